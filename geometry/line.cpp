@@ -1,0 +1,147 @@
+// Segments of a chain and the intersection of two straight lines.
+//
+// The intersection works on the slope form y = t x + c of both lines, with the two cases of a
+// vertical line (|dx| < 1e-5 mm) taken apart. Lines whose directions agree within 1e-5 rad, in
+// the same or in the opposite sense, count as parallel: their intersection would lie farther
+// away than any drawing reaches, and its computation would lose all precision.
+#include "geometry/line.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kVertical = 1e-5;      // mm: |dx| below this makes a line vertical
+constexpr double kSameDirection = 1e-5; // rad
+constexpr float kOnSegment = 0.1f;      // mm: tolerance of the on-segment flags
+
+// Direction with the almost -pi directions turned to +pi, as the segment shift does.
+double ShiftAngle(dpoint v) {
+    double a = Angle(v);
+    if (a + kPi < 0.001) a = kPi;
+    return a;
+}
+
+bool Parallel(dpoint a1, dpoint a2, dpoint b1, dpoint b2) {
+    double d = std::fabs(NormalizeAngle(Angle(a2 - a1) - Angle(b2 - b1)));
+    return d < kSameDirection || d > kPi - kSameDirection;
+}
+
+// The intersection proper; false for parallel lines.
+bool Cross(dpoint a1, dpoint a2, dpoint b1, dpoint b2, dpoint &result) {
+    result = {0, 0};
+    if (Parallel(a1, a2, b1, b2)) return false;
+    double dxA = a2.x - a1.x, dxB = b2.x - b1.x;
+    bool verticalA = std::fabs(dxA) < kVertical;
+    bool verticalB = std::fabs(dxB) < kVertical;
+    double tA = verticalA ? 0 : (a2.y - a1.y) / dxA;
+    double tB = verticalB ? 0 : (b2.y - b1.y) / dxB;
+    double cA = a1.y - a1.x * tA;
+    double cB = b1.y - b1.x * tB;
+    if (verticalA && verticalB) return false;
+    if (verticalA) {
+        result.x = a1.x;
+        result.y = result.x * tB + cB;
+    } else if (verticalB) {
+        result.x = b1.x;
+        result.y = result.x * tA + cA;
+    } else {
+        if (tA - tB == 0) return false;
+        result.x = (cB - cA) / (tA - tB);
+        result.y = cA + tA * result.x;
+    }
+    if (std::isfinite(result.x) && std::isfinite(result.y)) return true;
+    result = {0, 0};
+    return false;
+}
+
+bool OnSegment(dpoint p1, dpoint p2, dpoint v) {
+    float x = float(v.x), y = float(v.y);
+    float x1 = float(p1.x), y1 = float(p1.y), x2 = float(p2.x), y2 = float(p2.y);
+    return MinFloat(y1, y2 - kOnSegment) <= y && y <= MaxFloat(y1 + kOnSegment, y2) &&
+           MinFloat(x1, x2 - kOnSegment) <= x && x <= MaxFloat(x1 + kOnSegment, x2);
+}
+
+} // namespace
+
+double Angle(double x, double y) {
+    if (x == 0 && y == 0) return 0;
+    double a = std::atan2(y, x);
+    return a <= -kPi ? kPi : a;
+}
+
+double NormalizeAngle(double a) {
+    if (!std::isfinite(a)) return a;
+    a = std::remainder(a, 2 * kPi); // [-pi, pi]
+    return a <= -kPi ? a + 2 * kPi : a;
+}
+
+double Length(dpoint v) {
+    return std::hypot(v.x, v.y);
+}
+
+line::line() {
+    BoxSetEmpty(box);
+}
+
+line::line(float x1, float y1, float x2, float y2, uint16_t flags_, gpoint *source_)
+    : start{x1, y1}, end{x2, y2}, flags(flags_), source(source_) {
+    BoxSetEmpty(box);
+}
+
+line::line(dpoint start_, dpoint end_, uint16_t flags_, gpoint *source_)
+    : start(start_), end(end_), flags(flags_), source(source_) {
+    BoxSetEmpty(box);
+}
+
+void line::Offset(float distance) {
+    angle = ShiftAngle(end - start);
+    if (std::fabs(distance) < 0.0001f) return;
+    dpoint v{distance * std::cos(angle - kPi / 2), distance * std::sin(angle - kPi / 2)};
+    start = start - v;
+    end = end - v;
+    offset = distance;
+}
+
+dpoint IntersectLines(dpoint a1, dpoint a2, dpoint b1, dpoint b2, uint8_t *flags) {
+    uint8_t f = 0;
+    dpoint s;
+    if (a2 == b1 || a2 == b2 || a1 == b1 || a1 == b2) {
+        s = (a2 == b1 || a2 == b2) ? a2 : a1;
+        f = IL_CROSS | IL_ON_A | IL_ON_B;
+    } else if (Cross(a1, a2, b1, b2, s)) {
+        f = IL_CROSS;
+        bool verticalA = std::fabs(a2.x - a1.x) < kVertical;
+        bool verticalB = std::fabs(b2.x - b1.x) < kVertical;
+        double d = verticalA ? a2.y - a1.y : a2.x - a1.x;
+        double a = verticalA ? a1.y : a1.x;
+        double v = verticalA ? s.y : s.x;
+        if ((d < 0 && a < v) || (d > 0 && a > v)) f |= IL_BEHIND_A1;
+        bool alongY = verticalB && !verticalA;
+        d = alongY ? b2.y - b1.y : b2.x - b1.x;
+        double b = alongY ? b2.y : b2.x;
+        v = alongY ? s.y : s.x;
+        if ((d < 0 && b > v) || (d > 0 && b < v)) f |= IL_BEYOND_B2;
+        if (OnSegment(a1, a2, s)) f |= IL_ON_A;
+        if (OnSegment(b1, b2, s)) f |= IL_ON_B;
+    }
+    if (flags) *flags = f;
+    return s;
+}
+
+dpoint IntersectLinesExtended(dpoint a1, dpoint a2, dpoint b1, dpoint b2, uint8_t *flags) {
+    uint8_t f = 0;
+    dpoint s;
+    if (a2 == b1 || a2 == b2 || a1 == b1 || a1 == b2) {
+        s = (a2 == b1 || a2 == b2) ? a2 : a1;
+        f = ILX_BEYOND_A2;
+    } else if (Cross(a1, a2, b1, b2, s)) {
+        if (std::fabs(NormalizeAngle(Angle(a2 - s) - Angle(a1 - a2))) < kSameDirection)
+            f |= ILX_BEYOND_A2;
+        if (std::fabs(NormalizeAngle(Angle(s - b1) - Angle(b1 - b2))) > kSameDirection)
+            f |= ILX_NOT_BEHIND_B1;
+    }
+    if (flags) *flags = f;
+    return s;
+}
