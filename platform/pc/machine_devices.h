@@ -1,0 +1,29 @@
+// The devices the hardware object talks through: port bus, tick clock and PCI configuration.
+//
+// The hardware object is built without arguments, so it takes the process-wide defaults set
+// here; the program sets them from J8CUT_MACHINE at start-up, tests set their own.
+#pragma once
+
+#include "platform/pc/pci_config.h"
+#include "platform/pc/port_bus.h"
+#include "platform/pc/tick_clock.h"
+
+struct MachineDevices {
+    PortBus *bus = nullptr;
+    TickClock *clock = nullptr;
+    PciConfig *pci = nullptr;
+};
+
+// The defaults; a simulated machine on a virtual clock with no PCI card unless set.
+MachineDevices DefaultMachineDevices();
+void SetDefaultMachineDevices(const MachineDevices &devices);
+
+// A bus where nothing answers: reads give all ones, writes vanish.
+class NullPortBus : public PortBus {
+public:
+    uint16_t PrinterPortBase(int) const override { return 0; }
+
+protected:
+    uint8_t Read8(uint16_t) override { return 0xFF; }
+    void Write8(uint16_t, uint8_t) override {}
+};
