@@ -1,0 +1,10 @@
+// The application's program-wide state that the document reads and writes. It grows with the
+// application shell.
+#pragma once
+
+#include <cstdint>
+
+// Set by every change of the drawing; exit, new and open offer to save while it is set.
+extern int16_t documentModified;
+// The current drawing's path, empty for an untitled drawing (80 characters with the NUL).
+extern char currentDrawingPath[80];

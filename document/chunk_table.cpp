@@ -1,0 +1,41 @@
+// The program's chunk table: every chunk of a drawing file, in the order they are written.
+//
+// To give a chunk its payload, define its reader and writer (declared in chunk_table.h) beside
+// the data they carry and put their names into the chunk's entry below.
+#include "document/chunk_table.h"
+
+#include "document/drawing_file.h"
+
+const ChunkHandler drawingChunkTable[] = {
+    // Preview image; the program itself never reads it back.
+    {"\nPIC", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // Drawing description and flags.
+    {"\nSFH", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // Comment.
+    {"\nTXT", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // Imported-file records.
+    {"\nIMP", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // Layers; they precede the elements, which register their uses on load.
+    {"\nEBE", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // The drawing's objects.
+    {"\nELS", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // Material.
+    {"\nMAT", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // Workpiece block.
+    {"\nBLK", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    // The drawing window's scale and offsets.
+    {"\nLAN", kChunkVersion, LoadView, kChunkVersion, SaveView},
+
+    // The machine's zero point.
+    {"\nMIF", kChunkVersion, nullptr, kChunkVersion, nullptr},
+
+    {nullptr, 0, nullptr, 0, nullptr},
+};

@@ -1,0 +1,12 @@
+// Fuzzes the drawing-file chunk reader with the program's chunk table over bytes in memory.
+#include <cstddef>
+#include <cstdint>
+
+#include "document/drawing_file.h"
+#include "document/j8stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    j8ifstream in(data, size);
+    if (IsDrawingHeader(in.HeaderText())) ReadDrawingChunks(in);
+    return 0;
+}
