@@ -1,0 +1,14 @@
+// Gathering the inputs of a run's preparation from the objects that hold them. Each source has
+// its own function, so the run block stays independent of where a setting lives.
+#pragma once
+
+#include "machine/j8_hw.h"
+#include "machine/run_block.h"
+#include "machine/shared_data.h"
+
+// The step counters, the port settings, the switch options, the electronics variant, the
+// output latch and the signal map.
+void GatherSharedDataInputs(const SharedData &shared, CutRunInputs &inputs);
+
+// The settings kept by the port-access base of the hardware object.
+void GatherJ8HwInputs(const J8_HW &hw, CutRunInputs &inputs);
