@@ -1,15 +1,19 @@
 // Process-wide default machine devices.
 #include "platform/pc/machine_devices.h"
 
+#include <memory>
 #include <mutex>
+
+#include "platform/pc/ppdev_bus.h"
+#include "platform/pc/sim_machine.h"
 
 namespace {
 std::mutex lock;
 MachineDevices current;
 
 MachineDevices BuiltIn() {
-    static NullPortBus bus;
     static VirtualTickClock clock;
+    static SimMachine bus(&clock);
     static PciConfigTable pci;
     return {&bus, &clock, &pci};
 }
@@ -24,4 +28,27 @@ MachineDevices DefaultMachineDevices() {
 void SetDefaultMachineDevices(const MachineDevices &devices) {
     std::lock_guard<std::mutex> hold(lock);
     current = devices;
+}
+
+bool SelectMachineDevices(const std::string &choice, std::string &error) {
+    bool simulated = false;
+    std::vector<std::string> paths;
+    if (!ParseMachineChoice(choice, simulated, paths)) {
+        error = "unknown machine \"" + choice + "\" (use sim or parport:/dev/parportN[,...])";
+        return false;
+    }
+    if (simulated) {
+        SetDefaultMachineDevices(BuiltIn());
+        return true;
+    }
+    // The real devices live until the program ends.
+    static LinuxPpdevLayer layer;
+    static std::unique_ptr<PpdevPortBus> bus;
+    static MonotonicTickClock clock;
+    static PciConfigSysfs pci;
+    auto opened = std::make_unique<PpdevPortBus>(layer);
+    if (!opened->Open(paths, error)) return false;
+    bus = std::move(opened);
+    SetDefaultMachineDevices({bus.get(), &clock, &pci});
+    return true;
 }

@@ -4,6 +4,8 @@
 // here; the program sets them from J8CUT_MACHINE at start-up, tests set their own.
 #pragma once
 
+#include <string>
+
 #include "platform/pc/pci_config.h"
 #include "platform/pc/port_bus.h"
 #include "platform/pc/tick_clock.h"
@@ -17,6 +19,12 @@ struct MachineDevices {
 // The defaults; a simulated machine on a virtual clock with no PCI card unless set.
 MachineDevices DefaultMachineDevices();
 void SetDefaultMachineDevices(const MachineDevices &devices);
+
+// Sets the defaults from a machine choice (the value of J8CUT_MACHINE; empty means "sim"):
+// "sim" is the built-in simulated machine, "parport:/dev/parportN[,/dev/parportM]" real printer
+// ports on the monotonic clock with the system's PCI configuration. False with a message in
+// error when the choice is malformed or a port cannot be claimed; the defaults stay as they were.
+bool SelectMachineDevices(const std::string &choice, std::string &error);
 
 // A bus where nothing answers: reads give all ones, writes vanish.
 class NullPortBus : public PortBus {

@@ -1,0 +1,286 @@
+// The simulated machine at register level.
+#include "platform/pc/sim_machine.h"
+
+#include <cstring>
+
+namespace {
+int AxisOfLetter(char c, bool &isStep) {
+    static const char steps[] = "ABCDEF";
+    static const char directions[] = "abcdef";
+    for (int i = 0; i < 6; ++i) {
+        if (c == steps[i]) {
+            isStep = true;
+            return i;
+        }
+        if (c == directions[i]) {
+            isStep = false;
+            return i;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+SimMachine::SimMachine(TickClock *clock) : clock(clock) {
+    SetWiring("AaBbCcDdEeXXXXXX", "1111111111XXXXXX");
+}
+
+void SimMachine::SetWiring(const char *pinMask, const char *pinPolarity) {
+    size_t maskLength = strnlen(pinMask, 16);
+    size_t polarityLength = strnlen(pinPolarity, 16);
+    activeHigh = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        bool isStep = false;
+        int axis = bit < static_cast<int>(maskLength) ? AxisOfLetter(pinMask[bit], isStep) : -1;
+        // The sixth pair exists on the connector but drives nothing.
+        if (axis >= kSimAxes) axis = -1;
+        bitAxis[bit] = axis;
+        bitIsStep[bit] = isStep;
+        if (bit < static_cast<int>(polarityLength) && pinPolarity[bit] == '1') {
+            activeHigh |= static_cast<uint16_t>(1u << bit);
+        }
+    }
+}
+
+void SimMachine::SetOutputPorts(int lowPort, int highPort) {
+    outputLpt[0] = lowPort;
+    outputLpt[1] = highPort;
+}
+
+uint16_t SimMachine::PrinterPortBase(int n) const {
+    return n >= 1 && n <= 3 ? portBase[n - 1] : 0;
+}
+
+int SimMachine::LptIndex(uint16_t port, uint16_t &offset) const {
+    for (int i = 0; i < 3; ++i) {
+        if (portBase[i] && port >= portBase[i] && port < portBase[i] + 3) {
+            offset = static_cast<uint16_t>(port - portBase[i]);
+            return i;
+        }
+    }
+    return -1;
+}
+
+int SimMachine::ControllerOn(int lptIndex) const {
+    for (int c = 0; c < 2; ++c) {
+        if (controllers[c].present && controllerLpt[c] == lptIndex + 1) return c;
+    }
+    return -1;
+}
+
+uint16_t SimMachine::OutputWord() const {
+    uint16_t word = 0;
+    if (outputLpt[0] >= 1) word |= lpt[outputLpt[0] - 1].data;
+    if (outputLpt[1] >= 1) word |= static_cast<uint16_t>(lpt[outputLpt[1] - 1].data << 8);
+    return word;
+}
+
+bool SimMachine::DrivesEnabled(int axis) const {
+    for (int bit = 0; bit < 16; ++bit) {
+        if (bitAxis[bit] != axis || !bitIsStep[bit]) continue;
+        int n = outputLpt[bit < 8 ? 0 : 1];
+        if (n < 1) return false;
+        return (lpt[n - 1].control & 0x01) == enableLevel;
+    }
+    return false;
+}
+
+void SimMachine::OutputChanged(uint16_t oldWord, uint16_t newWord) {
+    uint16_t changed = oldWord ^ newWord;
+    for (int bit = 0; bit < 16; ++bit) {
+        uint16_t line = static_cast<uint16_t>(1u << bit);
+        int axis = bitAxis[bit];
+        if (!(changed & line) || axis < 0 || !bitIsStep[bit]) continue;
+        bool active = ((newWord ^ ~activeHigh) & line) != 0;
+        if (active) {
+            bool negative = false;
+            for (int d = 0; d < 16; ++d) {
+                if (bitAxis[d] == axis && !bitIsStep[d]) {
+                    negative = ((newWord ^ ~activeHigh) & (1u << d)) != 0;
+                }
+            }
+            if (!DrivesEnabled(axis))
+                violations.push_back({SimViolation::STEP_DRIVES_OFF, axis, Now()});
+            if (axis == 4) {
+                int32_t r = position[4] + (negative ? -1 : 1);
+                if (r < 0) r = rotaryModulus - 1;
+                if (r >= rotaryModulus) r = 0;
+                position[4] = r;
+            } else {
+                position[axis] += negative ? -1 : 1;
+            }
+            ++stepCount[axis];
+            pulseStart[axis] = Now();
+        } else if (Now() - pulseStart[axis] < minimumPulse) {
+            violations.push_back({SimViolation::PULSE_TOO_SHORT, axis, Now()});
+        }
+    }
+}
+
+void SimMachine::AdvanceClock(SimController &c, int lptIndex) {
+    if (c.noClock) return;
+    if (++c.clockReads < c.clockHalfPeriod) return;
+    c.clockReads = 0;
+    c.clockHigh = !c.clockHigh;
+    if (!c.clockHigh) return;
+    if (!c.inFrame) {
+        // The answer stands for one clock period after the last bit, then the line idles.
+        c.replyHigh = true;
+        return;
+    }
+    c.shift = static_cast<uint16_t>(c.shift << 1 | (c.dataHigh ? 1 : 0));
+    if (++c.bitsReceived == 16) {
+        c.inFrame = false;
+        WordReceived(c, c.shift);
+    }
+    (void)lptIndex;
+}
+
+void SimMachine::DataLineChanged(SimController &c, int lptIndex) {
+    bool high = c.variant ? !(lpt[lptIndex].control & 0x02) : (lpt[lptIndex].data & 0x80) != 0;
+    bool rose = high && !c.dataHigh;
+    c.dataHigh = high;
+    // The data line rising while the clock is high opens a frame; data bits only change while
+    // the clock is low.
+    if (rose && c.clockHigh) {
+        c.inFrame = true;
+        c.bitsReceived = 0;
+        c.shift = 0;
+    }
+}
+
+void SimMachine::WordReceived(SimController &c, uint16_t word) {
+    ++c.transfers;
+    if (c.bitErrors > 0) {
+        word ^= 0x0001;
+        --c.bitErrors;
+    }
+    c.received.push_back(word);
+    if (c.armedValid && c.armed == word) {
+        // A repeat of a word already carried out is confirmed again but not carried out twice.
+        if (c.armedDone) {
+            c.replyHigh = false;
+        } else if (Accept(c, word)) {
+            c.armedDone = true;
+            c.replyHigh = false;
+        } else {
+            c.armedValid = false;
+            c.replyHigh = true;
+        }
+        return;
+    }
+    c.armed = word;
+    c.armedValid = true;
+    c.armedDone = false;
+    c.replyHigh = true;
+}
+
+bool SimMachine::Accept(SimController &c, uint16_t word) {
+    if (c.refusals > 0) {
+        --c.refusals;
+        return false;
+    }
+    uint8_t payload = static_cast<uint8_t>(word & 0xFF);
+    switch (word >> 8) {
+    case 0x24: {
+        char command = static_cast<char>(payload);
+        if (c.revision < 20 && std::strchr("89AB", command)) return false;
+        switch (command) {
+        case '0':
+            c.heatOn = false;
+            break;
+        case '1':
+            c.heatOn = true;
+            break;
+        case '4':
+            c.relay[0] = true;
+            break;
+        case '5':
+            c.relay[0] = false;
+            break;
+        case '6':
+            c.relay[1] = true;
+            break;
+        case '7':
+            c.relay[1] = false;
+            break;
+        case '8':
+            c.outputA = true;
+            break;
+        case '9':
+            c.outputA = false;
+            break;
+        case 'A':
+            c.outputB = true;
+            break;
+        case 'B':
+            c.outputB = false;
+            break;
+        case '2':
+        case '3':
+        case 'C':
+        case 'D':
+        case 'E':
+        case 'F':
+        case 'G':
+            break;
+        default:
+            return false;
+        }
+        c.commands += command;
+        return true;
+    }
+    case 0x3C:
+        c.heatLowHalf = static_cast<uint16_t>(0x100 | payload); // 0x100 marks "waiting"
+        return true;
+    case 0x3E:
+        if (c.heatLowHalf & 0x100) {
+            c.heatValue = static_cast<uint16_t>(payload << 8 | (c.heatLowHalf & 0xFF));
+        } else {
+            c.heatValue = payload;
+        }
+        c.heatLowHalf = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint8_t SimMachine::Read8(uint16_t port) {
+    if (cardBase && port == cardBase) return cardInputs;
+    uint16_t offset = 0;
+    int i = LptIndex(port, offset);
+    if (i < 0) return 0xFF;
+    if (offset == 0) return lpt[i].data;
+    if (offset == 2) return lpt[i].control;
+    uint8_t status = statusFunction ? static_cast<uint8_t>(statusFunction(*this, i + 1) & 0x38)
+                                    : statusInputs[i];
+    int c = ControllerOn(i);
+    if (c >= 0) {
+        SimController &controller = controllers[c];
+        AdvanceClock(controller, i);
+        if (controller.clockHigh) status |= 0x40;
+        if (controller.replyHigh) status |= 0x80;
+    }
+    return status;
+}
+
+void SimMachine::Write8(uint16_t port, uint8_t value) {
+    if (cardBase && port == cardBase) {
+        cardOutputs = value;
+        return;
+    }
+    uint16_t offset = 0;
+    int i = LptIndex(port, offset);
+    if (i < 0) return;
+    int c = ControllerOn(i);
+    if (offset == 0) {
+        uint16_t before = OutputWord();
+        lpt[i].data = value;
+        OutputChanged(before, OutputWord());
+        if (c >= 0 && !controllers[c].variant) DataLineChanged(controllers[c], i);
+    } else if (offset == 2) {
+        lpt[i].control = value;
+        if (c >= 0 && controllers[c].variant) DataLineChanged(controllers[c], i);
+    }
+}
