@@ -1,0 +1,413 @@
+// Boolean operation of the polygon engine.
+//
+// The operation works on copies of its two inputs in five phases. Preparation: every contour is
+// cleaned of repeated points and oriented, degenerate contours are dropped, and every polygon
+// must then be valid. Intersection: every meeting point of the two sets becomes a pair of
+// cross-linked vertices. Labelling: the edge after and the edge before each intersection vertex
+// are classified against the other set (inside, outside, or shared with an edge of it) by the
+// corner test at the partner vertex; contours that meet nothing are inside or outside as a
+// whole. Collection: walks start on unused edges that the operation keeps, follow their
+// contour, and at intersection vertices jump to the other set where the operation's rule says
+// so, until they come back to their start point; whole contours are copied or left out by their
+// status. Holes last: clockwise result contours go into the innermost result polygon around
+// them.
+//
+// Outer contours run counter-clockwise and holes clockwise, so the left side of every edge is
+// the material side; the rules rely on that. Every walk is bounded by the total vertex count of
+// both working copies, and the result is checked for validity before it is handed out, so
+// inconsistent labels from near-degenerate input end in a reported failure instead of a hang or
+// a corrupt result.
+#include "geometry/polygon_boolean.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/polygon_intersect.h"
+
+namespace {
+
+// Walk direction.
+enum Direction { FORWARD, BACKWARD };
+
+// Code used for the second set of a difference: its inside parts are walked backwards.
+constexpr int kCodeSubtrahend = -2;
+
+template <class F> void ForEachContour(PolygonSet *set, F &&f) {
+    if (set == nullptr) return;
+    PolygonSet *p = set;
+    do {
+        for (PLine *c = p->contours; c != nullptr; c = c->next)
+            f(c);
+        p = p->next;
+    } while (p != set);
+}
+
+template <class F> void ForEachVertex(PLine *c, F &&f) {
+    VNode *v = &c->head;
+    do {
+        VNode *n = v->next;
+        f(v);
+        v = n;
+    } while (v != &c->head);
+}
+
+bool PointUsable(const PolyPoint &p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kPolyCoordinateLimit &&
+           std::fabs(p.y) <= kPolyCoordinateLimit;
+}
+
+// Removes the polygon from the ring and frees it.
+void PolygonUnlinkFree(PolygonSet **set, PolygonSet *p) {
+    if (p->next == p) {
+        *set = nullptr;
+    } else {
+        if (*set == p) *set = p->next;
+        p->prev->next = p->next;
+        p->next->prev = p->prev;
+    }
+    PolygonFreeContours(p);
+    delete p;
+}
+
+bool TooShort(const PLine *c) {
+    return c->VertexCount(3) < 3;
+}
+
+// Encloses no area: a point, a line, or a contour folded onto itself.
+bool Degenerate(const PLine *c) {
+    return TooShort(c) || c->DoubleArea() == 0;
+}
+
+// Removes the contours for which drop holds; a polygon whose outer contour goes goes whole.
+template <class F> void DropContours(PolygonSet **set, F &&drop) {
+    if (*set == nullptr) return;
+    std::vector<PolygonSet *> polygons;
+    PolygonSet *p = *set;
+    do {
+        polygons.push_back(p);
+        p = p->next;
+    } while (p != *set);
+    for (PolygonSet *q : polygons) {
+        if (q->contours == nullptr || drop(q->contours)) {
+            PolygonUnlinkFree(set, q);
+            continue;
+        }
+        PLine *prev = q->contours;
+        while (prev->next != nullptr) {
+            PLine *h = prev->next;
+            if (drop(h)) {
+                prev->next = h->next;
+                delete h;
+            } else {
+                prev = h;
+            }
+        }
+    }
+}
+
+void ClearWorkingFields(PolygonSet *set) {
+    ForEachContour(set, [](PLine *c) {
+        c->flags = 0;
+        ForEachVertex(c, [](VNode *v) {
+            v->flags = 0;
+            v->mark = 0;
+            v->cross = nullptr;
+        });
+    });
+}
+
+bool SameWay(const VNode *v) {
+    return v->cross != nullptr && v->next->cross != nullptr && v->next->cross == v->cross->next;
+}
+
+bool OppositeWay(const VNode *v) {
+    return v->cross != nullptr && v->next->cross != nullptr && v->next->cross == v->cross->prev;
+}
+
+// Start rule: whether a walk starts on the edge (v, v.next), and in which direction.
+bool StartRule(int code, const VNode *v, Direction &dir) {
+    switch (code) {
+    case POLY_UNION:
+        dir = FORWARD;
+        return v->flags == LABEL_OUTSIDE || (v->flags == LABEL_SHARED && SameWay(v));
+    case POLY_INTERSECTION:
+        dir = FORWARD;
+        return v->flags == LABEL_INSIDE || (v->flags == LABEL_SHARED && SameWay(v));
+    case POLY_DIFFERENCE:
+        dir = FORWARD;
+        return v->flags == LABEL_OUTSIDE || (v->flags == LABEL_SHARED && OppositeWay(v));
+    case kCodeSubtrahend:
+        dir = BACKWARD;
+        return v->flags == LABEL_INSIDE;
+    default:
+        return false;
+    }
+}
+
+// Jump rule at a vertex u with a cross link: whether the walk goes over to u's partner.
+bool JumpRule(int code, const VNode *u, Direction &dir) {
+    switch (code) {
+    case POLY_UNION:
+        return u->flags != LABEL_OUTSIDE && u->cross->flags == LABEL_OUTSIDE;
+    case POLY_INTERSECTION:
+        return u->cross->flags == LABEL_INSIDE;
+    default:
+        // Difference and exclusive-or: the walk turns round on the other set.
+        if (dir == FORWARD) {
+            if (u->cross->prev->flags == LABEL_INSIDE) {
+                dir = BACKWARD;
+                return true;
+            }
+            return false;
+        }
+        if (u->cross->flags == LABEL_OUTSIDE || u->cross->flags == LABEL_SHARED) {
+            dir = FORWARD;
+            return true;
+        }
+        return false;
+    }
+}
+
+// Walks from start until the walk comes back to the start point. Null when it takes more than
+// limit vertices.
+PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
+    PLine *c = PLineCreate(start->point);
+    size_t vertices = 1;
+    VNode *cur = start;
+    for (;;) {
+        VNode *edge = dir == FORWARD ? cur : cur->prev;
+        edge->mark = 1;
+        if (edge->flags == LABEL_SHARED && SameWay(edge)) edge->cross->mark = 1;
+        cur = dir == FORWARD ? cur->next : cur->prev;
+        if (cur->cross != nullptr && JumpRule(code, cur, dir)) cur = cur->cross;
+        if (!PointsDiffer(cur->point, start->point)) return c;
+        if (++vertices > limit) {
+            delete c;
+            return nullptr;
+        }
+        c->InsertVertex(c->head.prev, VNodeCreate(cur->point));
+    }
+}
+
+// Puts a prepared contour into the result: counter-clockwise ones as new polygons, clockwise
+// ones into the hole list. Contours that enclose no area are dropped.
+void ResultPutContour(PLine *c, PolygonSet **result, PolyHoleList &holes) {
+    c->next = nullptr;
+    if (Degenerate(c)) {
+        delete c;
+        return;
+    }
+    if (c->orient == ORIENT_CCW) {
+        PolygonSet *node = PolygonNew();
+        node->contours = c;
+        PolygonSetAppend(result, node);
+        return;
+    }
+    if (holes.last == nullptr)
+        holes.first = c;
+    else
+        holes.last->next = c;
+    holes.last = c;
+}
+
+bool CollectCrossedContour(PLine *contour, PolygonSet **result, PolyHoleList &holes, int code,
+                           size_t limit) {
+    VNode *v = &contour->head;
+    do {
+        Direction dir = FORWARD;
+        if (v->mark == 0 && StartRule(code, v, dir)) {
+            PLine *c = GatherContour(dir == FORWARD ? v : v->next, dir, code, limit);
+            if (c == nullptr) return false;
+            c->PreContour();
+            ResultPutContour(c, result, holes);
+        }
+        v = v->next;
+    } while (v != &contour->head);
+    return true;
+}
+
+void FreeHoles(PolyHoleList &holes) {
+    while (holes.first != nullptr) {
+        PLine *h = holes.first;
+        holes.first = h->next;
+        delete h;
+    }
+    holes.last = nullptr;
+}
+
+} // namespace
+
+bool PreparePolygonSet(PolygonSet **set) {
+    bool usable = true;
+    ForEachContour(*set, [&](PLine *c) {
+        ForEachVertex(c, [&](VNode *v) {
+            if (!PointUsable(v->point)) usable = false;
+        });
+        if (!usable) return;
+        c->PreContour();
+        c->flags = STATUS_UNCOMPARED;
+        ForEachVertex(c, [](VNode *v) {
+            v->mark = 0;
+            v->flags = LABEL_UNDECIDED;
+            v->cross = nullptr;
+        });
+    });
+    if (!usable || *set == nullptr) return usable;
+
+    // Points and lines take no part: they add nothing to a union and take nothing from a
+    // difference.
+    DropContours(set, TooShort);
+    return true;
+}
+
+void LabelPolygonSet(PolygonSet *set, const PolygonSet *other) {
+    ForEachContour(set, [&](PLine *c) {
+        if (c->flags != STATUS_CROSSED) {
+            c->flags = ContourInPolygonSet(c, other) ? STATUS_INSIDE : STATUS_OUTSIDE;
+            return;
+        }
+        ForEachVertex(c, [](VNode *v) {
+            if (v->flags != LABEL_OUTSIDE && v->flags != LABEL_UNDECIDED) return;
+            VNode *cv = v->cross;
+            VNode *cn = v->next->cross;
+            if (cv != nullptr && cn != nullptr && (cv->next == cn || cn->next == cv))
+                v->flags = LABEL_SHARED;
+            else if (cv != nullptr)
+                v->flags = VertexWedgeContains(cv, v->next->point) ? LABEL_INSIDE : LABEL_OUTSIDE;
+            else if (cn != nullptr)
+                v->flags = VertexWedgeContains(cn, v->point) ? LABEL_INSIDE : LABEL_OUTSIDE;
+        });
+    });
+}
+
+bool CollectPolygonSet(PolygonSet *set, PolygonSet **result, PolyHoleList &holes, int code,
+                       size_t walkLimit) {
+    bool ok = true;
+    ForEachContour(set, [&](PLine *c) {
+        if (!ok) return;
+        if (c->flags == STATUS_CROSSED) {
+            if (code == POLY_XOR) {
+                ok = CollectCrossedContour(c, result, holes, kCodeSubtrahend, walkLimit) &&
+                     CollectCrossedContour(c, result, holes, POLY_DIFFERENCE, walkLimit);
+            } else {
+                ok = CollectCrossedContour(c, result, holes, code, walkLimit);
+            }
+            return;
+        }
+        bool outside = c->flags == STATUS_OUTSIDE;
+        bool copy = false;
+        bool invert = false;
+        switch (code) {
+        case POLY_UNION:
+        case POLY_DIFFERENCE:
+            copy = outside;
+            break;
+        case POLY_INTERSECTION:
+            copy = !outside;
+            break;
+        case kCodeSubtrahend:
+            copy = invert = !outside;
+            break;
+        case POLY_XOR:
+            copy = true;
+            invert = !outside;
+            break;
+        }
+        if (!copy) return;
+        PLine *k = nullptr;
+        if (!PLineCopy(&k, c)) {
+            PLineFree(&k);
+            return;
+        }
+        k->PreContour();
+        if (invert) k->Invert();
+        ResultPutContour(k, result, holes);
+    });
+    return ok;
+}
+
+void InsertHoles(PolygonSet **result, PolyHoleList &holes) {
+    while (holes.first != nullptr) {
+        PLine *h = holes.first;
+        holes.first = h->next;
+        h->next = nullptr;
+        PolygonSet *choice = PolygonSetInnermostContaining(*result, *h);
+        if (choice == nullptr || !PolygonAddContour(choice, h)) delete h;
+    }
+    holes.last = nullptr;
+}
+
+int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result, int op) {
+    *result = nullptr;
+    if (op < POLY_UNION || op > POLY_XOR) return POLY_ERR_OPERATION;
+
+    PolygonSet *wa = nullptr;
+    PolygonSet *wb = nullptr;
+    auto fail = [&](int code) {
+        PolygonSetFree(&wa);
+        PolygonSetFree(&wb);
+        return code;
+    };
+    if ((a != nullptr && !PolygonSetCopy(&wa, a)) || (b != nullptr && !PolygonSetCopy(&wb, b)))
+        return fail(POLY_ERR_MEMORY);
+    if (!PreparePolygonSet(&wa) || !PreparePolygonSet(&wb)) return fail(POLY_ERR_INVALID_INPUT);
+    bool valid = true;
+    for (PolygonSet *set : {wa, wb}) {
+        if (set == nullptr) continue;
+        PolygonSet *p = set;
+        do {
+            valid = valid && PolygonValid(p);
+            p = p->next;
+        } while (p != set && valid);
+    }
+    if (!valid) return fail(POLY_ERR_INVALID_INPUT);
+
+    // An empty operand: A or B stands as it is, or nothing remains.
+    if (wa == nullptr || wb == nullptr) {
+        PolygonSet **keep = nullptr;
+        if (op == POLY_UNION || op == POLY_XOR)
+            keep = wa != nullptr ? &wa : &wb;
+        else if (op == POLY_DIFFERENCE)
+            keep = &wa;
+        if (keep != nullptr) {
+            ClearWorkingFields(*keep);
+            *result = *keep;
+            *keep = nullptr;
+        }
+        return fail(POLY_OK);
+    }
+
+    if (IntersectPolygonSets(wa, wb) < 0) return fail(POLY_ERR_LINK);
+    LabelPolygonSet(wa, wb);
+    LabelPolygonSet(wb, wa);
+
+    // A walk that is sound visits every vertex of the two copies at most once.
+    size_t limit = 0;
+    ForEachContour(wa, [&](PLine *c) { limit += c->VertexCount(); });
+    ForEachContour(wb, [&](PLine *c) { limit += c->VertexCount(); });
+
+    PolyHoleList holes;
+    if (!CollectPolygonSet(wa, result, holes, op, limit) ||
+        !CollectPolygonSet(wb, result, holes, op == POLY_DIFFERENCE ? kCodeSubtrahend : op,
+                           limit)) {
+        FreeHoles(holes);
+        PolygonSetFree(result);
+        return fail(POLY_ERR_WALK);
+    }
+    InsertHoles(result, holes);
+    PolygonSetFree(&wa);
+    PolygonSetFree(&wb);
+
+    if (*result != nullptr) {
+        PolygonSet *p = *result;
+        do {
+            valid = valid && PolygonValid(p);
+            p = p->next;
+        } while (p != *result && valid);
+        if (!valid) {
+            PolygonSetFree(result);
+            return POLY_ERR_INVALID_RESULT;
+        }
+    }
+    return POLY_OK;
+}

@@ -1,0 +1,424 @@
+// Segment and contour intersection of the polygon engine.
+#include "geometry/polygon_intersect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "geometry/polygon_sweep.h"
+
+double PolyLength(const PolyPoint &a) {
+    return std::sqrt(double(a.x) * a.x + double(a.y) * a.y);
+}
+
+double PolyDistance(const PolyPoint &a, const PolyPoint &b) {
+    double dx = double(a.x) - b.x;
+    double dy = double(a.y) - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double PolySignedDistance(const PolyPoint &a, const PolyPoint &b) {
+    double d = PolyDistance(a, b);
+    bool after = a.x > b.x || (a.x == b.x && a.y > b.y);
+    return after ? d : -d;
+}
+
+PolyPoint PolyMidpoint(const PolyPoint &a, const PolyPoint &b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
+
+bool PointsCoincide(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) < kPolyCoincide && std::fabs(a.y - b.y) < kPolyCoincide;
+}
+
+bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
+}
+
+// The point where the shorter segment crosses the line of the longer one, by bisection of the
+// shorter segment down to the coincidence tolerance.
+static PolyPoint RefineIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                                    const PolyPoint &d) {
+    if (PolyDistance(c, d) < PolyDistance(a, b)) return RefineIntersection(c, d, a, b);
+    PolyPoint e = PolyDiff(d, c);
+    PolyPoint p = PolyDiff(a, c);
+    PolyPoint q = PolyDiff(b, c);
+    PolyPoint m = PolyMidpoint(p, q);
+    if (PolyCross(e, p) > 0) std::swap(p, q);
+    // Each round halves the interval; a float interval cannot be halved more often than this.
+    for (int round = 0; round < 300 && PointsDiffer(m, p) && PointsDiffer(m, q); ++round) {
+        if (PolyCross(e, m) > 0)
+            q = m;
+        else
+            p = m;
+        m = PolyMidpoint(p, q);
+    }
+    return PolySum(m, c);
+}
+
+int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                        const PolyPoint &d, PolyPoint &out1, PolyPoint &out2) {
+    // Extent test on x only.
+    float abMax = std::max(a.x, b.x);
+    float abMin = std::min(a.x, b.x);
+    float cdMax = std::max(c.x, d.x);
+    float cdMin = std::min(c.x, d.x);
+    if (abMax < cdMin || cdMax < abMin) return 0;
+
+    PolyPoint d1 = PolyDiff(b, a);
+    PolyPoint d2 = PolyDiff(d, c);
+    double det = double(d1.x) * d2.y - double(d1.y) * d2.x;
+
+    if (std::fabs(det) < 1e-6) {
+        if (std::fabs(PolyCross(PolyDiff(c, a), d2)) > 1e-6) return 0;
+        double sa = 0;
+        double sb = PolySignedDistance(a, b);
+        double sc = PolySignedDistance(a, c);
+        double sd = PolySignedDistance(a, d);
+        PolyPoint pa = a;
+        PolyPoint pb = b;
+        PolyPoint pc = c;
+        PolyPoint pd = d;
+        if (sa > sb) {
+            std::swap(pa, pb);
+            std::swap(sa, sb);
+        }
+        if (sc > sd) {
+            std::swap(pc, pd);
+            std::swap(sc, sd);
+        }
+        if (sa < sc) {
+            if (sb < sc) return 0;
+            if (sb >= sd) {
+                out1 = pc;
+                out2 = pd;
+            } else {
+                out1 = pb;
+                out2 = pc;
+            }
+        } else {
+            if (sa > sd) return 0;
+            out1 = pa;
+            out2 = sb >= sd ? pd : pb;
+        }
+        return PointsCoincide(out1, out2) ? 1 : 2;
+    }
+
+    if (PointsCoincide(c, a) || PointsCoincide(c, b)) {
+        out1 = c;
+    } else if (PointsCoincide(d, a) || PointsCoincide(d, b)) {
+        out1 = d;
+    } else {
+        double t = -((double(c.y) - a.y) * d1.x + (double(a.x) - c.x) * d1.y) / det;
+        out1 = {float(c.x + t * d2.x), float(c.y + t * d2.y), float(c.z + t * d2.z)};
+    }
+    int f1 = PolyCross(d1, PolyDiff(c, a)) * PolyCross(d1, PolyDiff(d, a)) <= 0 ? 1 : 0;
+    int f2 = PolyCross(d2, PolyDiff(a, c)) * PolyCross(d2, PolyDiff(b, c)) <= 0 ? 1 : 0;
+
+    double l1 = PolyDistance(a, b);
+    double l2 = PolyDistance(c, d);
+    constexpr double kSnap = 1e-6; // relative to the segment length
+    if (PolyDistance(out1, b) / l1 < kSnap) {
+        out1 = b;
+        f2 = 2;
+    } else if (PolyDistance(out1, a) / l1 < kSnap) {
+        out1 = a;
+        f2 = 2;
+    } else if (PolyDistance(out1, d) / l2 < kSnap) {
+        out1 = d;
+        f1 = 2;
+    } else if (PolyDistance(out1, c) / l2 < kSnap) {
+        out1 = c;
+        f1 = 2;
+    }
+
+    int g1 = PointsCoincide(out1, a) ? -1
+             : PolyCross(PolyDiff(out1, a), PolyDiff(c, a)) *
+                         PolyCross(PolyDiff(out1, a), PolyDiff(d, a)) <=
+                     0
+                 ? 1
+                 : 0;
+    int g2 = PointsCoincide(out1, c) ? -1
+             : PolyCross(PolyDiff(out1, c), PolyDiff(a, c)) *
+                         PolyCross(PolyDiff(out1, c), PolyDiff(b, c)) <=
+                     0
+                 ? 1
+                 : 0;
+
+    int e = 0;
+    if (f1 != 0 && f2 != 0) {
+        if (g1 == 0)
+            e = 1;
+        else if (g2 == 0)
+            e = 2;
+        else if (PolyDistance(out1, c) > l2)
+            e = 3;
+        else if (PolyDistance(out1, d) > l2)
+            e = 4;
+        else if (PolyDistance(out1, a) > l1)
+            e = 5;
+        else if (PolyDistance(out1, b) > l1)
+            e = 6;
+    }
+    if (e >= 3 && (f1 == 2 || f2 == 2)) {
+        // A point snapped onto an end that still lies off a segment is no intersection.
+        e = -1;
+        f1 = f2 = 0;
+    }
+    if (e > 0) out1 = RefineIntersection(a, b, c, d);
+    return f1 != 0 && f2 != 0 ? 1 : 0;
+}
+
+// Links a new vertex at the point after r and returns it.
+static VNode *InsertAfter(VNode *r, const PolyPoint &point) {
+    VNode *n = VNodeCreate(point);
+    n->flags = LABEL_UNDECIDED;
+    n->prev = r;
+    n->next = r->next;
+    r->next->prev = n;
+    r->next = n;
+    return n;
+}
+
+VNode *InsertCrossVertex(VNode *v, const PolyPoint &point) {
+    if (v == nullptr) return nullptr;
+    const VNode *w = v;
+    do {
+        if (PointsCoincide(w->point, point)) return const_cast<VNode *>(w);
+        w = w->next;
+    } while (w != v);
+    double d0 = PolyDistance(v->point, point);
+    VNode *r = v;
+    while (r->next != v && PolyDistance(v->point, r->next->point) < d0)
+        r = r->next;
+    return InsertAfter(r, point);
+}
+
+int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point) {
+    VNode *wa = InsertCrossVertex(va, point);
+    VNode *wb = InsertCrossVertex(vb, point);
+    if (wa == nullptr || wb == nullptr) return -2;
+    if ((wa->cross != nullptr && wa->cross != wb) || (wb->cross != nullptr && wb->cross != wa))
+        return -1;
+    wa->cross = wb;
+    wb->cross = wa;
+    return 0;
+}
+
+namespace {
+
+// The vertices of one contour hashed by cells of the coincidence tolerance, so that the vertex
+// coinciding with a point is found without walking the contour: coinciding points lie in the
+// same or a neighbouring cell.
+class VertexGrid {
+public:
+    explicit VertexGrid(size_t expected) {
+        size_t n = 64;
+        while (n < 2 * expected)
+            n <<= 1;
+        slots_.resize(n);
+    }
+
+    void Add(VNode *v) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        Put(Cell(v->point.x), Cell(v->point.y), v);
+    }
+
+    // The nearest vertex that coincides with the point, or null.
+    VNode *Find(const PolyPoint &p) const {
+        int64_t cx = Cell(p.x);
+        int64_t cy = Cell(p.y);
+        VNode *best = nullptr;
+        double bestDistance = 0;
+        size_t mask = slots_.size() - 1;
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                for (size_t i = Hash(cx + dx, cy + dy) & mask; slots_[i].v != nullptr;
+                     i = (i + 1) & mask) {
+                    const Slot &s = slots_[i];
+                    if (s.cx != cx + dx || s.cy != cy + dy || !PointsCoincide(s.v->point, p))
+                        continue;
+                    double d = PolyDistance(s.v->point, p);
+                    if (best == nullptr || d < bestDistance) {
+                        best = s.v;
+                        bestDistance = d;
+                    }
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Slot {
+        int64_t cx = 0;
+        int64_t cy = 0;
+        VNode *v = nullptr;
+    };
+
+    // Clamped so that no coordinate can overflow the cell number; the Boolean operation refuses
+    // such coordinates long before.
+    static int64_t Cell(float c) {
+        double cell = std::floor(double(c) / double(kPolyCoincide));
+        if (std::isnan(cell)) cell = 0;
+        return int64_t(std::clamp(cell, -1e15, 1e15));
+    }
+    static size_t Hash(int64_t cx, int64_t cy) {
+        uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull + uint64_t(cy) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h ^ (h >> 29));
+    }
+    void Put(int64_t cx, int64_t cy, VNode *v) {
+        size_t mask = slots_.size() - 1;
+        size_t i = Hash(cx, cy) & mask;
+        while (slots_[i].v != nullptr)
+            i = (i + 1) & mask;
+        slots_[i] = {cx, cy, v};
+        ++used_;
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot &s : old)
+            if (s.v != nullptr) Put(s.cx, s.cy, s.v);
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+struct Hit {
+    int edgeA;
+    int edgeB;
+    PolyPoint point;
+    VNode *wa = nullptr;
+    VNode *wb = nullptr;
+};
+
+void CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &boxes) {
+    VNode *v = &c->head;
+    do {
+        // The segment test accepts end points up to the coincidence tolerance apart.
+        boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
+        edges.push_back(v);
+        v = v->next;
+    } while (v != &c->head);
+}
+
+// Finds or inserts the vertex of every hit on one contour. The hits of one edge go in by their
+// distance from the edge's first vertex, each placed after the vertices of that edge that lie
+// nearer, as `InsertCrossVertex` would place them.
+void PlaceHits(PLine *c, const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
+    VertexGrid grid(edges.size() + hits.size());
+    VNode *v = &c->head;
+    do {
+        grid.Add(v);
+        v = v->next;
+    } while (v != &c->head);
+
+    struct Order {
+        int edge;
+        double distance;
+        size_t hit;
+    };
+    std::vector<Order> order;
+    order.reserve(hits.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        int e = sideA ? hits[i].edgeA : hits[i].edgeB;
+        order.push_back({e, PolyDistance(edges[size_t(e)]->point, hits[i].point), i});
+    }
+    std::sort(order.begin(), order.end(), [](const Order &p, const Order &q) {
+        if (p.edge != q.edge) return p.edge < q.edge;
+        if (p.distance != q.distance) return p.distance < q.distance;
+        return p.hit < q.hit;
+    });
+
+    VNode *last = nullptr;
+    int lastEdge = -1;
+    for (const Order &o : order) {
+        Hit &hit = hits[o.hit];
+        VNode *start = edges[size_t(o.edge)];
+        if (o.edge != lastEdge) {
+            last = start;
+            lastEdge = o.edge;
+        }
+        VNode *w = grid.Find(hit.point);
+        if (w == nullptr) {
+            VNode *r = last;
+            while (r->next != start && PolyDistance(start->point, r->next->point) < o.distance)
+                r = r->next;
+            w = InsertAfter(r, hit.point);
+            grid.Add(w);
+            last = w;
+        }
+        (sideA ? hit.wa : hit.wb) = w;
+    }
+}
+
+} // namespace
+
+int IntersectContours(PLine *a, PLine *b) {
+    if (a == nullptr || b == nullptr) return 0;
+    if (a->box.minX > b->box.maxX || a->box.maxX < b->box.minX || a->box.minY > b->box.maxY ||
+        a->box.maxY < b->box.minY)
+        return 0;
+
+    std::vector<VNode *> edgesA;
+    std::vector<VNode *> edgesB;
+    std::vector<SweepBox> boxesA;
+    std::vector<SweepBox> boxesB;
+    CollectEdges(a, edgesA, boxesA);
+    CollectEdges(b, edgesB, boxesB);
+
+    // All intersections are found on the edges as they are before any insertion, so the
+    // result does not depend on the order in which the pairs are visited.
+    std::vector<Hit> hits;
+    int total = 0;
+    SweepPairs(boxesA, boxesB, [&](int i, int j) {
+        PolyPoint p1;
+        PolyPoint p2;
+        const VNode *va = edgesA[size_t(i)];
+        const VNode *vb = edgesB[size_t(j)];
+        int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point, p1, p2);
+        total += n;
+        if (n > 0) hits.push_back({i, j, p1});
+        if (n == 2) hits.push_back({i, j, p2});
+    });
+    if (hits.empty()) return 0;
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit &p, const Hit &q) {
+        return p.edgeA != q.edgeA ? p.edgeA < q.edgeA : p.edgeB < q.edgeB;
+    });
+
+    PlaceHits(a, edgesA, hits, true);
+    PlaceHits(b, edgesB, hits, false);
+    for (const Hit &hit : hits) {
+        if ((hit.wa->cross != nullptr && hit.wa->cross != hit.wb) ||
+            (hit.wb->cross != nullptr && hit.wb->cross != hit.wa))
+            return -1;
+        hit.wa->cross = hit.wb;
+        hit.wb->cross = hit.wa;
+    }
+    return total;
+}
+
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
+    if (a == nullptr || b == nullptr) return 0;
+    PolygonSet *pb = b;
+    do {
+        PolygonSet *pa = a;
+        do {
+            for (PLine *ca = pa->contours; ca != nullptr; ca = ca->next) {
+                for (PLine *cb = pb->contours; cb != nullptr; cb = cb->next) {
+                    int n = IntersectContours(ca, cb);
+                    if (n < 0) return n;
+                    if (n > 0) ca->flags = cb->flags = STATUS_CROSSED;
+                }
+            }
+            pa = pa->next;
+        } while (pa != a);
+        pb = pb->next;
+    } while (pb != b);
+    return 0;
+}

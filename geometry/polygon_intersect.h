@@ -1,0 +1,55 @@
+// Segment and contour intersection of the polygon engine.
+//
+// Before two sets can be combined, every place where a contour of one set meets a contour of
+// the other must exist as a vertex on both contours, the two vertices pointing at each other
+// through their cross links. Segments are intersected with fixed tolerances: points closer than
+// 0.001 mm in x and y coincide (end-point tests and the reuse of existing vertices), directions
+// whose cross product is below 1e-6 are parallel, and an intersection within 1e-6 of a segment's
+// length from one of its ends is moved onto that end. A point found inconsistently (off one of
+// the segments after rounding) is refined by bisection along the shorter segment.
+//
+// Candidate edge pairs come from a sweep over the edge boxes along x instead of the test of
+// every pair; it reports every pair the segment test could accept, so the intersections found
+// are the same.
+#pragma once
+
+#include "geometry/polygon_set.h"
+
+// Coincidence tolerance per coordinate (mm).
+constexpr float kPolyCoincide = 0.001f;
+
+inline PolyPoint PolyDiff(const PolyPoint &a, const PolyPoint &b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline PolyPoint PolySum(const PolyPoint &a, const PolyPoint &b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline double PolyCross(const PolyPoint &a, const PolyPoint &b) {
+    return double(a.x) * b.y - double(a.y) * b.x;
+}
+double PolyLength(const PolyPoint &a);
+double PolyDistance(const PolyPoint &a, const PolyPoint &b);
+// The distance, positive when a lies after b in x (then y), negative otherwise and for a = b.
+double PolySignedDistance(const PolyPoint &a, const PolyPoint &b);
+PolyPoint PolyMidpoint(const PolyPoint &a, const PolyPoint &b);
+bool PointsCoincide(const PolyPoint &a, const PolyPoint &b);
+bool PointsDiffer(const PolyPoint &a, const PolyPoint &b);
+
+// Intersection of segment a-b with c-d: 0 none, 1 one point in out1, 2 an overlap of collinear
+// segments with its ends in out1 and out2.
+int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                        const PolyPoint &d, PolyPoint &out1, PolyPoint &out2);
+
+// The vertex of v's contour at the point, inserted in distance order on the edge starting at v
+// when none coincides.
+VNode *InsertCrossVertex(VNode *v, const PolyPoint &point);
+// Makes or finds the vertices at the point after va and after vb and links them: 0 done, -1 one
+// of them is already linked elsewhere, -2 no vertex.
+int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point);
+
+// Inserts and links every intersection of the two contours. Returns the number of intersection
+// points found, or -1 when a vertex would need two different partners.
+int IntersectContours(PLine *a, PLine *b);
+// Intersects every contour of a with every contour of b and marks crossed contours. Returns 0,
+// or -1 when some pair could not be linked consistently.
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b);
