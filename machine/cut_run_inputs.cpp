@@ -32,3 +32,25 @@ void GatherJ8HwInputs(const J8_HW &hw, CutRunInputs &in) {
     in.acceleration = hw.acceleration[0];
     in.mechanicsType = hw.mechanicsType;
 }
+
+void GatherHwInputs(const HW &hw, CutRunInputs &in) {
+    GatherJ8HwInputs(hw, in);
+    in.maxPathSpeed = hw.maxPathSpeed;
+    in.maxSpeedX = hw.maxSpeedX;
+    in.maxSpeedY = hw.maxSpeedY;
+    for (int i = 0; i < 3; ++i) {
+        in.startStopRate[i] = hw.startStopRate[i];
+        in.stepsPerUnit[i] = hw.stepsPerUnit[i];
+    }
+    in.materialWait = hw.materialWait;
+    in.currentFactor = hw.currentFactor;
+    in.wireGuideDistance = hw.wireGuideDistance;
+    for (int i = 0; i < 4; ++i)
+        in.zeroPoint[i] = hw.zeroPoint[i];
+}
+
+void TakeStepCountersIntoMachine(HW &hw, const SharedData &shared) {
+    for (int i = 0; i < 4; ++i)
+        hw.position[i] = shared.axisStepCounters[i].load();
+    hw.rotaryPosition = shared.rotaryStepCounter.load();
+}

@@ -2,6 +2,7 @@
 // its own function, so the run block stays independent of where a setting lives.
 #pragma once
 
+#include "machine/hw.h"
 #include "machine/j8_hw.h"
 #include "machine/run_block.h"
 #include "machine/shared_data.h"
@@ -12,3 +13,11 @@ void GatherSharedDataInputs(const SharedData &shared, CutRunInputs &inputs);
 
 // The settings kept by the port-access base of the hardware object.
 void GatherJ8HwInputs(const J8_HW &hw, CutRunInputs &inputs);
+
+// The machine settings of the hardware object (with those of its base): speeds, rates, steps
+// per unit, the material wait, the heat factor, the wire-guide distance and the zero point.
+void GatherHwInputs(const HW &hw, CutRunInputs &inputs);
+
+// The first step of a run's preparation: the machine object takes over the positions the step
+// generator counted.
+void TakeStepCountersIntoMachine(HW &hw, const SharedData &shared);

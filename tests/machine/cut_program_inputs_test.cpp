@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../document/settings_temp_dir.h"
+
 namespace {
 
 class TestHw : public J8_HW {
@@ -52,6 +54,53 @@ TEST(CutRunInputs, GatheredFromTheSharedDataAndTheHardwareBase) {
     EXPECT_EQ(block.cardInputs.port, 0xD000);
     EXPECT_EQ(block.statusInputs.port, 0x279);
     EXPECT_EQ(block.positions[2], 4242);
+    ResetSharedData();
+}
+
+bool UseDefaults() {
+    return true;
+}
+
+TEST(CutRunInputs, GatheredFromTheHardwareObject) {
+    SettingsTempDir dir; // the object reads and writes its settings file here
+    ResetSharedData();
+    const auto previousHandler = HW::missingSettingsHandler;
+    HW::missingSettingsHandler = UseDefaults;
+    {
+        HW hw(DefaultMachineDevices());
+        hw.maxPathSpeed = 450;
+        hw.maxSpeedX = 1100;
+        hw.maxSpeedY = 1200;
+        hw.startStopRate[2] = 333;
+        hw.stepsPerUnit[1] = 250.0f;
+        hw.materialWait = 25;
+        hw.currentFactor = 40.0f;
+        hw.wireGuideDistance = 750.0f;
+        hw.zeroPoint[3] = 9000;
+        hw.cornerAngle = 20;
+        sharedData.axisStepCounters[0] = -5;
+        sharedData.axisStepCounters[3] = 123456;
+        sharedData.rotaryStepCounter = 77;
+
+        TakeStepCountersIntoMachine(hw, sharedData);
+        EXPECT_EQ(hw.position[0], -5);
+        EXPECT_EQ(hw.position[3], 123456);
+        EXPECT_EQ(hw.rotaryPosition, 77);
+
+        CutRunInputs in;
+        GatherHwInputs(hw, in);
+        EXPECT_EQ(in.maxPathSpeed, 450);
+        EXPECT_EQ(in.maxSpeedX, 1100);
+        EXPECT_EQ(in.maxSpeedY, 1200);
+        EXPECT_EQ(in.startStopRate[2], 333);
+        EXPECT_EQ(in.stepsPerUnit[1], 250.0f);
+        EXPECT_EQ(in.materialWait, 25);
+        EXPECT_EQ(in.currentFactor, 40.0f);
+        EXPECT_EQ(in.wireGuideDistance, 750.0f);
+        EXPECT_EQ(in.zeroPoint[3], 9000);
+        EXPECT_EQ(in.cornerAngle, 20);
+    }
+    HW::missingSettingsHandler = previousHandler;
     ResetSharedData();
 }
 
