@@ -1,9 +1,9 @@
 // Segments of a chain and the intersection of two straight lines.
 //
-// The intersection works on the slope form y = t x + c of both lines, with the two cases of a
-// vertical line (|dx| < 1e-5 mm) taken apart. Lines whose directions agree within 1e-5 rad, in
-// the same or in the opposite sense, count as parallel: their intersection would lie farther
-// away than any drawing reaches, and its computation would lose all precision.
+// The flags that tell where the point lies take a line as vertical when |dx| < 1e-5 mm. Lines whose
+// directions agree within 1e-5 rad, in the same or in the opposite sense, count as parallel: their
+// intersection would lie farther away than any drawing reaches, and its computation would lose all
+// precision.
 #include "geometry/line.h"
 
 #include <cmath>
@@ -28,29 +28,17 @@ bool Parallel(dpoint a1, dpoint a2, dpoint b1, dpoint b2) {
     return d < kSameDirection || d > kPi - kSameDirection;
 }
 
-// The intersection proper; false for parallel lines.
+// The intersection proper; false for parallel lines. The point is found from the two direction
+// vectors, so steep and nearly vertical lines keep their precision; it is the point of the slope
+// form y = t x + c, only without its loss near the vertical.
 bool Cross(dpoint a1, dpoint a2, dpoint b1, dpoint b2, dpoint &result) {
     result = {0, 0};
     if (Parallel(a1, a2, b1, b2)) return false;
-    double dxA = a2.x - a1.x, dxB = b2.x - b1.x;
-    bool verticalA = std::fabs(dxA) < kVertical;
-    bool verticalB = std::fabs(dxB) < kVertical;
-    double tA = verticalA ? 0 : (a2.y - a1.y) / dxA;
-    double tB = verticalB ? 0 : (b2.y - b1.y) / dxB;
-    double cA = a1.y - a1.x * tA;
-    double cB = b1.y - b1.x * tB;
-    if (verticalA && verticalB) return false;
-    if (verticalA) {
-        result.x = a1.x;
-        result.y = result.x * tB + cB;
-    } else if (verticalB) {
-        result.x = b1.x;
-        result.y = result.x * tA + cA;
-    } else {
-        if (tA - tB == 0) return false;
-        result.x = (cB - cA) / (tA - tB);
-        result.y = cA + tA * result.x;
-    }
+    dpoint dA = a2 - a1, dB = b2 - b1, w = b1 - a1;
+    double d = dA.x * dB.y - dA.y * dB.x;
+    if (d == 0) return false;
+    double t = (w.x * dB.y - w.y * dB.x) / d;
+    result = {a1.x + t * dA.x, a1.y + t * dA.y};
     if (std::isfinite(result.x) && std::isfinite(result.y)) return true;
     result = {0, 0};
     return false;

@@ -1,0 +1,32 @@
+// Kerf width: how wide a slot the hot wire burns at a given speed.
+#pragma once
+
+#include <cstdint>
+
+// The kerf table of a material: its reference speed and the kerf at 100, 80, 60 and 40 % of
+// that speed.
+struct KerfTable {
+    float speed = 0;   // same unit as the cut speed; the fraction is dropped
+    float kerf100 = 0; // mm
+    float kerf80 = 0;  // mm
+    float kerf60 = 0;  // mm
+    float kerf40 = 0;  // mm
+};
+
+// The kerf width in millimetres for a cut at speed: kerf40 up to 40 % of the table's speed,
+// linear between the table points above that, kerf100 from 100 % on. A table without a speed
+// or without a kerf100 above 0.01 gives 0.01; the result is never 0.
+float KerfFromSpeed(int16_t speed, const KerfTable &table);
+
+// Element flags that choose the kerf side.
+enum : uint16_t {
+    KF_CLOCKWISE = 0x0004,        // the contour runs clockwise
+    KF_COUNTERCLOCKWISE = 0x0008, // the contour runs counter-clockwise
+    KF_INSIDE = 0x0020,           // the wire path lies inside the contour
+    KF_OUTSIDE = 0x0040,          // the wire path lies outside the contour
+};
+
+// The shift for line::Offset that puts the wire path on the side the element's flags ask for:
+// a positive shift goes to the left of the running direction, which is inside a
+// counter-clockwise contour.
+float SignedKerf(float width, uint16_t elementFlags);
