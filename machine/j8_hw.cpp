@@ -11,6 +11,7 @@
 #include "machine/broadcast.h"
 #include "machine/pci_scan.h"
 #include "machine/port_output.h"
+#include "ui/message.h"
 
 namespace {
 constexpr int kClockPolls = 5000; // status reads before a missing clock edge counts as failed
@@ -212,6 +213,20 @@ int J8_HW::SendCommandF(int c) {
 }
 int J8_HW::SendCommandG(int c) {
     return SendUnlessSimulating(*this, 'G', c);
+}
+
+int J8_HW::HeatOffAtController() {
+    if (RunStateHas(RUN_SIMULATION)) return 1;
+    for (;;) {
+        for (int round = 0; round < kHeatOffRounds; ++round) {
+            if (SendCommand0(CONTROLLER_1)) return 1;
+        }
+        // The wire may still be hot: never let the screen say otherwise.
+        RunStateSet(RUN_HEAT_ON);
+        if (MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_HEAT_OFF_REFUSED) != ANSWER_RETRY) {
+            return 0;
+        }
+    }
 }
 
 void J8_HW::SyncControllerMode() {

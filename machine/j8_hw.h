@@ -20,6 +20,11 @@ enum : int {
     CONTROLLER_BOTH = 3,
 };
 
+// Shown when controller 1 does not accept the heat-off command; answer retry tries again.
+constexpr int MSG_HEAT_OFF_REFUSED = 122;
+// Rounds of the heat-off exchange (five tries each) before the operator is asked.
+constexpr int kHeatOffRounds = 3;
+
 // High bytes (frame types) of a controller wire word.
 enum : uint16_t {
     WIRE_COMMAND = 0x2400,   // low byte: command character
@@ -74,6 +79,12 @@ public:
     int SendCommandByte(char command, uint16_t port);
     // One wire word: the reply bit (0 or 1), or -1 when the controller did not clock.
     int TransferWord(uint16_t word, uint16_t port);
+
+    // Heat off at controller 1, checked: a refused or unclocked command is retried, then message
+    // MSG_HEAT_OFF_REFUSED asks the operator (retry tries again). While the controller has not
+    // accepted, RUN_HEAT_ON stays set so that the program keeps showing the heat as on. Result
+    // 1 accepted (or simulating), 0 not.
+    int HeatOffAtController();
 
     // Called first by every move: switches output A off before motion.
     void SyncControllerMode();

@@ -2,6 +2,10 @@
 #include "machine/broadcast.h"
 #include "machine/port_output.h"
 #include "machine_fixture.h"
+#include "ui/message.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -156,6 +160,118 @@ TEST_F(ControllerLink, SyncControllerModeSwitchesOutputAOff) {
     hw->SyncControllerMode();
     EXPECT_EQ(sharedData.controllerLampFlags.load(), LAMP_OUTPUT_A);
     SetPositionChangeHook(old);
+}
+
+} // namespace
+
+namespace {
+
+using HeatOff = MachineTest;
+
+TEST_F(HeatOff, AcceptedAtOnce) {
+    messageSystem->Reset();
+    sim.Controller(1).heatOn = true;
+    EXPECT_EQ(hw->HeatOffAtController(), 1);
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_EQ(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 0);
+}
+
+TEST_F(HeatOff, RefusalsAreRetriedBeforeAsking) {
+    messageSystem->Reset();
+    sim.Controller(1).heatOn = true;
+    sim.Controller(1).refusals = 2 * 5; // two whole rounds refused, the third holds
+    EXPECT_EQ(hw->HeatOffAtController(), 1);
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_EQ(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 0);
+}
+
+TEST_F(HeatOff, UnclockedControllerKeepsHeatShownUntilItAccepts) {
+    messageSystem->Reset();
+    sim.Controller(1).heatOn = true;
+    sim.Controller(1).noClock = true;
+    // The operator retries once, then gives up.
+    messageSystem->Script({ANSWER_RETRY, ANSWER_CANCEL});
+    EXPECT_EQ(hw->HeatOffAtController(), 0);
+    EXPECT_EQ(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 2);
+    EXPECT_TRUE(RunStateHas(RUN_HEAT_ON));
+    EXPECT_TRUE(sim.HeatOn());
+    // The clock comes back and the operator retries: accepted.
+    messageSystem->Reset();
+    sim.Controller(1).noClock = false;
+    EXPECT_EQ(hw->HeatOffAtController(), 1);
+    EXPECT_FALSE(sim.HeatOn());
+}
+
+TEST_F(HeatOff, SimulationCountsAsAccepted) {
+    RunStateSet(RUN_SIMULATION);
+    sim.Controller(1).noClock = true;
+    EXPECT_EQ(hw->HeatOffAtController(), 1);
+}
+
+// The port lock keeps a wire word whole while another thread writes step words. A step word
+// written inside a transfer would pull the data line (bit 7, YB direction) low and garble it.
+TEST_F(ControllerLink, StepOutputNeverSplitsAWireWord) {
+    recorder.RecordReads(false);
+    std::atomic<bool> done{false};
+    std::atomic<int> stepWords{0};
+    std::thread stepper([&] {
+        while (!done.load()) {
+            LptOutput(SIG_STEP_XA);
+            LptPulseEnd();
+            ++stepWords;
+        }
+    });
+    while (stepWords.load() == 0)
+        std::this_thread::yield();
+    int accepted = 0;
+    for (int i = 0; i < 20; ++i)
+        accepted += hw->SendCommand4(CONTROLLER_1);
+    done = true;
+    stepper.join();
+    EXPECT_EQ(accepted, 20);
+    for (uint16_t word : sim.Controller(1).received)
+        ASSERT_EQ(word, 0x2434);
+    EXPECT_EQ(sim.Controller(1).received.size(), 40u);
+}
+
+} // namespace
+
+namespace {
+
+using KeyboardHook = MachineTest;
+
+uint8_t motionKeys[4];
+int motionKeyCount;
+void MotionHandler(uint8_t scanCode) {
+    if (motionKeyCount < 4) motionKeys[motionKeyCount++] = scanCode;
+}
+
+TEST_F(KeyboardHook, InstallsAndRestores) {
+    motionKeyCount = 0;
+    BiosClearKeys();
+    J8_HW::SetMotionKeyboardHandler(MotionHandler);
+    hw->HookKeyboard();
+    EXPECT_TRUE(hw->IsKeyboardHooked());
+    EXPECT_EQ(GetKeyboardVector(), MotionHandler);
+    PumpKey(0x01, 0x1B);
+    EXPECT_EQ(motionKeyCount, 1);
+    EXPECT_EQ(BiosKeyWaiting(), 0);
+    hw->HookKeyboard(); // a second hook changes nothing
+    hw->UnhookKeyboard();
+    EXPECT_FALSE(hw->IsKeyboardHooked());
+    EXPECT_EQ(GetKeyboardVector(), BiosKeyboardHandler);
+    PumpKey(0x01, 0x1B);
+    EXPECT_EQ(BiosReadKey(), 0x011B);
+    // In debug mode the handler is never installed.
+    sharedData.debugMode = 1;
+    hw->HookKeyboard();
+    EXPECT_FALSE(hw->IsKeyboardHooked());
+    // Deleting the hardware object unhooks.
+    sharedData.debugMode = 0;
+    hw->HookKeyboard();
+    hw.reset();
+    EXPECT_EQ(GetKeyboardVector(), BiosKeyboardHandler);
+    J8_HW::SetMotionKeyboardHandler(nullptr);
 }
 
 } // namespace
