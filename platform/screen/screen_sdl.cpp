@@ -1,0 +1,209 @@
+// The SDL screen backend.
+#include "platform/screen/screen_sdl.h"
+
+#include "platform/gfx/surface.h"
+#include "platform/screen/keymap_sdl.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class SdlScreen : public Screen {
+public:
+    ~SdlScreen() override {
+        if (CurrentScreen() == this) SetCurrentScreen(nullptr);
+        if (audio) SDL_CloseAudioDevice(audio);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    }
+    const char *Name() const override { return "sdl"; }
+
+    bool Open(std::string *error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+        window =
+            SDL_CreateWindow("j8cut", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+        if (!window) return Fail(error);
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return Fail(error);
+        SDL_ShowCursor(SDL_DISABLE); // the program draws its own pointer
+        return true;
+    }
+
+    void Flush() override {
+        GfxSurface *s = GfxScreen();
+        if (!s) return;
+        if (s->Width() != width || s->Height() != height) Resize(s->Width(), s->Height());
+        if (!texture) return;
+        int top = 0, bottom = height - 1;
+        bool all = s->palette.Version() != paletteVersion;
+        if (all) {
+            paletteVersion = s->palette.Version();
+            for (int c = 0; c < 16; ++c) {
+                uint8_t r, g, b;
+                s->palette.Rgb8(c, r, g, b);
+                lut[c] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+            }
+            s->TakeDamage(top, bottom);
+            top = 0;
+            bottom = height - 1;
+        } else if (!s->TakeDamage(top, bottom)) {
+            top = 1, bottom = 0;
+        }
+        if (top <= bottom) {
+            for (int y = top; y <= bottom; ++y) {
+                const uint8_t *row = s->Row(y);
+                for (int x = 0; x < width; ++x)
+                    pixels[size_t(y) * width + x] = lut[row[x] & 15];
+            }
+            SDL_Rect rect{0, top, width, bottom - top + 1};
+            SDL_UpdateTexture(texture, &rect, &pixels[size_t(top) * width], width * 4);
+        }
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        DrawPointer();
+        SDL_RenderPresent(renderer);
+    }
+
+    void Pump() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_KEYDOWN: {
+                SetShiftFlags(SdlModifiersToShiftFlags(uint16_t(e.key.keysym.mod)));
+                uint16_t code = SdlKeyToBios(e.key.keysym.scancode, uint16_t(e.key.keysym.mod));
+                if (code) QueueKey(code);
+                break;
+            }
+            case SDL_KEYUP:
+                SetShiftFlags(SdlModifiersToShiftFlags(uint16_t(e.key.keysym.mod)));
+                break;
+            case SDL_MOUSEMOTION:
+                Mouse(e.motion.x, e.motion.y, MouseButtons(e.motion.state));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                Mouse(e.button.x, e.button.y, MouseButtons(SDL_GetMouseState(nullptr, nullptr)));
+                break;
+            case SDL_QUIT:
+                QueueKey(0x6B00);
+                break; // closing the window asks like Alt+F4
+            case SDL_WINDOWEVENT:
+                if (GfxSurface *s = GfxScreen()) s->MarkAllDamaged();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    bool Wait(int64_t untilMs) override {
+        Flush();
+        int timeout = 100;
+        if (untilMs >= 0) {
+            int64_t left = untilMs - clock.NowMs();
+            timeout = int(left < 0 ? 0 : left > 100 ? 100 : left);
+        }
+        SDL_WaitEventTimeout(nullptr, timeout);
+        return true;
+    }
+
+    Clock &TheClock() override { return clock; }
+
+    void Beep(int frequencyHz, int durationMs) override {
+        if (frequencyHz <= 0 || durationMs <= 0) return;
+        if (!audio) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+            SDL_AudioSpec want{}, have{};
+            want.freq = 22050;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (!audio) return;
+            SDL_PauseAudioDevice(audio, 0);
+        }
+        int samples = 22050 * durationMs / 1000;
+        std::vector<int16_t> wave(static_cast<size_t>(samples));
+        for (int i = 0; i < samples; ++i)
+            wave[size_t(i)] = int16_t((i * 2 * frequencyHz / 22050) % 2 ? 3000 : -3000);
+        SDL_QueueAudio(audio, wave.data(), Uint32(wave.size() * sizeof(int16_t)));
+    }
+
+private:
+    static bool Fail(std::string *error) {
+        if (error) *error = std::string("SDL screen: ") + SDL_GetError();
+        return false;
+    }
+
+    static uint8_t MouseButtons(Uint32 state) {
+        uint8_t b = 0;
+        if (state & SDL_BUTTON_LMASK) b |= MOUSE_LEFT;
+        if (state & SDL_BUTTON_RMASK) b |= MOUSE_RIGHT;
+        if (state & SDL_BUTTON_MMASK) b |= MOUSE_MIDDLE;
+        return b;
+    }
+
+    void Mouse(int x, int y, uint8_t buttons) { SetMouse(int16_t(x), int16_t(y), buttons); }
+
+    void Resize(int w, int h) {
+        width = w;
+        height = h;
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    w, h);
+        pixels.assign(size_t(w) * h, 0xFF000000u);
+        int scale = 1;
+        if (const char *env = std::getenv("J8CUT_SCALE")) {
+            scale = std::atoi(env);
+        } else {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+                while ((scale + 1) * w <= bounds.w && (scale + 1) * h <= bounds.h && scale < 4)
+                    ++scale;
+        }
+        if (scale < 1 || scale > 4) scale = 1;
+        SDL_SetWindowSize(window, w * scale, h * scale);
+        SDL_RenderSetLogicalSize(renderer, w, h); // mouse events arrive in surface pixels
+        SetMouseRange(0, 0, int16_t(w - 1), int16_t(h - 1));
+        paletteVersion = ~0u;
+    }
+
+    void DrawPointer() {
+        if (!PointerVisible()) return;
+        const PointerImage &p = Pointer();
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                uint8_t c = p.pixels[size_t(y) * p.width + x];
+                if (c == POINTER_TRANSPARENT) continue;
+                uint32_t rgb = lut[c & 15];
+                SDL_SetRenderDrawColor(renderer, uint8_t(rgb >> 16), uint8_t(rgb >> 8),
+                                       uint8_t(rgb), 255);
+                SDL_RenderDrawPoint(renderer, PointerX() - p.hotX + x, PointerY() - p.hotY + y);
+            }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    }
+
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    SDL_AudioDeviceID audio = 0;
+    int width = 0, height = 0;
+    uint32_t paletteVersion = ~0u;
+    uint32_t lut[16] = {};
+    std::vector<uint32_t> pixels;
+    RealClock clock;
+};
+
+} // namespace
+
+std::unique_ptr<Screen> OpenSdlScreen(std::string *error) {
+    auto screen = std::make_unique<SdlScreen>();
+    if (!screen->Open(error)) return nullptr;
+    return screen;
+}

@@ -1,0 +1,160 @@
+// The SDL screen: the key table, and a real window under a virtual X display.
+#ifdef J8_HAVE_SDL
+#include "platform/gfx/draw.h"
+#include "platform/gfx/surface.h"
+#include "platform/screen/keymap_sdl.h"
+#include "platform/screen/screen_sdl.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SdlKeymap, KeysGiveTheirBiosCodes) {
+    struct Case {
+        const char *name;
+        SDL_Scancode key;
+        uint16_t mod;
+        uint16_t code;
+    } cases[] = {
+        {"a", SDL_SCANCODE_A, 0, 0x1E61},
+        {"Shift+a", SDL_SCANCODE_A, KMOD_LSHIFT, 0x1E41},
+        {"Caps a", SDL_SCANCODE_A, KMOD_CAPS, 0x1E41},
+        {"Caps Shift a", SDL_SCANCODE_A, KMOD_CAPS | KMOD_RSHIFT, 0x1E61},
+        {"Ctrl+c", SDL_SCANCODE_C, KMOD_LCTRL, 0x2E03},
+        {"Alt+x", SDL_SCANCODE_X, KMOD_LALT, 0x2D00},
+        {"z", SDL_SCANCODE_Z, 0, 0x2C7A},
+        {"1", SDL_SCANCODE_1, 0, 0x0231},
+        {"Shift+1", SDL_SCANCODE_1, KMOD_LSHIFT, 0x0221},
+        {"Shift+2", SDL_SCANCODE_2, KMOD_LSHIFT, 0x0340},
+        {"Alt+1", SDL_SCANCODE_1, KMOD_LALT, 0x7800},
+        {"Alt+0", SDL_SCANCODE_0, KMOD_LALT, 0x8100},
+        {"Ctrl+2", SDL_SCANCODE_2, KMOD_LCTRL, 0x0300},
+        {"Ctrl+1", SDL_SCANCODE_1, KMOD_LCTRL, 0},
+        {"Shift+/", SDL_SCANCODE_SLASH, KMOD_LSHIFT, 0x353F},
+        {"Ctrl+[", SDL_SCANCODE_LEFTBRACKET, KMOD_RCTRL, 0x1A1B},
+        {"Esc", SDL_SCANCODE_ESCAPE, 0, 0x011B},
+        {"Alt+Esc", SDL_SCANCODE_ESCAPE, KMOD_LALT, 0x0100},
+        {"Enter", SDL_SCANCODE_RETURN, 0, 0x1C0D},
+        {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, 0x1C0A},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, 0, 0x0E08},
+        {"Tab", SDL_SCANCODE_TAB, 0, 0x0F09},
+        {"Shift+Tab", SDL_SCANCODE_TAB, KMOD_LSHIFT, 0x0F00},
+        {"F1", SDL_SCANCODE_F1, 0, 0x3B00},
+        {"Shift+F1", SDL_SCANCODE_F1, KMOD_LSHIFT, 0x5400},
+        {"Ctrl+F1", SDL_SCANCODE_F1, KMOD_LCTRL, 0x5E00},
+        {"Alt+F4", SDL_SCANCODE_F4, KMOD_LALT, 0x6B00},
+        {"F10", SDL_SCANCODE_F10, 0, 0x4400},
+        {"F12", SDL_SCANCODE_F12, 0, 0x8600},
+        {"Alt+F12", SDL_SCANCODE_F12, KMOD_RALT, 0x8C00},
+        {"grey Up", SDL_SCANCODE_UP, 0, 0x48E0},
+        {"Ctrl+grey Left", SDL_SCANCODE_LEFT, KMOD_LCTRL, 0x73E0},
+        {"Alt+grey Right", SDL_SCANCODE_RIGHT, KMOD_LALT, 0x9D00},
+        {"grey Insert", SDL_SCANCODE_INSERT, 0, 0x52E0},
+        {"grey Delete", SDL_SCANCODE_DELETE, 0, 0x53E0},
+        {"Ctrl+grey PgDn", SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL, 0x76E0},
+        {"keypad 8", SDL_SCANCODE_KP_8, 0, 0x4800},
+        {"keypad 8 Num", SDL_SCANCODE_KP_8, KMOD_NUM, 0x4838},
+        {"keypad 8 Num Shift", SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT, 0x4800},
+        {"Ctrl+keypad 4", SDL_SCANCODE_KP_4, KMOD_LCTRL, 0x7300},
+        {"keypad Enter", SDL_SCANCODE_KP_ENTER, 0, 0xE00D},
+        {"keypad /", SDL_SCANCODE_KP_DIVIDE, 0, 0xE02F},
+        {"keypad +", SDL_SCANCODE_KP_PLUS, 0, 0x4E2B},
+        {"Shift alone", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SdlKeyToBios(c.key, c.mod), c.code) << c.name;
+    EXPECT_EQ(SdlModifiersToShiftFlags(KMOD_LSHIFT | KMOD_RCTRL | KMOD_NUM), 0x26);
+    EXPECT_EQ(SdlModifiersToShiftFlags(KMOD_RSHIFT | KMOD_LALT | KMOD_CAPS), 0x49);
+}
+
+// Starts Xvfb on a free display number when no display is set; stops it at the end.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (std::getenv("DISPLAY")) return;
+        const char *candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+        const char *xvfb = nullptr;
+        for (const char *c : candidates)
+            if (::access(c, X_OK) == 0) xvfb = c;
+        if (!xvfb) return;
+        for (int n = 90; n < 140; ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
+            std::string display = ":" + std::to_string(n);
+            pid = ::fork();
+            if (pid == 0) {
+                ::execl(xvfb, "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                        "tcp", static_cast<char *>(nullptr));
+                ::_exit(127);
+            }
+            if (pid < 0) return;
+            // Xvfb is ready once its socket is there; give it up to 10 seconds.
+            for (int i = 0; i < 1000 && !std::filesystem::exists(socket); ++i) {
+                int status;
+                if (::waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                ::usleep(10000);
+            }
+            if (pid > 0 && std::filesystem::exists(socket)) {
+                ::setenv("DISPLAY", display.c_str(), 1);
+                started = true;
+                return;
+            }
+            Stop();
+        }
+    }
+    ~VirtualDisplay() { Stop(); }
+    void Stop() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        if (started) ::unsetenv("DISPLAY");
+        started = false;
+    }
+
+private:
+    pid_t pid = -1;
+    bool started = false;
+};
+
+TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeys) {
+    VirtualDisplay display;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
+    std::string error;
+    std::unique_ptr<Screen> screen = OpenSdlScreen(&error);
+    if (!screen) GTEST_SKIP() << "no window: " << error;
+    EXPECT_STREQ(screen->Name(), "sdl");
+    ASSERT_EQ(GfxSetVideoMode(GFX_MODE_VGA), 0);
+    GfxFillRectangle(10, 10, 100, 100, 4);
+    screen->ShowPointer(true);
+    screen->Flush();
+    EXPECT_EQ(GfxGetPixel(10, 10), 4); // the pointer is not drawn into the surface
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F1;
+    e.key.keysym.mod = KMOD_LSHIFT;
+    SDL_PushEvent(&e);
+    screen->Pump();
+    uint16_t key = 0;
+    ASSERT_TRUE(screen->ReadKey(key));
+    EXPECT_EQ(key, 0x5400);
+    EXPECT_EQ(screen->ShiftFlags(), 0x02);
+    screen->Beep(200, 10);
+    ASSERT_EQ(GfxSetVideoMode(GFX_MODE_SVGA_800), 0); // a new mode resizes the window
+    screen->Flush();
+}
+
+} // namespace
+#endif
