@@ -26,10 +26,10 @@ const ChunkHandler drawingChunkTable[] = {
     {"\nELS", kChunkVersion, nullptr, kChunkVersion, nullptr},
 
     // Material.
-    {"\nMAT", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nMAT", kChunkVersion, ReadMaterialChunk, kChunkVersion, WriteMaterialChunk},
 
     // Workpiece block.
-    {"\nBLK", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nBLK", kChunkVersion, ReadBlockChunk, kChunkVersion, WriteBlockChunk},
 
     // The drawing window's scale and offsets.
     {"\nLAN", kChunkVersion, LoadView, kChunkVersion, SaveView},

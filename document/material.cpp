@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "document/j8stream.h"
+#include "machine/hw.h"
+#include "ui/message.h"
+
 namespace {
 
 constexpr char kDataFile[] = "MAT.DAT";
@@ -25,8 +29,8 @@ constexpr FieldInfo kFields[kMaterialFieldCount] = {
     {offsetof(MaterialRecord, comment), 40},
 };
 
-void ReportToStderr(int message, const char *argument) {
-    std::fprintf(stderr, "message %d: %s\n", message, argument ? argument : "");
+void ReportThroughMessages(int message, const char *argument) {
+    MY_ERROR_SYSTEM::ReportError(messageSystem, message, argument ? argument : "");
 }
 
 long FileLength(std::FILE *f) {
@@ -114,7 +118,7 @@ constexpr uint8_t kIsoToDos[128] = {
 
 } // namespace
 
-void (*materialReportError)(int message, const char *argument) = ReportToStderr;
+void (*materialReportError)(int message, const char *argument) = ReportThroughMessages;
 
 MaterialRecord currentMaterial;
 MaterialRecord cutMaterial;
@@ -497,4 +501,42 @@ bool MaterialDatabase::ImportAscii(const char *fileName) {
     }
     std::fclose(f);
     return ok;
+}
+
+// --- drawing streams -------------------------------------------------------------------------
+
+void ApplyMaterialToMachine(const MaterialRecord &record) {
+    HW *hw = machineObject;
+    if (!hw) return;
+    hw->cutSpeed = uint16_t(std::atoi(record.FieldText(1).c_str()));
+    hw->heatValue = float(record.FieldValue(2));
+    double wait = record.FieldValue(4) * 10.0;
+    hw->materialWait = wait > 0 && wait < 65536.0 ? uint16_t(wait) : 0;
+}
+
+void ReadMaterialStrings(j8ifstream &stream, MaterialRecord &record) {
+    for (int n = 0; n < kMaterialFieldCount; ++n) {
+        std::string text;
+        stream.ReadCountedString(text);
+        record.SetField(n, text);
+    }
+}
+
+void WriteMaterialStrings(j8ofstream &stream, const MaterialRecord &record) {
+    for (int n = 0; n < kMaterialFieldCount; ++n)
+        stream.WriteCountedString(record.FieldText(n).c_str());
+}
+
+int ReadMaterialChunk(j8ifstream &stream) {
+    // Read into a copy first: a damaged chunk keeps the current material.
+    MaterialRecord read;
+    ReadMaterialStrings(stream, read);
+    if (!stream.Good()) return 0;
+    currentMaterial = read;
+    ApplyMaterialToMachine(currentMaterial);
+    return 0;
+}
+
+void WriteMaterialChunk(j8ofstream &stream) {
+    WriteMaterialStrings(stream, currentMaterial);
 }

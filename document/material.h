@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <string>
 
+class j8ifstream;
+class j8ofstream;
+
 constexpr int kMaterialRecordLength = 133;
 constexpr int kMaterialHeaderLength = 15;
 constexpr int kMaterialFieldCount = 11;
@@ -27,8 +30,8 @@ enum : int {
     MSG_MATERIAL_OLD_LAYOUT = 171,
 };
 
-// How the material code shows a numbered message; the user interface sets it at start-up.
-// Without it the message goes to standard error.
+// How the material code shows a numbered message: the message system unless a test or tool
+// sets its own.
 extern void (*materialReportError)(int message, const char *argument);
 
 struct MaterialRecord {
@@ -129,6 +132,18 @@ private:
 // Sorts the open database and drops a record that equals the one before it. Both arguments are
 // updated; returns false when the sorted database could not be written (the old one stays).
 bool SortMaterialFile(std::FILE *&handle, int16_t &count);
+
+// Sets the machine's cut speed, heat value and material wait from a record.
+void ApplyMaterialToMachine(const MaterialRecord &record);
+
+// Eleven counted strings in field order on a drawing stream. A string longer than its field
+// keeps what fits; the rest is read and dropped, so the strings behind it stay in step.
+void ReadMaterialStrings(j8ifstream &stream, MaterialRecord &record);
+void WriteMaterialStrings(j8ofstream &stream, const MaterialRecord &record);
+// Payload of the drawing chunk "\nMAT": currentMaterial, applied to the machine when read (the
+// declarations the chunk table uses are in document/chunk_table.h).
+int ReadMaterialChunk(j8ifstream &stream);
+void WriteMaterialChunk(j8ofstream &stream);
 
 // The exchange text's code page (the DOS code page 850) and the program's ISO 8859-1.
 std::string MaterialTextToDos(const std::string &iso);

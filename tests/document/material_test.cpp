@@ -282,3 +282,64 @@ TEST_F(MaterialTest, MissingAsciiFileIsReported) {
 }
 
 } // namespace
+
+#include "document/j8stream.h"
+#include "machine/hw.h"
+
+namespace {
+
+TEST_F(MaterialTest, ChunkRoundTripAppliesToMachine) {
+    ResetSharedData();
+    HW::missingSettingsHandler = nullptr;
+    HW hw;
+    machineObject = &hw;
+    currentMaterial = Make("EPS 20", "3.25", "1.5", "note");
+    currentMaterial.SetField(4, "2.57");
+    j8ofstream out;
+    WriteMaterialChunk(out);
+    std::string bytes(out.Bytes().begin(), out.Bytes().end());
+    std::string expected = std::string("\x07") + "EPS 20" + '\0' + "\x04" + "120" + '\0' + "\x05" +
+                           "3.25" + '\0' + "\x04" + "1.5" + '\0' + "\x05" + "2.57" + '\0' +
+                           std::string("\x01\0\x01\0\x01\0\x01\0\x01\0", 10) + "\x05" + "note" +
+                           '\0';
+    EXPECT_EQ(bytes, expected);
+
+    currentMaterial.Clear();
+    std::string file = std::string("J8TKX V3.1/V4R6\x1a", 16) + '\0' + bytes;
+    j8ifstream in(file.data(), file.size());
+    EXPECT_EQ(ReadMaterialChunk(in), 0);
+    EXPECT_EQ(currentMaterial.FieldText(0), "EPS 20");
+    EXPECT_EQ(currentMaterial.FieldText(10), "note");
+    EXPECT_EQ(hw.cutSpeed, 120);
+    EXPECT_EQ(hw.heatValue, 3.25f);
+    EXPECT_EQ(hw.materialWait, 25) << "tenths, truncated";
+    machineObject = nullptr;
+}
+
+TEST_F(MaterialTest, LongCountedStringKeepsFieldsInStep) {
+    std::string bytes;
+    std::string longName(60, 'n');
+    bytes += char(61) + longName + '\0';
+    bytes += std::string("\x07") + "123456" + '\0'; // speed holds 4 characters
+    for (int n = 2; n < 11; ++n)
+        bytes += std::string("\x02") + char('a' + n) + '\0';
+    std::string file = std::string("J8TKX V3.1/V4R6\x1a", 16) + '\0' + bytes;
+    j8ifstream in(file.data(), file.size());
+    MaterialRecord r;
+    ReadMaterialStrings(in, r);
+    EXPECT_TRUE(in.Good());
+    EXPECT_EQ(r.FieldText(0), std::string(39, 'n'));
+    EXPECT_EQ(r.FieldText(1), "1234");
+    EXPECT_EQ(r.FieldText(2), "c");
+    EXPECT_EQ(r.FieldText(10), "k");
+}
+
+TEST_F(MaterialTest, DamagedChunkKeepsTheMaterial) {
+    currentMaterial = Make("Keep", "1");
+    std::string file = std::string("J8TKX V3.1/V4R6\x1a", 16) + '\0' + "\x05" + "abc";
+    j8ifstream in(file.data(), file.size());
+    ReadMaterialChunk(in);
+    EXPECT_EQ(currentMaterial.FieldText(0), "Keep");
+}
+
+} // namespace
