@@ -54,3 +54,23 @@ void TakeStepCountersIntoMachine(HW &hw, const SharedData &shared) {
         hw.position[i] = shared.axisStepCounters[i].load();
     hw.rotaryPosition = shared.rotaryStepCounter.load();
 }
+
+void GatherBlockInputs(const BLOCK &block, CutRunInputs &in) {
+    in.faceDistanceA = block.faceDistanceA;
+    in.blockLength = block.length;
+    auto corner = [](CornerPoint p) { return BlockCorner{p.x, p.y}; };
+    in.aLowerLeft = corner(block.ALowerLeft());
+    in.aUpperRight = corner(block.AUpperRight());
+    in.bLowerLeft = corner(block.BLowerLeft());
+    in.bUpperRight = corner(block.BUpperRight());
+}
+
+BlockFaces BlockFacesOf(const BLOCK &block) {
+    BlockFaces f;
+    const CornerPoint al = block.ALowerLeft(), ar = block.AUpperRight();
+    const CornerPoint bl = block.BLowerLeft(), br = block.BUpperRight();
+    f.lx = al.x, f.ly = al.y, f.rx = ar.x, f.ty = ar.y;
+    f.blx = bl.x, f.bly = bl.y, f.brx = br.x, f.bty = br.y;
+    f.clearance = block.clearance;
+    return f;
+}

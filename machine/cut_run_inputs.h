@@ -2,6 +2,8 @@
 // its own function, so the run block stays independent of where a setting lives.
 #pragma once
 
+#include "document/block.h"
+#include "machine/block_travel.h"
 #include "machine/hw.h"
 #include "machine/j8_hw.h"
 #include "machine/run_block.h"
@@ -21,3 +23,10 @@ void GatherHwInputs(const HW &hw, CutRunInputs &inputs);
 // The first step of a run's preparation: the machine object takes over the positions the step
 // generator counted.
 void TakeStepCountersIntoMachine(HW &hw, const SharedData &shared);
+
+// The workpiece block: the distance of its A face from tower A, its length and the corners of
+// both faces.
+void GatherBlockInputs(const BLOCK &block, CutRunInputs &inputs);
+
+// The block's faces as the travel around the block sees them.
+BlockFaces BlockFacesOf(const BLOCK &block);

@@ -104,4 +104,35 @@ TEST(CutRunInputs, GatheredFromTheHardwareObject) {
     ResetSharedData();
 }
 
+TEST(CutRunInputs, GatheredFromTheWorkpieceBlock) {
+    BLOCK block;
+    block.SetFaces(100.0f, 50.0f, 80.0f, 50.0f, 10.0f, 0.0f);
+    block.faceDistanceA = 120.0f;
+    block.length = 300.0f;
+    block.clearance = 15;
+    for (bool centred : {false, true}) {
+        block.flags = centred ? BLOCK_CENTRED : 0;
+        CutRunInputs in;
+        GatherBlockInputs(block, in);
+        const float shift = centred ? -50.0f : 0.0f;  // A face centred on x = 0
+        const float shiftB = centred ? -40.0f : 0.0f; // B face centred on its offset
+        EXPECT_EQ(in.faceDistanceA, 120.0f);
+        EXPECT_EQ(in.blockLength, 300.0f);
+        EXPECT_EQ(in.aLowerLeft.x, 0.0f + shift) << centred;
+        EXPECT_EQ(in.aLowerLeft.y, 0.0f) << centred;
+        EXPECT_EQ(in.aUpperRight.x, 100.0f + shift) << centred;
+        EXPECT_EQ(in.aUpperRight.y, 50.0f) << centred;
+        EXPECT_EQ(in.bLowerLeft.x, 10.0f + shiftB) << centred;
+        EXPECT_EQ(in.bUpperRight.x, 90.0f + shiftB) << centred;
+        EXPECT_EQ(in.bUpperRight.y, 50.0f) << centred;
+
+        const BlockFaces f = BlockFacesOf(block);
+        EXPECT_EQ(f.lx, in.aLowerLeft.x);
+        EXPECT_EQ(f.ty, in.aUpperRight.y);
+        EXPECT_EQ(f.blx, in.bLowerLeft.x);
+        EXPECT_EQ(f.brx, in.bUpperRight.x);
+        EXPECT_EQ(f.clearance, 15);
+    }
+}
+
 } // namespace
