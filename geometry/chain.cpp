@@ -185,14 +185,20 @@ uint8_t JoinSegments(line &a, line &b) {
 
 namespace {
 
+// True when the segment's direction turned by more than a right angle since its last
+// line::Offset.
+bool Collapsed(const line &l) {
+    float a = float(Angle(l.end - l.start));
+    if (a + float(kPi) < 0.001f) a = float(kPi);
+    return std::fabs(NormalizeAngle(l.angle - a)) > kPi / 2;
+}
+
 // One walk of RemoveCollapsedSegments; answers whether it removed a segment.
 bool RemoveCollapsedOnce(LINE_CHAIN &chain, bool closed) {
     bool removed = false;
     line *l = chain.First();
     while (l) {
-        float a = float(Angle(l->end - l->start));
-        if (a + float(kPi) < 0.001f) a = float(kPi);
-        if (!(std::fabs(NormalizeAngle(l->angle - a)) > kPi / 2)) {
+        if (!Collapsed(*l)) {
             l = l->Next();
             continue;
         }
@@ -230,10 +236,31 @@ bool RemoveCollapsedOnce(LINE_CHAIN &chain, bool closed) {
 } // namespace
 
 void RemoveCollapsedSegments(LINE_CHAIN &chain, bool closed) {
-    // On a closed chain the join behind the last segment moves the start of the first one, which
-    // the walk has passed: walk again while segments go. Every walk but the last removes one at
-    // least, so this ends.
-    while (RemoveCollapsedOnce(chain, closed) && closed) {}
+    RemoveCollapsedOnce(chain, closed);
+    if (!closed) return;
+    // On a closed chain the join behind the last segment moves the start of the first one,
+    // which the walk had passed: the seam is looked at again until both its sides hold. Every
+    // round removes a segment, so this ends.
+    while (chain.First() && chain.First() != chain.Last()) {
+        line *first = chain.First(), *last = chain.Last();
+        if (Collapsed(*first)) {
+            line *heir = first->Next();
+            if (PointLinked(first->source)) heir->source = first->source;
+            heir->flags |= first->flags & LF_SYNC;
+            chain.Remove(first);
+            delete first;
+            if (heir != last) JoinSegments(*last, *heir);
+        } else if (Collapsed(*last)) {
+            line *prev = last->Previous();
+            if (PointLinked(last->source)) first->source = last->source;
+            first->flags |= last->flags & LF_SYNC;
+            chain.Remove(last);
+            delete last;
+            if (prev != first) JoinSegments(*prev, *first);
+        } else {
+            break;
+        }
+    }
 }
 
 void RejoinChain(LINE_CHAIN &chain, bool closed) {

@@ -51,6 +51,21 @@ float KerfFromSpeed(int16_t speed, const KerfTable &table) {
     return width;
 }
 
+KerfTable KerfTableOf(const MaterialRecord &material) {
+    // Fields of the material record: 1 speed, 5 to 8 the kerf at 100, 80, 60 and 40 %.
+    KerfTable t;
+    t.speed = float(material.FieldValue(1));
+    t.kerf100 = float(material.FieldValue(5));
+    t.kerf80 = float(material.FieldValue(6));
+    t.kerf60 = float(material.FieldValue(7));
+    t.kerf40 = float(material.FieldValue(8));
+    return t;
+}
+
+float KerfFromSpeed(int16_t speed) {
+    return KerfFromSpeed(speed, KerfTableOf(cutMaterial));
+}
+
 float SignedKerf(float width, uint16_t elementFlags) {
     if (elementFlags & KF_OUTSIDE) return (elementFlags & KF_COUNTERCLOCKWISE) ? -width : width;
     return (elementFlags & KF_CLOCKWISE) ? -width : width;

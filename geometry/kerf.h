@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "document/material.h"
+
 // The kerf table of a material: its reference speed and the kerf at 100, 80, 60 and 40 % of
 // that speed.
 struct KerfTable {
@@ -17,6 +19,10 @@ struct KerfTable {
 // linear between the table points above that, kerf100 from 100 % on. A table without a speed
 // or without a kerf100 above 0.01 gives 0.01; the result is never 0.
 float KerfFromSpeed(int16_t speed, const KerfTable &table);
+// The kerf table of a material record, its texts read as decimal numbers.
+KerfTable KerfTableOf(const MaterialRecord &material);
+// The kerf width for a cut at speed from the working material cutMaterial.
+float KerfFromSpeed(int16_t speed);
 
 // Element flags that choose the kerf side.
 enum : uint16_t {

@@ -2,6 +2,7 @@
 #include "geometry/kerf.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,40 @@ TEST(KerfFromSpeed, NaNTableGivesTheSmallestKerf) {
     EXPECT_EQ(KerfFromSpeed(500, t), 0.01f);
     KerfTable u{1000, 1.0f, NAN, NAN, NAN};
     EXPECT_EQ(KerfFromSpeed(500, u), 0.01f);
+}
+
+TEST(KerfFromSpeed, ReadsTheWorkingMaterial) {
+    MaterialRecord saved = cutMaterial;
+    cutMaterial.Clear();
+    cutMaterial.SetField(0, "Styro");
+    std::strcpy(cutMaterial.speed, "12.9");
+    std::strcpy(cutMaterial.kerf100, "1.0");
+    std::strcpy(cutMaterial.kerf80, "0.9");
+    std::strcpy(cutMaterial.kerf60, "0.8");
+    std::strcpy(cutMaterial.kerf40, "0.6");
+    KerfTable t = KerfTableOf(cutMaterial);
+    EXPECT_EQ(t.speed, 12.9f);
+    EXPECT_EQ(t.kerf80, 0.9f);
+    EXPECT_EQ(t.kerf40, 0.6f);
+    EXPECT_EQ(KerfFromSpeed(12), 1.0f);
+    EXPECT_EQ(KerfFromSpeed(2), 0.6f);
+    std::strcpy(cutMaterial.speed, "0");
+    EXPECT_EQ(KerfFromSpeed(12), 0.01f) << "a material without speed";
+    cutMaterial = saved;
+}
+
+TEST(SignedKerf, PutsTheWireOnTheAskedSide) {
+    struct Case {
+        uint16_t flags;
+        float expected;
+    } cases[] = {
+        {KF_INSIDE | KF_COUNTERCLOCKWISE, 1},
+        {KF_INSIDE | KF_CLOCKWISE, -1},
+        {KF_OUTSIDE | KF_COUNTERCLOCKWISE, -1},
+        {KF_OUTSIDE | KF_CLOCKWISE, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SignedKerf(1, c.flags), c.expected) << c.flags;
 }
 
 } // namespace
