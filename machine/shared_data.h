@@ -58,6 +58,8 @@ using PulseEndSlot = void (*)();
 using CountSlot = void (*)(uint16_t signal);
 
 struct SharedData {
+    SharedData();
+
     // Machine state shared with the whole program.
     std::atomic<uint16_t> runState{0};
     std::atomic<uint16_t> controllerLampFlags{0};
@@ -81,6 +83,11 @@ struct SharedData {
     uint16_t outputLatch = 0;      // the last word written to the step output ports
     uint16_t pulseDelayCount = 1;  // passes of the pulse delay loop
     uint16_t delayCalibration = 1; // ticks that 100,000 passes of the delay loop took
+
+    // Acceleration ramp: entry r scales a step rate to r / 256 of the target; only the first
+    // rampLength entries count, the rest hold 255.
+    uint8_t rampTable[1024];
+    uint16_t rampLength = 0; // 0 to 512
 
     // Output slots of the timer handler.
     OutputSlot outputSlot = nullptr;

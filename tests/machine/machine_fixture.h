@@ -42,3 +42,28 @@ protected:
     PciConfigTable pci;
     std::unique_ptr<TestHw> hw;
 };
+
+#include "document/settings_temp_dir.h"
+#include "machine/hw.h"
+
+// The whole hardware object on the simulated machine, working in a fresh directory (it reads
+// and writes its settings file there).
+class HwMachineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedData();
+        HW::missingSettingsHandler = nullptr;
+        hw = std::make_unique<HW>(MachineDevices{&recorder, &clock, &pci});
+    }
+    void TearDown() override {
+        hw.reset();
+        ResetSharedData();
+    }
+
+    SettingsTempDir dir;
+    VirtualTickClock clock;
+    SimMachine sim{&clock};
+    RecordingPortBus recorder{sim, clock};
+    PciConfigTable pci;
+    std::unique_ptr<HW> hw;
+};
