@@ -8,13 +8,13 @@
 
 const ChunkHandler drawingChunkTable[] = {
     // Preview image; the program itself never reads it back.
-    {"\nPIC", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nPIC", kChunkVersion, nullptr, kChunkVersion, WritePreviewChunk},
 
     // Drawing description and flags.
-    {"\nSFH", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nSFH", kChunkVersion, ReadHeaderChunk, kChunkVersion, WriteHeaderChunk},
 
     // Comment.
-    {"\nTXT", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nTXT", kChunkVersion, ReadCommentChunk, kChunkVersion, WriteCommentChunk},
 
     // Imported-file records.
     {"\nIMP", kChunkVersion, nullptr, kChunkVersion, nullptr},
