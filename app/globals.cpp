@@ -3,3 +3,4 @@
 
 int16_t documentModified = 0;
 char currentDrawingPath[80] = "";
+uint16_t basicOptions = 0;

@@ -8,3 +8,9 @@
 extern int16_t documentModified;
 // The current drawing's path, empty for an untitled drawing (80 characters with the NUL).
 extern char currentDrawingPath[80];
+// The first value of the general settings' key GRUNDEINSTELLUNGEN; the bits the document and
+// the machine read are named below.
+extern uint16_t basicOptions;
+enum : uint16_t {
+    OPT_TAKE_DRAWING_ZERO = 0x0002, // a drawing's "\nMIF" chunk may offer its zero point
+};

@@ -35,7 +35,7 @@ const ChunkHandler drawingChunkTable[] = {
     {"\nLAN", kChunkVersion, LoadView, kChunkVersion, SaveView},
 
     // The machine's zero point.
-    {"\nMIF", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nMIF", kChunkVersion, ReadMifSection, kChunkVersion, WriteMifSection},
 
     {nullptr, 0, nullptr, 0, nullptr},
 };

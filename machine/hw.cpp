@@ -8,16 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/globals.h"
+#include "document/chunk_table.h"
 #include "document/profile.h"
 #include "machine/install_settings.h"
 #include "machine/port_output.h"
 #include "machine/signal_map.h"
 #include "platform/pc/input_pump.h"
+#include "ui/message.h"
 
 namespace {
 
 constexpr char kSettingsFile[] = "D8IVU.POS";
 constexpr uint16_t kEscKey = 0x011B;
+constexpr int MSG_TAKE_DRAWING_ZERO = 66; // take the drawing's zero point? OK takes it
 
 bool ContinueWithDefaults() {
     std::fprintf(stderr, "%s not found: the machine settings start from their defaults\n",
@@ -415,4 +419,21 @@ void MifApply(HW &hw, const MifZeroPoint &mif) {
 
 MifZeroPoint MifFromMachine(const HW &hw) {
     return {hw.storedZeroX[0], hw.zeroPoint[1], hw.storedZeroX[1], hw.zeroPoint[3]};
+}
+
+int ReadMifSection(j8ifstream &stream) {
+    HW *hw = machineObject;
+    if (!hw || !(basicOptions & OPT_TAKE_DRAWING_ZERO)) return 0;
+    MifZeroPoint mif{};
+    stream.ReadLong(mif.zeroXA).ReadLong(mif.zeroYA).ReadLong(mif.zeroXB).ReadLong(mif.zeroYB);
+    if (!stream.Good()) return 0; // a damaged chunk offers nothing
+    if (MifDiffers(*hw, mif) &&
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_TAKE_DRAWING_ZERO) == ANSWER_OK)
+        MifApply(*hw, mif);
+    return 0;
+}
+
+void WriteMifSection(j8ofstream &stream) {
+    MifZeroPoint mif = machineObject ? MifFromMachine(*machineObject) : MifZeroPoint{};
+    stream.WriteLong(mif.zeroXA).WriteLong(mif.zeroYA).WriteLong(mif.zeroXB).WriteLong(mif.zeroYB);
 }

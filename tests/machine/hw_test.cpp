@@ -329,3 +329,85 @@ TEST_F(HwTest, InstallationSettingsLiveOutsideTheMachineFile) {
 }
 
 } // namespace
+
+#include "app/globals.h"
+#include "document/chunk_table.h"
+#include "ui/message.h"
+
+namespace {
+
+std::string MifBytes(int32_t a, int32_t b, int32_t c, int32_t d) {
+    std::string s;
+    for (int32_t v : {a, b, c, d})
+        for (int i = 0; i < 4; ++i)
+            s += char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+class MifChunkTest : public HwTest {
+protected:
+    void SetUp() override {
+        HwTest::SetUp();
+        hw = new HW(devices);
+        machineObject = hw;
+        hw->zeroPoint[0] = 1000;
+        hw->zeroPoint[1] = 2000;
+        hw->zeroPoint[2] = 3000;
+        hw->zeroPoint[3] = 4000;
+        hw->storedZeroX[0] = 1100;
+        hw->storedZeroX[1] = 3300;
+        messageSystem->Reset();
+        basicOptions = OPT_TAKE_DRAWING_ZERO;
+    }
+    void TearDown() override {
+        delete hw;
+        machineObject = nullptr;
+        basicOptions = 0;
+        messageSystem->Reset();
+    }
+    void Read(const std::string &payload) {
+        std::string file = std::string("J8TKX V3.1/V4R6\x1a", 16) + '\0' + payload;
+        j8ifstream in(file.data(), file.size());
+        EXPECT_EQ(ReadMifSection(in), 0);
+    }
+    HW *hw = nullptr;
+};
+
+TEST_F(MifChunkTest, WritesTheChosenXZeroAndTheYZero) {
+    j8ofstream out;
+    WriteMifSection(out);
+    EXPECT_EQ(std::string(out.Bytes().begin(), out.Bytes().end()),
+              MifBytes(1100, 2000, 3300, 4000));
+}
+
+TEST_F(MifChunkTest, EqualZeroPointAsksNothing) {
+    Read(MifBytes(1100, 2000, 3000, 4000));
+    EXPECT_EQ(messageSystem->Count(66), 0);
+}
+
+TEST_F(MifChunkTest, DifferentZeroPointIsTakenOnlyOnOk) {
+    messageSystem->Script({ANSWER_CANCEL, ANSWER_OK});
+    Read(MifBytes(-7, 8, 9, 10));
+    EXPECT_EQ(messageSystem->Count(66), 1);
+    EXPECT_EQ(hw->zeroPoint[0], 1000);
+    Read(MifBytes(-7, 8, 9, 10));
+    EXPECT_EQ(messageSystem->Count(66), 2);
+    EXPECT_EQ(hw->zeroPoint[0], -7);
+    EXPECT_EQ(hw->storedZeroX[0], -7);
+    EXPECT_EQ(hw->zeroPoint[1], 8);
+    EXPECT_EQ(hw->zeroPoint[2], 9);
+    EXPECT_EQ(hw->storedZeroX[1], 9);
+    EXPECT_EQ(hw->zeroPoint[3], 10);
+}
+
+TEST_F(MifChunkTest, IgnoredWithoutTheOptionAndWhenDamaged) {
+    basicOptions = 0;
+    Read(MifBytes(-7, 8, 9, 10));
+    EXPECT_EQ(messageSystem->Count(66), 0);
+    basicOptions = OPT_TAKE_DRAWING_ZERO;
+    Read(MifBytes(-7, 8, 9, 10).substr(0, 12));
+    EXPECT_EQ(messageSystem->Count(66), 0);
+    EXPECT_EQ(hw->zeroPoint[1], 2000);
+}
+
+} // namespace
