@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gfx/image.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
 
@@ -103,6 +104,9 @@ bitmap mark width=3 height=2 {
     0F.
     A1b
 }
+logo back width=3 height=1 {
+    1F2
+}
 require window DIALOG 21 SIDE_A
 require window DIALOG FIELD_NAME
 require message 4 args="text"
@@ -113,7 +117,7 @@ TEST_F(RescompTest, CompilesTheFixture) {
     ASSERT_EQ(Compile(fixture), 0) << errors;
     ZIL_STORAGE storage(Path("out.dat").c_str());
     ASSERT_EQ(storage.storageError, ZIL_STORAGE_OK) << storage.ErrorText();
-    ASSERT_EQ(storage.Entries().size(), 4u);
+    ASSERT_EQ(storage.Entries().size(), 5u);
 
     const ZIL_STORAGE_ENTRY *window = storage.Find(ZIL_DIRECTORY_WINDOW, "DIALOG", 1007);
     ASSERT_NE(window, nullptr);
@@ -163,6 +167,21 @@ TEST_F(RescompTest, CompilesTheFixture) {
     const std::vector<uint8_t> pixels = {3, 0, 2, 0, 0, 15, 255, 10, 1, 11};
     bytes = storage.Data(*bitmap);
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + bitmap->length), pixels);
+
+    // A logo: a skipped word, the image header, and the pixel bytes padded to size / 2 + 1 words.
+    const ZIL_STORAGE_ENTRY *logo = storage.Find(ZIL_DIRECTORY_LOGO, "back", ZIL_CLASS_IMAGE);
+    ASSERT_NE(logo, nullptr);
+    ASSERT_EQ(logo->length, 2u + GFX_IMAGE_HEADER_SIZE + 4u);
+    bytes = storage.Data(*logo);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 0);
+    GfxImage image;
+    ASSERT_EQ(GfxDecodeImageHeader(bytes + 2, image), GFX_IMAGE_OK);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 1);
+    EXPECT_EQ(GfxImageHeaderDataSize(bytes + 2), 2u);
+    const std::vector<uint8_t> packed = {0x1F, 0x20, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes + 2 + GFX_IMAGE_HEADER_SIZE, bytes + logo->length),
+              packed);
 }
 
 TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
@@ -213,6 +232,7 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
          "the row has 3 pixels, the bitmap is 4 wide"},
         {"bitmap rows missing", "bitmap b width=1 height=2 {\n 0\n}\n", "has 1 rows"},
         {"bad pixel", "bitmap b width=1 height=1 {\n G\n}\n", "pixel 'G'"},
+        {"transparent pixel in a logo", "logo b width=1 height=1 {\n .\n}\n", "pixel '.'"},
         {"window twice", "window W UIW_WINDOW {\n}\nwindow W UIW_WINDOW {\n}\n", "used twice"},
         {"message number twice", "message 5 A {\n}\nmessage 5 B {\n}\n", "number 5 is used twice"},
         {"control name twice", "window W UIW_WINDOW {\n UIW_GROUP 1 A {\n  UIW_BUTTON 2 A\n }\n}\n",

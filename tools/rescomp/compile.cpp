@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/gfx/image.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
 #include "tools/rescomp/message.h"
@@ -33,8 +34,11 @@ struct Window {
     ZIL_STORED_OBJECT record;
 };
 
+// A picture: a "bitmap" of "~UI_BITMAP" (one byte per pixel) or a "logo" of "~LOGO" (an image of
+// the graphics library).
 struct Bitmap {
     Place place;
+    bool logo = false;
     std::string name;
     uint16_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
@@ -105,7 +109,7 @@ void Compiler::TakeStatement(const Statement &s) {
     const Token &head = s.tokens[0];
     if (IsWord(head, "window"))
         TakeWindow(s);
-    else if (IsWord(head, "bitmap"))
+    else if (IsWord(head, "bitmap") || IsWord(head, "logo"))
         TakeBitmap(s);
     else if (IsWord(head, "message"))
         TakeMessage(s);
@@ -115,7 +119,7 @@ void Compiler::TakeStatement(const Statement &s) {
         TakeRequire(s);
     else
         diag->Error(s.place, "unknown statement '" + head.value +
-                                 "' (window, bitmap, message, language or require)");
+                                 "' (window, bitmap, logo, message, language or require)");
 }
 
 // Reads "CLASS [number] [name] key=value... [{ children }]" from token first on.
@@ -275,20 +279,23 @@ void Compiler::TakeWindow(const Statement &s) {
 void Compiler::TakeBitmap(const Statement &s) {
     Bitmap b;
     b.place = s.place;
+    b.logo = IsWord(s.tokens[0], "logo");
+    const std::string kind = b.logo ? "logo" : "bitmap";
+    const std::string usage = "write: " + kind + " NAME width=W height=H {";
     long width = -1, height = -1;
     for (size_t i = 1; i < s.tokens.size(); i++) {
         const Token &t = s.tokens[i];
         if (i == 1 && t.key.empty() && IsIdentifier(t.value))
             b.name = t.value;
         else if (t.key == "width")
-            ParseUnsigned(s.place, t, 1, 4096, &width);
+            ParseUnsigned(s.place, t, 1, b.logo ? GFX_IMAGE_MAX_SIDE : 4096, &width);
         else if (t.key == "height")
-            ParseUnsigned(s.place, t, 1, 4096, &height);
+            ParseUnsigned(s.place, t, 1, b.logo ? GFX_IMAGE_MAX_SIDE : 4096, &height);
         else
-            diag->Error(s.place, "unexpected '" + t.value + "' (bitmap NAME width=W height=H {)");
+            diag->Error(s.place, "unexpected '" + t.value + "' (" + usage + ")");
     }
     if (b.name.empty() || width < 0 || height < 0) {
-        diag->Error(s.place, "write: bitmap NAME width=W height=H {");
+        diag->Error(s.place, usage);
         return;
     }
     b.width = static_cast<uint16_t>(width);
@@ -296,32 +303,33 @@ void Compiler::TakeBitmap(const Statement &s) {
     bool ok = true;
     for (const Statement &row : s.children) {
         if (row.tokens.size() != 1 || !row.tokens[0].key.empty()) {
-            diag->Error(row.place, "a bitmap row is one word of pixels");
+            diag->Error(row.place, "a picture row is one word of pixels");
             ok = false;
             continue;
         }
         const std::string &pixels = row.tokens[0].value;
         if (static_cast<long>(pixels.size()) != width) {
             diag->Error(row.place, "the row has " + std::to_string(pixels.size()) +
-                                       " pixels, the bitmap is " + std::to_string(width) + " wide");
+                                       " pixels, the " + kind + " is " + std::to_string(width) +
+                                       " wide");
             ok = false;
             continue;
         }
         for (char c : pixels) {
-            if (c == '.')
+            if (c == '.' && !b.logo)
                 b.pixels.push_back(255);
             else if (std::isxdigit(static_cast<unsigned char>(c)))
                 b.pixels.push_back(static_cast<uint8_t>(std::stoi(std::string(1, c), nullptr, 16)));
             else {
-                diag->Error(row.place, std::string("pixel '") + c +
-                                           "' is neither a colour 0-F nor '.' (transparent)");
+                diag->Error(row.place, std::string("pixel '") + c + "' is not a colour 0-F" +
+                                           (b.logo ? "" : " nor '.' (transparent)"));
                 ok = false;
                 break;
             }
         }
     }
     if (ok && static_cast<long>(s.children.size()) != height) {
-        diag->Error(s.place, "the bitmap has " + std::to_string(s.children.size()) +
+        diag->Error(s.place, "the " + kind + " has " + std::to_string(s.children.size()) +
                                  " rows, its height is " + std::to_string(height));
         ok = false;
     }
@@ -637,6 +645,25 @@ bool Compiler::Write(ZIL_STORAGE_WRITER *writer) {
     }
     for (const Bitmap &b : bitmaps) {
         ZIL_STORE_BUFFER buffer;
+        if (b.logo) {
+            // A 16-bit word the readers skip, the image header, then the packed pixels, padded to
+            // the size / 2 + 1 words the readers take.
+            GfxImage image;
+            image.width = static_cast<int16_t>(b.width);
+            image.height = static_cast<int16_t>(b.height);
+            image.data.assign(image.DataSize(), 0);
+            for (int y = 0; y < b.height; y++)
+                for (int x = 0; x < b.width; x++)
+                    image.SetPixel(x, y, b.pixels[size_t(y) * b.width + x]);
+            uint8_t header[GFX_IMAGE_HEADER_SIZE];
+            GfxEncodeImageHeader(image, header);
+            buffer.Store(uint16_t(0));
+            buffer.Store(header, sizeof header);
+            image.data.resize(size_t(image.DataSize() / 2 + 1) * 2, 0);
+            buffer.Store(image.data.data(), image.data.size());
+            add(b.place, ZIL_DIRECTORY_LOGO, b.name, 0, ZIL_CLASS_IMAGE, buffer.Bytes());
+            continue;
+        }
         buffer.Store(b.width);
         buffer.Store(b.height);
         buffer.Store(b.pixels.data(), b.pixels.size());

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/gfx/image.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
 #include "tools/rescomp/message.h"
@@ -117,6 +118,31 @@ bool Dump(const std::string &file, std::string *text, std::string *error) {
             }
             out += "bitmap " + e.name + " width=" + std::to_string(width) +
                    " height=" + std::to_string(height) + " {\n" + rows + "}\n";
+        } else if (e.directory == ZIL_DIRECTORY_LOGO && e.objectClass == ZIL_CLASS_IMAGE) {
+            ZIL_STORAGE_OBJECT object(storage, e);
+            uint16_t skipped = 0;
+            uint8_t header[GFX_IMAGE_HEADER_SIZE];
+            GfxImage image;
+            object.Load(&skipped);
+            object.Load(header, 1, sizeof header);
+            const bool ok = !object.objectError && skipped == 0 &&
+                            GfxDecodeImageHeader(header, image) == GFX_IMAGE_OK &&
+                            GfxImageHeaderDataSize(header) == image.DataSize() &&
+                            object.Remaining() == size_t(image.DataSize() / 2 + 1) * 2 &&
+                            object.Load(image.data.data(), 1, int(image.DataSize())) >= 0;
+            if (!ok) {
+                out += "# logo " + e.name + " cannot be written as text\n";
+                continue;
+            }
+            out += "logo " + e.name + " width=" + std::to_string(image.width) +
+                   " height=" + std::to_string(image.height) + " {\n";
+            for (int y = 0; y < image.height; y++) {
+                out += "    ";
+                for (int x = 0; x < image.width; x++)
+                    out += "0123456789ABCDEF"[image.Pixel(x, y) & 15];
+                out += "\n";
+            }
+            out += "}\n";
         } else if (e.directory == ZIL_DIRECTORY_ERROR && e.objectClass == ZIL_CLASS_MESSAGE) {
             Message m;
             if (!LoadMessage(data, e.length, &m)) {
