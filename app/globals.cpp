@@ -4,3 +4,6 @@
 int16_t documentModified = 0;
 char currentDrawingPath[80] = "";
 uint16_t basicOptions = 0;
+
+int16_t edgeCount = 5;
+float edgeLimit = 5.0f;

@@ -14,3 +14,8 @@ extern uint16_t basicOptions;
 enum : uint16_t {
     OPT_TAKE_DRAWING_ZERO = 0x0002, // a drawing's "\nMIF" chunk may offer its zero point
 };
+
+// Key EDGE of the general settings: the defaults of a new cut element's corner-loop angle
+// (degrees) and extension (millimetres).
+extern int16_t edgeCount;
+extern float edgeLimit;

@@ -17,13 +17,13 @@ const ChunkHandler drawingChunkTable[] = {
     {"\nTXT", kChunkVersion, ReadCommentChunk, kChunkVersion, WriteCommentChunk},
 
     // Imported-file records.
-    {"\nIMP", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nIMP", kChunkVersion, ReadImportsChunk, kChunkVersion, WriteImportsChunk},
 
     // Layers; they precede the elements, which register their uses on load.
-    {"\nEBE", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nEBE", kChunkVersion, ReadLayersChunk, kChunkVersion, WriteLayersChunk},
 
     // The drawing's objects.
-    {"\nELS", kChunkVersion, nullptr, kChunkVersion, nullptr},
+    {"\nELS", kChunkVersion, ReadElementsChunk, kChunkVersion, WriteElementsChunk},
 
     // Material.
     {"\nMAT", kChunkVersion, ReadMaterialChunk, kChunkVersion, WriteMaterialChunk},

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/globals.h"
+#include "document/element_list.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/file.h"
 #include "ui/critical_error_prompt.h"
@@ -88,6 +89,9 @@ int WriteDrawingChunks(j8ofstream &stream, const ChunkHandler *table) {
 }
 
 int SaveDrawingFile(const char *fileName, const ChunkHandler *table) {
+    // A drawing whose records would overflow their count fields is refused before the file
+    // is touched.
+    if (!DrawingStorable(fileName)) return 0;
     j8ofstream stream(fileName, kDrawingMagic);
     documentModified = 0;
     return WriteDrawingChunks(stream, table);

@@ -1,0 +1,90 @@
+// Layers: the record of every layer in use (EbenenCfg) with its cut parameters, and the list of
+// those records (EbenenListe, one instance `layerList`).
+//
+// Records come and go with their elements: registering a layer creates its record on first use,
+// releasing the last use deletes it, and records without users are purged after loading and
+// after undo steps. The layer bar is told which layers are in use.
+#pragma once
+
+#include <cstdint>
+
+#include "document/j8stream.h"
+#include "document/material.h"
+#include "document/point.h"
+
+class Element;
+
+// Layer mode word.
+enum : uint16_t {
+    LAYER_ROTARY_MODE_MASK = 0x0003, // 1: the mode of language text 161; 2: turn along the path
+    LAYER_SWITCHED_OFF = 0x0004,     // the layer's elements are not cut
+};
+
+class EbenenCfg : public UI_ELEMENT {
+public:
+    explicit EbenenCfg(uint8_t number);
+    ~EbenenCfg() override;
+    EbenenCfg(const EbenenCfg &) = delete;
+    EbenenCfg &operator=(const EbenenCfg &) = delete;
+
+    EbenenCfg *Next() const { return static_cast<EbenenCfg *>(UI_ELEMENT::Next()); }
+
+    virtual void Load(j8ifstream &stream);
+    virtual void Save(j8ofstream &stream);
+
+    // A null or empty text removes the name.
+    void SetName(const char *text);
+    // The cut parameters and the name of another record; not the number, material or uses.
+    void CopyParameters(const EbenenCfg &from);
+    // The text of column 0..10 of the layer list ("???" for others), at most size - 1 chars.
+    void FieldText(int column, char *out, int size) const;
+    // The layer's first element in cut order; null when the layer is switched off.
+    Element *FirstElement() const;
+    // The layer's next element in cut order from cut number n on, skipping those done.
+    Element *NextElement(uint16_t n) const;
+
+    uint8_t number;
+    float startAngle = 0; // degrees, rotary table
+    float endAngle = 0;   // degrees
+    float angleStep = 0;  // degrees
+    float pathAngle = 0;  // degrees the table turns along the path (rotary mode 2)
+    float rotarySpeed;    // the machine's rotary speed for new records
+    uint16_t mode = 0;
+    float planeDistance = 0; // mm; 0 = the workpiece block's
+    float planeOffset = 0;   // mm
+    char *name = nullptr;    // owned
+    MaterialRecord material;
+    gpoint referencePoints[4]; // A start, B start, A end, B end; (-1, -1) = unset
+    int16_t useCount = 0;
+};
+
+class EbenenListe : public UI_LIST {
+public:
+    EbenenListe();
+
+    EbenenCfg *First() const { return static_cast<EbenenCfg *>(UI_LIST::First()); }
+    EbenenCfg *Get(int index) const { return static_cast<EbenenCfg *>(UI_LIST::Get(index)); }
+
+    EbenenCfg *Find(uint8_t number) const;
+    // One more use of the layer: its record's count rises, or a record is created.
+    EbenenCfg *Use(uint8_t number);
+    // One use less; the last use deletes the record.
+    void Release(uint8_t number);
+    // Deletes the records without users (recorded into the running undo step, if any).
+    void PurgeUnused();
+    // Deletes every record and resets the repetition values.
+    void Clear();
+
+    int16_t repeatFirstLayer = 1;
+    int16_t repeatLastLayer = 1;
+    int16_t repeatCount = 0; // 0 = off
+};
+
+extern EbenenListe layerList;
+
+// Set by the cut run during its preview pass: the layer walk then skips elements with flag
+// OF_PREVIEW_DONE instead of OF_CUT_DONE.
+extern bool previewPass;
+
+// The handle of the undo or redo file while a step is being recorded; 0 otherwise.
+extern int activeUndoStream;
