@@ -13,6 +13,7 @@
 #include "document/profile.h"
 #include "machine/install_settings.h"
 #include "machine/port_output.h"
+#include "machine/run_block.h"
 #include "machine/signal_map.h"
 #include "platform/pc/input_pump.h"
 #include "ui/message.h"
@@ -75,6 +76,7 @@ void HW::Construct() {
     sharedData.switchOptions |= 0x0C00;
     DecodeSignalMap();
     simCoalesce = 100;
+    cutSharedBlock.speedOverride = 128;
     RunStateSet(RUN_TOWER_A | RUN_TOWER_B);
     FindPciCard(pciCardCount);
     CallCalibrateDelay();

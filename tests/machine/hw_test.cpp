@@ -7,6 +7,7 @@
 #include "../document/settings_temp_dir.h"
 #include "document/profile.h"
 #include "machine/install_settings.h"
+#include "machine/run_block.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ const char kNormalForm[] = "[POSITIONEN]\r\n"
 
 TEST_F(HwTest, NormalFormIsReadWholeAndWrittenBackUnchanged) {
     SettingsTempDir::Write("D8IVU.POS", kNormalForm);
+    cutSharedBlock.speedOverride = 7;
     {
         HW hw(devices);
         EXPECT_FALSE(missingReported);
@@ -138,6 +140,8 @@ TEST_F(HwTest, NormalFormIsReadWholeAndWrittenBackUnchanged) {
         EXPECT_EQ(sharedData.signalMap.lineMask[0], 0x0004) << "A on bit 2";
         EXPECT_EQ(sharedData.signalMap.linePolarity, 0xFC01) << "X counts as inverted";
         EXPECT_TRUE(RunStateHas(RUN_TOWER_A | RUN_TOWER_B));
+        EXPECT_EQ(cutSharedBlock.speedOverride, 128);
+        EXPECT_EQ(hw.simCoalesce, 100);
         EXPECT_TRUE(hw.SaveSettings());
     }
     EXPECT_EQ(SettingsTempDir::Read("D8IVU.POS"), kNormalForm);
