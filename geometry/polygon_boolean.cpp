@@ -22,6 +22,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/polygon_grid.h"
 #include "geometry/polygon_intersect.h"
 
 namespace {
@@ -168,6 +169,48 @@ bool JumpRule(int code, const VNode *u, Direction &dir) {
     }
 }
 
+// The edge a walk traverses when it leaves pos in the direction.
+VNode *NextEdge(VNode *pos, Direction dir) {
+    return dir == FORWARD ? pos : pos->prev;
+}
+
+// Whether the operation keeps the edge when a walk traverses it in the direction.
+bool EdgeKept(int code, const VNode *edge, Direction dir) {
+    if (dir == BACKWARD) return edge->flags == LABEL_INSIDE;
+    bool shared = edge->flags == LABEL_SHARED;
+    switch (code) {
+    case POLY_UNION:
+        return edge->flags == LABEL_OUTSIDE || (shared && SameWay(edge));
+    case POLY_INTERSECTION:
+        return edge->flags == LABEL_INSIDE || (shared && SameWay(edge));
+    default:
+        return edge->flags == LABEL_OUTSIDE || (shared && OppositeWay(edge));
+    }
+}
+
+// At a vertex with a cross link the jump rule decides. Where the boundary of the result touches
+// itself there, both ways out are kept edges; when the one the rule picks was collected already,
+// the walk takes the other, so that no stretch of boundary is collected twice.
+void ChooseAtCross(int code, VNode *&cur, Direction &dir) {
+    Direction jumpDir = dir;
+    bool jump = JumpRule(code, cur, jumpDir);
+    VNode *pos = jump ? cur->cross : cur;
+    Direction posDir = jump ? jumpDir : dir;
+    if (NextEdge(pos, posDir)->mark != 0) {
+        VNode *alt = jump ? cur : cur->cross;
+        Direction altDir = dir;
+        if (!jump && code != POLY_UNION && code != POLY_INTERSECTION)
+            altDir = dir == FORWARD ? BACKWARD : FORWARD; // the other set runs the other way
+        VNode *altEdge = NextEdge(alt, altDir);
+        if (altEdge->mark == 0 && EdgeKept(code, altEdge, altDir)) {
+            pos = alt;
+            posDir = altDir;
+        }
+    }
+    cur = pos;
+    dir = posDir;
+}
+
 // Walks from start until the walk comes back to the start point. Null when it takes more than
 // limit vertices.
 PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
@@ -175,11 +218,11 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
     size_t vertices = 1;
     VNode *cur = start;
     for (;;) {
-        VNode *edge = dir == FORWARD ? cur : cur->prev;
+        VNode *edge = NextEdge(cur, dir);
         edge->mark = 1;
         if (edge->flags == LABEL_SHARED && SameWay(edge)) edge->cross->mark = 1;
         cur = dir == FORWARD ? cur->next : cur->prev;
-        if (cur->cross != nullptr && JumpRule(code, cur, dir)) cur = cur->cross;
+        if (cur->cross != nullptr) ChooseAtCross(code, cur, dir);
         if (!PointsDiffer(cur->point, start->point)) return c;
         if (++vertices > limit) {
             delete c;
@@ -187,6 +230,66 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
         }
         c->InsertVertex(c->head.prev, VNodeCreate(cur->point));
     }
+}
+
+// New prepared contour through the points of the vertices, in order.
+PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t to) {
+    PLine *c = PLineCreate(vertices[from]->point);
+    for (size_t i = from + 1; i < to; ++i)
+        c->InsertVertex(c->head.prev, VNodeCreate(vertices[i]->point));
+    c->PreContour();
+    return c;
+}
+
+// Splits a contour that passes a point more than once into simple loops, each closing at that
+// point: the outer contour of a result and a hole touching it at one vertex come out as two
+// contours, and a spike going out and back comes out as a two-vertex loop (dropped later). Each
+// loop starts after the touching point, so that the containment test of its first vertex is
+// not made on the other loop's boundary.
+void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
+    std::vector<VNode *> order;
+    VNode *v = &c->head;
+    do {
+        order.push_back(v);
+        v = v->next;
+    } while (v != &c->head);
+    if (order.size() < 4) {
+        loops.push_back(c);
+        return;
+    }
+    constexpr uint16_t kTaken = 2; // mark of a vertex moved into a loop already
+    for (VNode *w : order)
+        w->mark = 0;
+    VertexGrid grid(order.size());
+    std::vector<VNode *> stack;
+    bool split = false;
+    for (VNode *w : order) {
+        VNode *same = grid.Find(w->point, [](const VNode *x) { return x->mark == kTaken; });
+        if (same == nullptr) {
+            stack.push_back(w);
+            grid.Add(w);
+            continue;
+        }
+        size_t j = stack.size();
+        while (j > 0 && stack[j - 1] != same)
+            --j;
+        // stack[j - 1] is the touching point; the loop runs from stack[j] back to it.
+        std::vector<VNode *> loop(stack.begin() + std::ptrdiff_t(j), stack.end());
+        loop.push_back(same);
+        for (size_t k = j; k < stack.size(); ++k)
+            stack[k]->mark = kTaken;
+        stack.resize(j);
+        loops.push_back(ContourThrough(loop, 0, loop.size()));
+        split = true;
+    }
+    if (!split) {
+        loops.push_back(c);
+        for (VNode *w : order)
+            w->mark = 0;
+        return;
+    }
+    loops.push_back(ContourThrough(stack, 0, stack.size()));
+    delete c;
 }
 
 // Puts a prepared contour into the result: counter-clockwise ones as new polygons, clockwise
@@ -219,7 +322,10 @@ bool CollectCrossedContour(PLine *contour, PolygonSet **result, PolyHoleList &ho
             PLine *c = GatherContour(dir == FORWARD ? v : v->next, dir, code, limit);
             if (c == nullptr) return false;
             c->PreContour();
-            ResultPutContour(c, result, holes);
+            std::vector<PLine *> loops;
+            SplitAtTouchingPoints(c, loops);
+            for (PLine *loop : loops)
+                ResultPutContour(loop, result, holes);
         }
         v = v->next;
     } while (v != &contour->head);

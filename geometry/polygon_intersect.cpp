@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/polygon_grid.h"
 #include "geometry/polygon_sweep.h"
 
 double PolyLength(const PolyPoint &a) {
@@ -209,86 +210,6 @@ int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point) {
 
 namespace {
 
-// The vertices of one contour hashed by cells of the coincidence tolerance, so that the vertex
-// coinciding with a point is found without walking the contour: coinciding points lie in the
-// same or a neighbouring cell.
-class VertexGrid {
-public:
-    explicit VertexGrid(size_t expected) {
-        size_t n = 64;
-        while (n < 2 * expected)
-            n <<= 1;
-        slots_.resize(n);
-    }
-
-    void Add(VNode *v) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        Put(Cell(v->point.x), Cell(v->point.y), v);
-    }
-
-    // The nearest vertex that coincides with the point, or null.
-    VNode *Find(const PolyPoint &p) const {
-        int64_t cx = Cell(p.x);
-        int64_t cy = Cell(p.y);
-        VNode *best = nullptr;
-        double bestDistance = 0;
-        size_t mask = slots_.size() - 1;
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                for (size_t i = Hash(cx + dx, cy + dy) & mask; slots_[i].v != nullptr;
-                     i = (i + 1) & mask) {
-                    const Slot &s = slots_[i];
-                    if (s.cx != cx + dx || s.cy != cy + dy || !PointsCoincide(s.v->point, p))
-                        continue;
-                    double d = PolyDistance(s.v->point, p);
-                    if (best == nullptr || d < bestDistance) {
-                        best = s.v;
-                        bestDistance = d;
-                    }
-                }
-            }
-        }
-        return best;
-    }
-
-private:
-    struct Slot {
-        int64_t cx = 0;
-        int64_t cy = 0;
-        VNode *v = nullptr;
-    };
-
-    // Clamped so that no coordinate can overflow the cell number; the Boolean operation refuses
-    // such coordinates long before.
-    static int64_t Cell(float c) {
-        double cell = std::floor(double(c) / double(kPolyCoincide));
-        if (std::isnan(cell)) cell = 0;
-        return int64_t(std::clamp(cell, -1e15, 1e15));
-    }
-    static size_t Hash(int64_t cx, int64_t cy) {
-        uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull + uint64_t(cy) * 0xC2B2AE3D27D4EB4Full;
-        return size_t(h ^ (h >> 29));
-    }
-    void Put(int64_t cx, int64_t cy, VNode *v) {
-        size_t mask = slots_.size() - 1;
-        size_t i = Hash(cx, cy) & mask;
-        while (slots_[i].v != nullptr)
-            i = (i + 1) & mask;
-        slots_[i] = {cx, cy, v};
-        ++used_;
-    }
-    void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        used_ = 0;
-        for (const Slot &s : old)
-            if (s.v != nullptr) Put(s.cx, s.cy, s.v);
-    }
-
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
-};
-
 struct Hit {
     int edgeA;
     int edgeB;
@@ -310,13 +231,15 @@ void CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &
 // Finds or inserts the vertex of every hit on one contour. The hits of one edge go in by their
 // distance from the edge's first vertex, each placed after the vertices of that edge that lie
 // nearer, as `InsertCrossVertex` would place them.
-void PlaceHits(PLine *c, const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
+//
+// A hit may reuse only a vertex of its own edge: its ends or a vertex inserted on it. A point
+// that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
+// tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
+// and make the labels contradict each other; such a hit fails, like a link conflict.
+bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
     VertexGrid grid(edges.size() + hits.size());
-    VNode *v = &c->head;
-    do {
-        grid.Add(v);
-        v = v->next;
-    } while (v != &c->head);
+    for (size_t i = 0; i < edges.size(); ++i)
+        grid.Add(edges[i], int(i));
 
     struct Order {
         int edge;
@@ -344,17 +267,22 @@ void PlaceHits(PLine *c, const std::vector<VNode *> &edges, std::vector<Hit> &hi
             last = start;
             lastEdge = o.edge;
         }
-        VNode *w = grid.Find(hit.point);
+        int edgeOfW = -1;
+        VNode *w = grid.Find(
+            hit.point, [](const VNode *) { return false; }, &edgeOfW);
         if (w == nullptr) {
             VNode *r = last;
             while (r->next != start && PolyDistance(start->point, r->next->point) < o.distance)
                 r = r->next;
             w = InsertAfter(r, hit.point);
-            grid.Add(w);
+            grid.Add(w, o.edge);
             last = w;
+        } else if (edgeOfW != o.edge && w != edges[(size_t(o.edge) + 1) % edges.size()]) {
+            return false;
         }
         (sideA ? hit.wa : hit.wb) = w;
     }
+    return true;
 }
 
 } // namespace
@@ -391,8 +319,7 @@ int IntersectContours(PLine *a, PLine *b) {
         return p.edgeA != q.edgeA ? p.edgeA < q.edgeA : p.edgeB < q.edgeB;
     });
 
-    PlaceHits(a, edgesA, hits, true);
-    PlaceHits(b, edgesB, hits, false);
+    if (!PlaceHits(edgesA, hits, true) || !PlaceHits(edgesB, hits, false)) return -1;
     for (const Hit &hit : hits) {
         if ((hit.wa->cross != nullptr && hit.wa->cross != hit.wb) ||
             (hit.wb->cross != nullptr && hit.wb->cross != hit.wa))

@@ -1,0 +1,202 @@
+// Oracle test of the polygon engine: randomised polygons, both grid-snapped rectilinear and
+// general, combined by the engine and by the Clipper library; the two must agree on the area and
+// on the numbers of outer contours and holes, and every result of the engine must be valid.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
+
+#include "geometry/polygon_boolean.h"
+#include "polygon_fixtures.h"
+
+namespace {
+
+// Clipper works on integers: millimetres times this. Grid coordinates stay exact.
+constexpr double kClipperScale = 1e5;
+
+// The engine's coincidence tolerance (mm). Results may differ by a strip of this width along
+// their boundary, and pieces no wider than it lie below what the engine resolves, so they are
+// not counted on either side.
+constexpr double kTolerance = 0.001;
+
+bool Counted(double area, double perimeter) {
+    return std::fabs(area) > kTolerance * perimeter;
+}
+
+// Our counts of outer contours and holes, leaving out slivers.
+void CountOurs(const PolygonSet *set, int &outers, int &holes) {
+    outers = holes = 0;
+    if (set == nullptr) return;
+    const PolygonSet *p = set;
+    do {
+        for (const PLine *c = p->contours; c != nullptr; c = c->next) {
+            double perimeter = 0;
+            const VNode *v = &c->head;
+            do {
+                perimeter += std::hypot(double(v->next->point.x) - v->point.x,
+                                        double(v->next->point.y) - v->point.y);
+                v = v->next;
+            } while (v != &c->head);
+            if (Counted(c->DoubleArea() / 2, perimeter)) (c == p->contours ? outers : holes)++;
+        }
+        p = p->next;
+    } while (p != set);
+}
+
+// A star-shaped polygon around a random centre: one vertex in each of n equal sectors at a random
+// radius. No gap between neighbouring angles reaches a half turn, so it is simple.
+Ring RandomStar(std::mt19937 &rng) {
+    std::uniform_real_distribution<float> centre(0, 10);
+    std::uniform_real_distribution<float> radius(1, 5);
+    std::uniform_real_distribution<double> within(0, 0.9);
+    std::uniform_int_distribution<int> count(4, 30);
+    float cx = centre(rng);
+    float cy = centre(rng);
+    int n = count(rng);
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        double a = (i + within(rng)) * 2 * std::numbers::pi / n;
+        float r = radius(rng);
+        ring.push_back({cx + r * float(std::cos(a)), cy + r * float(std::sin(a))});
+    }
+    return ring;
+}
+
+// A rectilinear polygon on the unit grid: columns of random bottom and top heights, walked along
+// the bottoms and back along the tops. Bottoms lie below every top, so it is simple.
+Ring RandomSkyline(std::mt19937 &rng) {
+    std::uniform_int_distribution<int> columns(1, 6);
+    std::uniform_int_distribution<int> offset(-3, 3);
+    std::uniform_int_distribution<int> bottom(0, 3);
+    std::uniform_int_distribution<int> top(4, 7);
+    int n = columns(rng);
+    int x0 = offset(rng);
+    int y0 = offset(rng);
+    std::vector<int> bottoms(static_cast<size_t>(n));
+    std::vector<int> tops(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        bottoms[size_t(i)] = bottom(rng);
+        tops[size_t(i)] = top(rng);
+    }
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        ring.push_back({float(x0 + i), float(y0 + bottoms[size_t(i)])});
+        ring.push_back({float(x0 + i + 1), float(y0 + bottoms[size_t(i)])});
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        ring.push_back({float(x0 + i + 1), float(y0 + tops[size_t(i)])});
+        ring.push_back({float(x0 + i), float(y0 + tops[size_t(i)])});
+    }
+    return ring;
+}
+
+ClipperLib::Path ToPath(const Ring &ring) {
+    ClipperLib::Path path;
+    for (auto [x, y] : ring)
+        path.push_back({ClipperLib::cInt(std::llround(x * kClipperScale)),
+                        ClipperLib::cInt(std::llround(y * kClipperScale))});
+    return path;
+}
+
+Summary ClipperSummary(const Ring &a, const Ring &b, int op) {
+    if (op == POLY_XOR) {
+        // The engine gives the two differences as separate polygons meeting at the crossings,
+        // where Clipper gives the union with the intersection as holes: compare like with like.
+        Summary ab = ClipperSummary(a, b, POLY_DIFFERENCE);
+        Summary ba = ClipperSummary(b, a, POLY_DIFFERENCE);
+        return {ab.area + ba.area, ab.outers + ba.outers, ab.holes + ba.holes, true,
+                ab.perimeter + ba.perimeter};
+    }
+    static const ClipperLib::ClipType types[] = {ClipperLib::ctUnion, ClipperLib::ctIntersection,
+                                                 ClipperLib::ctDifference, ClipperLib::ctXor};
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(true);
+    clipper.AddPath(ToPath(a), ClipperLib::ptSubject, true);
+    clipper.AddPath(ToPath(b), ClipperLib::ptClip, true);
+    ClipperLib::Paths paths;
+    clipper.Execute(types[op], paths, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    // Clipper may join two pieces that touch along a line by a bridge of no width; a second,
+    // plain union of its own result separates them again.
+    ClipperLib::Clipper again;
+    again.StrictlySimple(true);
+    again.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::PolyTree tree;
+    again.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    Summary s;
+    for (ClipperLib::PolyNode *node = tree.GetFirst(); node != nullptr; node = node->GetNext()) {
+        const ClipperLib::Path &path = node->Contour;
+        double area = ClipperLib::Area(path) / (kClipperScale * kClipperScale);
+        double perimeter = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const ClipperLib::IntPoint &p = path[i];
+            const ClipperLib::IntPoint &q = path[(i + 1) % path.size()];
+            perimeter += std::hypot(double(q.X - p.X), double(q.Y - p.Y)) / kClipperScale;
+        }
+        s.area += area;
+        s.perimeter += perimeter;
+        if (Counted(area, perimeter)) (node->IsHole() ? s.holes : s.outers)++;
+    }
+    return s;
+}
+
+// Rounds whose polygons put two meeting points closer than the tolerance may end in a reported
+// link conflict instead of a result; that is a clean failure, but it must stay rare.
+void CompareWithClipper(const char *kind, Ring (*make)(std::mt19937 &), int rounds) {
+    static const char *names[] = {"union", "intersection", "difference", "xor"};
+    int failures = 0;
+    int conflicts = 0;
+    for (int round = 0; round < rounds && failures < 10; ++round) {
+        std::mt19937 rng(static_cast<unsigned>(round));
+        Ring ra = make(rng);
+        Ring rb = make(rng);
+        // Both rings as counter-clockwise outer contours, as the drawing hands them over.
+        PolygonSet *a = MakeSet({{ra}});
+        PolygonSet *b = MakeSet({{rb}});
+        for (PolygonSet *s : {a, b})
+            if (s->contours->orient == ORIENT_CW) s->contours->Invert();
+        for (int op = POLY_UNION; op <= POLY_XOR; ++op) {
+            std::string name =
+                std::string(kind) + " seed " + std::to_string(round) + " " + names[op];
+            WithinTimeout(name, [&] {
+                PolygonSet *r = nullptr;
+                int rc = PolygonBoolean(a, b, &r, op);
+                if (rc == POLY_ERR_LINK && r == nullptr) {
+                    ++conflicts;
+                    return;
+                }
+                Summary ours = Summarise(r);
+                CountOurs(r, ours.outers, ours.holes);
+                Summary theirs = ClipperSummary(ra, rb, op);
+                double perimeter = std::max(ours.perimeter, theirs.perimeter);
+                bool ok = rc == POLY_OK && ours.valid &&
+                          std::fabs(ours.area - theirs.area) <= kTolerance * perimeter &&
+                          ours.outers == theirs.outers && ours.holes == theirs.holes;
+                if (!ok) ++failures;
+                EXPECT_TRUE(ok) << name << ": rc " << rc << ", valid " << ours.valid << ", area "
+                                << ours.area << " vs " << theirs.area << ", outers " << ours.outers
+                                << " vs " << theirs.outers << ", holes " << ours.holes << " vs "
+                                << theirs.holes;
+                PolygonSetFree(&r);
+            });
+        }
+        PolygonSetFree(&a);
+        PolygonSetFree(&b);
+    }
+    EXPECT_LE(conflicts, rounds * 4 / 100)
+        << kind << ": link conflicts in " << conflicts << " of " << rounds * 4 << " operations";
+}
+
+TEST(PolygonOracle, GeneralPolygonsAgreeWithClipper) {
+    CompareWithClipper("star", RandomStar, 400);
+}
+
+TEST(PolygonOracle, GridRectilinearPolygonsAgreeWithClipper) {
+    CompareWithClipper("skyline", RandomSkyline, 400);
+}
+
+} // namespace
