@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -85,11 +86,34 @@ ZIL_STORAGE::ZIL_STORAGE(const char *name, int mode) : fileName(name ? name : ""
         Fail(ZIL_STORAGE_BAD_MODE, "resource files are opened for reading only");
         return;
     }
-    if (!name || !ReadWholeFile(name, &bytes)) {
+    bool opened = name && ReadWholeFile(name, &bytes);
+    if (!opened && name && std::strpbrk(name, "/\\:") == nullptr) {
+        for (const std::string &folder : SearchPath()) {
+            const std::string candidate = folder + "/" + name;
+            if (ReadWholeFile(candidate.c_str(), &bytes)) {
+                fileName = candidate;
+                opened = true;
+                break;
+            }
+        }
+    }
+    if (!opened) {
         Fail(ZIL_STORAGE_CANNOT_OPEN, "cannot open " + fileName);
         return;
     }
     Parse();
+}
+
+std::vector<std::string> &ZIL_STORAGE::SearchPath() {
+    static std::vector<std::string> folders = [] {
+        std::vector<std::string> list;
+        std::error_code error;
+        const std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/self/exe", error);
+        if (!error && program.has_parent_path()) list.push_back(program.parent_path().string());
+        return list;
+    }();
+    return folders;
 }
 
 ZIL_STORAGE::ZIL_STORAGE(const uint8_t *data, size_t size) : bytes(data, data + size) {

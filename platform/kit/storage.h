@@ -43,12 +43,24 @@ inline constexpr int ZIL_STORAGE_NAME_LENGTH = 31;      // characters, without t
 // Open modes. Only reading is supported: the program never changes its resource file.
 inline constexpr int UIS_READ = 1;
 
-// Directories of the resource file.
-inline constexpr char ZIL_DIRECTORY_WINDOW[] = "~UIW_WINDOW";    // windows built by name
-inline constexpr char ZIL_DIRECTORY_BITMAP[] = "~UI_BITMAP";     // small pictures: w, h, pixels
-inline constexpr char ZIL_DIRECTORY_LOGO[] = "~LOGO";            // images with a graphics header
-inline constexpr char ZIL_DIRECTORY_ERROR[] = "~UI_ERROR";       // numbered message windows
-inline constexpr char ZIL_DIRECTORY_LANGUAGE[] = "~UI_LANGUAGE"; // numbered text tables
+// Directories of the resource file, and the stored form of their objects:
+//   "~UIW_WINDOW"   windows by name, class = the window's class number: ZIL_STORED_OBJECT below.
+//   "~UI_BITMAP"    class 4000: u16 width, u16 height, width x height bytes (a colour per pixel,
+//                   255 transparent), row by row.
+//   "~LOGO"         class 4000: u16 (skipped by the readers), the graphics library's 86-byte
+//                   image header, then the packed pixels padded to size / 2 + 1 16-bit words
+//                   (size = the header's 32-bit value at offset 36).
+//   "~UI_ERROR"     class 4001, number = the message number: string format, string icon,
+//                   u16 button count, u16 sum of the button widths, string title, per button
+//                   u16 answer code, string label, string bitmap, u16 width; last a string of
+//                   the format's argument types, one letter each: 's' text, 'i' 16-bit int,
+//                   'l' 32-bit long, 'd' double.
+//   "~UI_LANGUAGE"  class 4002, named after the table ("MESSAGES", "UI_KIT"): see language.h.
+inline constexpr char ZIL_DIRECTORY_WINDOW[] = "~UIW_WINDOW";
+inline constexpr char ZIL_DIRECTORY_BITMAP[] = "~UI_BITMAP";
+inline constexpr char ZIL_DIRECTORY_LOGO[] = "~LOGO";
+inline constexpr char ZIL_DIRECTORY_ERROR[] = "~UI_ERROR";
+inline constexpr char ZIL_DIRECTORY_LANGUAGE[] = "~UI_LANGUAGE";
 
 // Object classes of the entries that are not windows. Windows carry their own class number.
 inline constexpr int16_t ZIL_CLASS_ANY = -1;
@@ -84,6 +96,8 @@ enum ZIL_STORAGE_ERROR : int {
 // storageError tells why; every lookup then finds nothing.
 class ZIL_STORAGE {
 public:
+    // Opens the file as named; a bare name that is not in the current directory is looked for
+    // in the folders of SearchPath() in turn, as the kit always did.
     ZIL_STORAGE(const char *fileName, int mode = UIS_READ);
     // A storage over bytes already in memory (tests, windows carried by filter libraries).
     ZIL_STORAGE(const uint8_t *data, size_t size);
@@ -108,6 +122,8 @@ public:
                                   int16_t objectClass = ZIL_CLASS_ANY) const;
 
     const std::vector<ZIL_STORAGE_ENTRY> &Entries() const { return entries; }
+    // The folders searched for bare names; at first the folder of the running program.
+    static std::vector<std::string> &SearchPath();
     // The bytes of an entry of this storage.
     const uint8_t *Data(const ZIL_STORAGE_ENTRY &entry) const {
         return bytes.data() + entry.offset;

@@ -128,6 +128,19 @@ TEST(Storage, RefusesDamagedFiles) {
     }
 }
 
+TEST(Storage, LooksForBareNamesAlongTheSearchPath) {
+    TempDir dir;
+    WriteFile(dir.File("RES_QQ.DAT"), HandBuiltFile());
+    const std::vector<std::string> saved = ZIL_STORAGE::SearchPath();
+    ZIL_STORAGE::SearchPath() = {dir.File("none"), dir.File("")};
+    ZIL_STORAGE found("RES_QQ.DAT");
+    EXPECT_EQ(found.storageError, ZIL_STORAGE_OK) << found.ErrorText();
+    EXPECT_EQ(found.FileName(), dir.File("") + "/RES_QQ.DAT");
+    ZIL_STORAGE withFolder("./RES_QQ.DAT");
+    EXPECT_EQ(withFolder.storageError, ZIL_STORAGE_CANNOT_OPEN) << "a path is taken as it stands";
+    ZIL_STORAGE::SearchPath() = saved;
+}
+
 TEST(Storage, OpensFilesAndRefusesMissingOnesAndWriting) {
     TempDir dir;
     WriteFile(dir.File("RES_DE.DAT"), HandBuiltFile());
