@@ -339,7 +339,7 @@ void HW::Init() {
 
 HW::~HW() {
     DisableDrives();
-    SendCommand0(CONTROLLER_1); // heat off
+    HeatOffAtController();
     heatValueOn = 0;
     for (int c = 0; c < 2; ++c) {
         if (sharedData.controllerRevision[c] < 20) continue;

@@ -415,3 +415,36 @@ TEST_F(MifChunkTest, IgnoredWithoutTheOptionAndWhenDamaged) {
 }
 
 } // namespace
+
+#include "machine_fixture.h"
+
+namespace {
+
+TEST_F(HwMachineTest, StartSendsTheControllerStartStateAndShutdownSwitchesOff) {
+    sharedData.electronicsOptions = ELE_OUTPUT_B_START;
+    hw->Init();
+    EXPECT_TRUE(sim.DrivesEnabled(0));
+    EXPECT_EQ(sim.Controller(1).commands, "A9");
+    EXPECT_TRUE(sim.Controller(1).outputB);
+    EXPECT_EQ(sharedData.controllerLampFlags.load(),
+              LAMP_A_CHANGED | LAMP_B_CHANGED | LAMP_OUTPUT_B);
+    sim.Controller(1).heatOn = true;
+    sim.Controller(1).commands.clear();
+    sim.Controller(2).commands.clear();
+    hw.reset();
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_FALSE(sim.DrivesEnabled(0));
+    EXPECT_EQ(sim.Controller(1).commands, "0A");
+    EXPECT_EQ(sim.Controller(2).commands, "A") << "both controllers get their start outputs";
+    EXPECT_TRUE(SettingsTempDir::Exists("D8IVU.POS"));
+}
+
+TEST_F(HwMachineTest, OldControllerGetsNoModeCommands) {
+    sharedData.controllerRevision[0] = 19;
+    sim.Controller(1).revision = 19;
+    hw->Init();
+    EXPECT_EQ(sim.Controller(1).commands, "");
+    EXPECT_TRUE(sim.DrivesEnabled(0));
+}
+
+} // namespace
