@@ -448,3 +448,32 @@ TEST_F(HwMachineTest, OldControllerGetsNoModeCommands) {
 }
 
 } // namespace
+
+#include "platform/pc/input_pump.h"
+
+namespace {
+
+TEST_F(HwTest, MotionOkWatchesStopBitsAndEscInDebugMode) {
+    HW hw(devices);
+    BiosClearKeys();
+    EXPECT_TRUE(hw.MotionOk());
+    for (uint16_t bit : {RUN_STOP, RUN_LIMIT_ERROR, RUN_INPUT_ERROR}) {
+        RunStateSet(bit);
+        EXPECT_FALSE(hw.MotionOk()) << bit;
+        RunStateClear(bit);
+    }
+    PumpKey(0x01, 0x1B);
+    EXPECT_TRUE(hw.MotionOk()) << "outside debug mode the key is left for others";
+    sharedData.debugMode = 1;
+    PumpKey(0x1E, 'a');
+    BiosClearKeys();
+    PumpKey(0x1E, 'a');
+    EXPECT_TRUE(hw.MotionOk()) << "another key is read and dropped";
+    EXPECT_EQ(BiosKeyWaiting(), 0);
+    PumpKey(0x01, 0x1B);
+    EXPECT_FALSE(hw.MotionOk());
+    EXPECT_TRUE(RunStateHas(RUN_STOP));
+    BiosClearKeys();
+}
+
+} // namespace
