@@ -22,6 +22,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/cut_element.h"
+#include "machine/hw.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -300,4 +303,22 @@ int OffsetLineChain(LINE_CHAIN &chain, const ChainShape &shape) {
     // Pass 4: tiny segments.
     RemoveTinySegments(chain);
     return 1;
+}
+
+ChainShape ChainShapeOf(const Element &element, uint16_t mechanicsType) {
+    ChainShape shape;
+    shape.closed = element.IsClosed();
+    shape.cornerLoops =
+        mechanicsType == kCornerLoopMechanics && (element.cornerLoopOptions & 0x0001);
+    if (const CutElement *cut = dynamic_cast<const CutElement *>(&element)) {
+        shape.cornerLoopAngle = cut->cornerLoopAngle;
+        shape.cornerLoopLength = cut->cornerLoopLength;
+    }
+    return shape;
+}
+
+int OffsetLineChain(LINE_CHAIN &chain, Element &element) {
+    // Without a machine object there is no mechanics that runs loops.
+    uint16_t mechanics = machineObject ? machineObject->mechanicsType : 0;
+    return OffsetLineChain(chain, ChainShapeOf(element, mechanics));
 }

@@ -6,6 +6,11 @@
 #include "document/point.h"
 #include "geometry/line.h"
 
+class Element;
+
+// Mechanics type of the machine that can run corner loops.
+constexpr uint16_t kCornerLoopMechanics = 16;
+
 // The parts of an element that the chain offset reads.
 struct ChainShape {
     bool closed = false;         // the successor of the last segment is the first one
@@ -24,6 +29,12 @@ void BuildChain(const P_LIST &contour, LINE_CHAIN &chain);
 // corner's bisector, optional corner loops are added, reversed segments are dropped and tiny
 // segments merged. Returns 1.
 int OffsetLineChain(LINE_CHAIN &chain, const ChainShape &shape);
+// The same with the shape of element: closed or open, and corner loops when the machine's
+// mechanics runs them and the element asks for them (option bit 0x0001, with a cut element's
+// angle limit and extension).
+int OffsetLineChain(LINE_CHAIN &chain, Element &element);
+// The shape that OffsetLineChain reads from an element, on a machine of the given mechanics type.
+ChainShape ChainShapeOf(const Element &element, uint16_t mechanicsType);
 
 // The building blocks of the chain offset, shared with the synchronisation and the contour
 // offset tool.

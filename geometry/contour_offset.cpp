@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "document/element.h"
 #include "geometry/chain.h"
 #include "geometry/line.h"
 
@@ -111,4 +112,10 @@ void OffsetContour(P_LIST &contour, bool closed, float distance, int16_t from, i
         points.Remove(p);
         contour.Add(p);
     }
+}
+
+void OffsetContour(Element &element, float distance, int16_t from, int16_t to) {
+    OffsetContour(element.contour, element.IsClosed(), distance, from, to);
+    element.flags |= OF_CHANGED;
+    element.RecalcBox();
 }

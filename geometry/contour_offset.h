@@ -5,6 +5,8 @@
 
 #include "document/point.h"
 
+class Element;
+
 // Point flag that marks the points of the stretch in mark mode.
 constexpr uint16_t kOffsetMark = PF_SELECTED;
 
@@ -14,3 +16,6 @@ constexpr uint16_t kOffsetMark = PF_SELECTED;
 // point (1-based); otherwise every run of segments whose two end points carry kOffsetMark is
 // shifted, and the shifted runs keep the mark. The box of contour is not recomputed.
 void OffsetContour(P_LIST &contour, bool closed, float distance, int16_t from, int16_t to);
+// The same on an element's contour; the element's box (and so its area and centroid) is
+// recomputed, and its derived paths are marked out of date.
+void OffsetContour(Element &element, float distance, int16_t from, int16_t to);

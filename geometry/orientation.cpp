@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/element.h"
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -52,4 +54,8 @@ void ContourOrientation(const P_LIST &contour, uint16_t &flags) {
     } else {
         flags = uint16_t((flags | OF_COUNTERCLOCKWISE) & ~OF_CLOCKWISE);
     }
+}
+
+void ContourOrientation(Element &element) {
+    ContourOrientation(element.contour, element.flags);
 }

@@ -5,6 +5,8 @@
 
 #include "document/point.h"
 
+class Element;
+
 // Object flags of an element that the orientation reads and sets.
 enum : uint16_t {
     OF_CLOSED = 0x0001,           // the last point repeats the first
@@ -17,3 +19,5 @@ enum : uint16_t {
 // the sum of the turns of the rays from the first point to all others, so it also answers for
 // open and self-touching outlines.
 void ContourOrientation(const P_LIST &contour, uint16_t &flags);
+// The same on an element's contour and flags.
+void ContourOrientation(Element &element);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/element.h"
 #include "geometry/chain.h"
 
 namespace {
@@ -153,6 +154,7 @@ void SyncContourPair(P_LIST &a, P_LIST &b) {
 
 void WriteChainToPath(P_LIST &path, LINE_CHAIN &chain, const P_LIST &contour, bool closed) {
     std::unordered_map<const gpoint *, int> index;
+    index.reserve(size_t(contour.Count()));
     int i = 0;
     for (const gpoint *p = contour.First(); p; p = p->Next())
         index.emplace(p, i++);
@@ -181,4 +183,8 @@ void WriteChainToPath(P_LIST &path, LINE_CHAIN &chain, const P_LIST &contour, bo
         end->link = lastLink;
         path.Add(end);
     }
+}
+
+void WriteChainToContour(Element &element, LINE_CHAIN &chain) {
+    WriteChainToPath(element.kerfPath, chain, element.contour, element.IsClosed());
 }

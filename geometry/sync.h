@@ -8,6 +8,8 @@
 #include "document/point.h"
 #include "geometry/line.h"
 
+class Element;
+
 // Removes tiny segments from both chains; then, when both have equally many segments starting
 // at a synchronisation point, makes each pair of corresponding sections proportional with
 // SyncLineChains. Does nothing when a chain is empty.
@@ -24,3 +26,5 @@ void SyncContourPair(P_LIST &a, P_LIST &b);
 // (closed) or the end of the last segment (open). Every point is a kerf-path point whose link
 // is the contour point it derives from; the final point links to the contour's last point.
 void WriteChainToPath(P_LIST &path, LINE_CHAIN &chain, const P_LIST &contour, bool closed);
+// Replaces the element's kerf path by the points of chain (WriteChainToPath on its contour).
+void WriteChainToContour(Element &element, LINE_CHAIN &chain);
