@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "ui/message.h"
+
 namespace {
 
 // Only the space character counts as a blank.
@@ -37,8 +39,9 @@ std::time_t SystemClock() {
     return std::time(nullptr);
 }
 
-void ReportToStderr(const char *fileName) {
-    std::fprintf(stderr, "settings file %s could not be written\n", fileName);
+// Message 7: the file could not be written.
+void ReportFileError(const char *fileName) {
+    MY_ERROR_SYSTEM::ReportError(messageSystem, 7, fileName);
 }
 
 // The number forms shared by the integer gets: 0x prefix or h suffix is hexadecimal, a b suffix
@@ -77,7 +80,7 @@ bool ParseInteger(const std::string &item, int maxBinaryDigits, uint32_t &value)
 
 } // namespace
 
-void (*ProFile::writeFailureHandler)(const char *fileName) = ReportToStderr;
+void (*ProFile::writeFailureHandler)(const char *fileName) = ReportFileError;
 std::time_t (*ProFile::clock)() = SystemClock;
 
 ProFile::ProFile(const char *name) : fileName(name ? name : "") {

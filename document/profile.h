@@ -100,8 +100,8 @@ public:
     const std::string &HeadText() const { return headText; }
     const _sections &Sections() const { return sections; }
 
-    // Told when a rewrite fails (the file name is given); the program shows its message there.
-    // Without a handler the failure goes to standard error.
+    // Told when a rewrite fails (the file name is given); by default it shows message 7 with
+    // the file name. Null reports nothing.
     static void (*writeFailureHandler)(const char *fileName);
     // Source of the time stamp of generated sections; tests set a fixed clock.
     static std::time_t (*clock)();

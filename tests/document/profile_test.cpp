@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings_temp_dir.h"
+#include "ui/message.h"
 
 namespace {
 
@@ -330,19 +331,12 @@ TEST_F(ProFileTest, EmptyPutRemovesTheValue) {
     EXPECT_EQ(SettingsTempDir::Read("e.cfg"), "[S]\nK                    = \n");
 }
 
-int failures = 0;
-void CountFailure(const char *) {
-    ++failures;
-}
-
 TEST_F(ProFileTest, FailedWriteKeepsOldFileAndIsReported) {
     SettingsTempDir::Write("r.cfg", "[S]\nK = 1\n");
     // A directory of the temporary file's name makes the write fail.
     std::filesystem::create_directory("r.cfg.$$$");
     std::filesystem::create_directory("r.cfg.$$$/x");
-    failures = 0;
-    auto old = ProFile::writeFailureHandler;
-    ProFile::writeFailureHandler = CountFailure;
+    messageSystem->Reset();
     {
         ProFile p("r.cfg");
         p.SetSection("S");
@@ -350,9 +344,11 @@ TEST_F(ProFileTest, FailedWriteKeepsOldFileAndIsReported) {
         p.PutWord(2);
         EXPECT_FALSE(p.Save());
     }
-    ProFile::writeFailureHandler = old;
-    EXPECT_GE(failures, 1);
+    ASSERT_GE(messageSystem->Transcript().size(), 1u);
+    EXPECT_EQ(messageSystem->Transcript()[0].number, 7);
+    EXPECT_EQ(messageSystem->Transcript()[0].text, "r.cfg");
     EXPECT_EQ(SettingsTempDir::Read("r.cfg"), "[S]\nK = 1\n");
+    messageSystem->Reset();
 }
 
 } // namespace
