@@ -215,6 +215,7 @@ void ChooseAtCross(int code, VNode *&cur, Direction &dir) {
 // limit vertices.
 PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
     PLine *c = PLineCreate(start->point);
+    c->head.mark = start->cross != nullptr ? 1 : 0;
     size_t vertices = 1;
     VNode *cur = start;
     for (;;) {
@@ -228,7 +229,9 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
             delete c;
             return nullptr;
         }
-        c->InsertVertex(c->head.prev, VNodeCreate(cur->point));
+        VNode *n = VNodeCreate(cur->point);
+        n->mark = cur->cross != nullptr ? 1 : 0; // a crossing: the result may touch itself here
+        c->InsertVertex(c->head.prev, n);
     }
 }
 
@@ -247,27 +250,33 @@ PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t 
 // loop starts after the touching point, so that the containment test of its first vertex is
 // not made on the other loop's boundary.
 void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
+    // Only crossings (mark 1 from the walk) can be visited twice: everywhere else the walk
+    // follows one contour of a valid input.
     std::vector<VNode *> order;
+    size_t crossings = 0;
     VNode *v = &c->head;
     do {
         order.push_back(v);
+        crossings += v->mark;
         v = v->next;
     } while (v != &c->head);
-    if (order.size() < 4) {
+    if (order.size() < 4 || crossings < 2) {
+        for (VNode *w : order)
+            w->mark = 0;
         loops.push_back(c);
         return;
     }
-    constexpr uint16_t kTaken = 2; // mark of a vertex moved into a loop already
-    for (VNode *w : order)
-        w->mark = 0;
-    VertexGrid grid(order.size());
+    constexpr uint16_t kTaken = 2; // mark of a crossing moved into a loop already
+    VertexGrid grid(crossings);
     std::vector<VNode *> stack;
     bool split = false;
     for (VNode *w : order) {
-        VNode *same = grid.Find(w->point, [](const VNode *x) { return x->mark == kTaken; });
+        VNode *same = nullptr;
+        if (w->mark != 0)
+            same = grid.Find(w->point, [](const VNode *x) { return x->mark == kTaken; });
         if (same == nullptr) {
             stack.push_back(w);
-            grid.Add(w);
+            if (w->mark != 0) grid.Add(w);
             continue;
         }
         size_t j = stack.size();
@@ -277,15 +286,15 @@ void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
         std::vector<VNode *> loop(stack.begin() + std::ptrdiff_t(j), stack.end());
         loop.push_back(same);
         for (size_t k = j; k < stack.size(); ++k)
-            stack[k]->mark = kTaken;
+            if (stack[k]->mark != 0) stack[k]->mark = kTaken;
         stack.resize(j);
         loops.push_back(ContourThrough(loop, 0, loop.size()));
         split = true;
     }
     if (!split) {
-        loops.push_back(c);
         for (VNode *w : order)
             w->mark = 0;
+        loops.push_back(c);
         return;
     }
     loops.push_back(ContourThrough(stack, 0, stack.size()));

@@ -75,8 +75,13 @@ private:
         return int64_t(std::clamp(cell, -1e15, 1e15));
     }
     static size_t Hash(int64_t cx, int64_t cy) {
-        uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull + uint64_t(cy) * 0xC2B2AE3D27D4EB4Full;
-        return size_t(h ^ (h >> 29));
+        // Neighbouring cells must land far apart, or the probes of the linear table cluster.
+        uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ uint64_t(cy);
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
+        return size_t(h ^ (h >> 31));
     }
     void Put(const Slot &slot) {
         size_t mask = slots_.size() - 1;

@@ -30,9 +30,48 @@ inline SweepBox SweepEdgeBox(const VNode *v, int index, float margin) {
 }
 
 namespace sweep_detail {
-inline bool ByLeft(const SweepBox &p, const SweepBox &q) {
+// A lambda, so that the sort inlines it.
+inline constexpr auto ByLeft = [](const SweepBox &p, const SweepBox &q) {
     return p.minX < q.minX || (p.minX == q.minX && p.index < q.index);
+};
+// Sorts by left side. The edges of a contour come in long runs of rising or falling x, so the
+// runs are found, the falling ones reversed, and the runs merged pairwise: linear time for an
+// airfoil, n log n at worst.
+inline void SortByLeft(std::vector<SweepBox> &boxes) {
+    std::vector<size_t> runs{0};
+    size_t n = boxes.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i + 1;
+        if (j < n && ByLeft(boxes[j], boxes[i])) {
+            while (j < n && ByLeft(boxes[j], boxes[j - 1]))
+                ++j;
+            std::reverse(boxes.begin() + std::ptrdiff_t(i), boxes.begin() + std::ptrdiff_t(j));
+        } else {
+            while (j < n && !ByLeft(boxes[j], boxes[j - 1]))
+                ++j;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    if (runs.size() > 64) {
+        // Short runs everywhere: a plain sort does better than many merges.
+        std::sort(boxes.begin(), boxes.end(), ByLeft);
+        return;
+    }
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t k = 2; k < runs.size(); k += 2) {
+            std::inplace_merge(boxes.begin() + std::ptrdiff_t(runs[k - 2]),
+                               boxes.begin() + std::ptrdiff_t(runs[k - 1]),
+                               boxes.begin() + std::ptrdiff_t(runs[k]), ByLeft);
+            merged.push_back(runs[k]);
+        }
+        if (runs.size() % 2 == 0) merged.push_back(runs.back());
+        runs.swap(merged);
+    }
 }
+
 // Drops the boxes that end left of x and reports the overlaps of the rest with box.
 template <class F>
 void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&report,
@@ -58,8 +97,8 @@ void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&
 
 // report(i, j) for every box i of a and j of b that overlap.
 template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBox> &b, F &&report) {
-    std::sort(a.begin(), a.end(), sweep_detail::ByLeft);
-    std::sort(b.begin(), b.end(), sweep_detail::ByLeft);
+    sweep_detail::SortByLeft(a);
+    sweep_detail::SortByLeft(b);
     std::vector<const SweepBox *> activeA;
     std::vector<const SweepBox *> activeB;
     size_t i = 0;
@@ -78,7 +117,7 @@ template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBo
 
 // report(i, j) for every pair of overlapping boxes of one list, each pair once.
 template <class F> void SweepSelfPairs(std::vector<SweepBox> &boxes, F &&report) {
-    std::sort(boxes.begin(), boxes.end(), sweep_detail::ByLeft);
+    sweep_detail::SortByLeft(boxes);
     std::vector<const SweepBox *> active;
     for (const SweepBox &box : boxes) {
         sweep_detail::TestActive(active, box, report, false);
