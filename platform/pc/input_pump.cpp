@@ -10,7 +10,16 @@ std::atomic<KeyboardVector> vector{BiosKeyboardHandler};
 std::atomic<uint8_t> pendingCharacter{0};
 std::mutex queueLock;
 std::deque<uint16_t> biosQueue;
+std::atomic<InputPoller> poller{nullptr};
 } // namespace
+
+void SetInputPoller(InputPoller newPoller) {
+    poller.store(newPoller);
+}
+
+void PollInput() {
+    if (InputPoller p = poller.load()) p();
+}
 
 void BiosKeyboardHandler(uint8_t scanCode) {
     if (scanCode & 0x80) return;

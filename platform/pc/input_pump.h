@@ -24,3 +24,9 @@ void PumpKey(uint8_t scanCode, uint8_t character);
 uint16_t BiosKeyWaiting();
 uint16_t BiosReadKey();
 void BiosClearKeys();
+
+// The screen backend's input poller: reads waiting keys and hands them to PumpKey. Long-running
+// loops (the software step loops) call PollInput between steps so that a key always arrives.
+using InputPoller = void (*)();
+void SetInputPoller(InputPoller poller);
+void PollInput();

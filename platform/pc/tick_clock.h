@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 
 constexpr uint32_t kTicksPerSecond = 1193180;
 
@@ -21,25 +23,43 @@ public:
 };
 
 // Virtual time: waits advance the clock at once. A spin of n passes costs n / passesPerTick
-// ticks (kept exactly, fractions carried), which stands for the processor speed.
+// ticks (kept exactly, fractions carried), which stands for the processor speed. Tests schedule
+// events (a key press, a switch closing) at ticks; they run, in tick order, as the clock passes
+// them, the way an interrupt would arrive during a wait.
 class VirtualTickClock : public TickClock {
 public:
     explicit VirtualTickClock(uint32_t passesPerTick = 12) : passesPerTick(passesPerTick) {}
     uint64_t Now() override { return now; }
     void WaitUntil(uint64_t tick) override {
-        if (tick > now) now = tick;
+        if (tick > now) MoveTo(tick);
     }
     void SpinLoop(uint32_t passes) override {
         passCarry += passes;
-        now += passCarry / passesPerTick;
+        uint64_t target = now + passCarry / passesPerTick;
         passCarry %= passesPerTick;
+        MoveTo(target);
     }
-    void Advance(uint64_t ticks) { now += ticks; }
+    void Advance(uint64_t ticks) { MoveTo(now + ticks); }
+    void Schedule(uint64_t tick, std::function<void()> event) {
+        events.emplace(tick, std::move(event));
+    }
 
 private:
+    void MoveTo(uint64_t target) {
+        while (!events.empty() && events.begin()->first <= target) {
+            auto first = events.begin();
+            if (first->first > now) now = first->first;
+            std::function<void()> event = std::move(first->second);
+            events.erase(first);
+            event();
+        }
+        if (target > now) now = target;
+    }
+
     uint64_t now = 0;
     uint64_t passCarry = 0;
     uint32_t passesPerTick;
+    std::multimap<uint64_t, std::function<void()>> events;
 };
 
 // Real time from the steady clock. WaitUntil sleeps to shortly before the tick and busy-waits
