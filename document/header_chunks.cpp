@@ -7,6 +7,8 @@
 
 #include "app/globals.h"
 #include "document/drawing_file.h"
+#include "document/element.h"
+#include "document/element_list.h"
 #include "document/j8stream.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/image.h"
@@ -16,12 +18,21 @@ char drawingDescription[kDescriptionSize] = "";
 std::string drawingComment;
 bool hasDrawingComment = false;
 PreviewRegion previewRegion = {0, 0, -1, -1};
+uint8_t (*previewLayerColour)(int16_t layer, int16_t side) = nullptr;
 
 namespace {
 
-// Rounds halves away from zero, as every world-to-screen conversion does.
+// Rounds halves away from zero, as every world-to-screen conversion does. Far-off points (an
+// empty drawing box gives a huge scale) stay at the ends of the screen's range.
 int RoundHalfAway(double v) {
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+    double r = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+    if (!(r > -32768.0)) return -32768;
+    if (!(r < 32767.0)) return 32767;
+    return int(r);
+}
+
+uint8_t WhiteStandIn(int16_t, int16_t) {
+    return 15;
 }
 
 // Previews above this size are not written; the file dialog reads them into one block.
@@ -172,6 +183,19 @@ void DrawPreviewContour(const PreviewTransform &t, const PreviewRegion &region,
         x1 = x2;
         y1 = y2;
     }
+}
+
+void DrawDrawingPreview(const PreviewRegion &field) {
+    PreviewTransform t = ComputePreviewTransform(elementList.box, field);
+    auto colour = previewLayerColour ? previewLayerColour : WhiteStandIn;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
+        DrawPreviewContour(t, field, e->contour, colour(e->layer, (e->flags & OF_B_SIDE) ? 1 : 0));
+}
+
+int SaveWithPreview(j8ofstream &stream, const PreviewRegion &field) {
+    previewRegion = field;
+    DrawDrawingPreview(field);
+    return WriteDrawingChunks(stream);
 }
 
 bool ApplyDrawingInfo(const char *description, const char *comment) {

@@ -76,6 +76,15 @@ void PreviewPixel(const PreviewTransform &t, const PreviewRegion &region, float 
 void DrawPreviewContour(const PreviewTransform &t, const PreviewRegion &region,
                         const P_LIST &points, uint16_t colour);
 
+// The colour of a layer's side (0 A, else B) in the preview. Until the layer colour table is
+// there, every layer draws in white.
+extern uint8_t (*previewLayerColour)(int16_t layer, int16_t side);
+// Draws every element of the drawing, depth first, into the preview field in its layer's colour.
+void DrawDrawingPreview(const PreviewRegion &field);
+// The save window's work once it is shown: remembers the preview field, draws the drawing into
+// it and writes the chunks (the preview chunk captures what was drawn). 1 on success.
+int SaveWithPreview(j8ofstream &stream, const PreviewRegion &field);
+
 // The drawing information dialog's OK: takes a changed description (at most 39 characters) and
 // a changed comment (null when the field yields no text) and sets documentModified when either
 // changed. Returns true when something changed.

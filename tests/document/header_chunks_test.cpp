@@ -262,3 +262,52 @@ TEST_F(HeaderChunksTest, DrawingInfoMarksOnlyRealChanges) {
 }
 
 } // namespace
+
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "document/layer.h"
+
+namespace {
+
+uint8_t ColourBySide(int16_t layer, int16_t side) {
+    return uint8_t(side ? layer + 1 : layer);
+}
+
+TEST_F(HeaderChunksTest, SavePreviewDrawsEveryElementInItsLayerColour) {
+    elementList.Clear();
+    layerList.Clear();
+    auto *a = new CutElement(0, 0, 3);
+    a->AddPoint(100, 0);
+    auto *b = new CutElement(0, 50, 3);
+    b->AddPoint(100, 50);
+    b->flags |= OF_B_SIDE;
+    a->RecalcBox();
+    b->RecalcBox();
+    elementList.Add(a);
+    elementList.Add(b);
+    elementList.RecalcBox();
+    GfxSurface *screen = GfxUseSurface(200, 120);
+    screen->Fill(0);
+    gfxClipRect = {0, 0, 199, 119};
+    previewLayerColour = ColourBySide;
+    PreviewRegion field = {10, 10, 119, 69};
+    j8ofstream out("s.tkx", kDrawingMagic);
+    ASSERT_EQ(SaveWithPreview(out, field), 1);
+    previewLayerColour = nullptr;
+
+    PreviewTransform t = ComputePreviewTransform(elementList.box, field);
+    int x, y;
+    PreviewPixel(t, field, 50, 0, x, y);
+    EXPECT_EQ(screen->Get(x, y), 3) << "side A in the layer's first colour";
+    PreviewPixel(t, field, 50, 50, x, y);
+    EXPECT_EQ(screen->Get(x, y), 4) << "side B in its second colour";
+    GfxImage *image = ReadPreviewImage("s.tkx");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 110);
+    EXPECT_EQ(image->Pixel(x - field.left, y - field.top), 4) << "the chunk holds what was drawn";
+    GfxFreeImage(image);
+    elementList.Clear();
+    layerList.Clear();
+}
+
+} // namespace
