@@ -2,6 +2,7 @@
 #include "document/header_chunks.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "document/drawing_file.h"
 #include "document/element.h"
 #include "document/element_list.h"
+#include "document/import_list.h"
 #include "document/j8stream.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/image.h"
@@ -210,4 +212,24 @@ bool ApplyDrawingInfo(const char *description, const char *comment) {
     }
     if (changed) documentModified = 1;
     return changed;
+}
+
+std::vector<ImportElement *> DrawingInfoImports() {
+    std::vector<ImportElement *> records;
+    for (ImportElement *r = importList->First(); r; r = r->Next())
+        if (r->fileName && r->fileName[0]) records.push_back(r);
+    return records;
+}
+
+std::string DrawingInfoImportText(const ImportElement &record) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%-3d %s", int(record.useCount),
+                  record.fileName ? record.fileName : "");
+    return text;
+}
+
+void DrawingInfoRemoveImport(ImportElement *record) {
+    if (!record || importList->Index(record) < 0) return;
+    importList->Remove(record);
+    delete record;
 }

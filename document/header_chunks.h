@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/point.h"
 
 class j8ifstream;
 class j8ofstream;
+class ImportElement;
 struct GfxImage;
 
 constexpr int kDescriptionSize = 40;     // 39 characters and the NUL
@@ -89,3 +91,11 @@ int SaveWithPreview(j8ofstream &stream, const PreviewRegion &field);
 // a changed comment (null when the field yields no text) and sets documentModified when either
 // changed. Returns true when something changed.
 bool ApplyDrawingInfo(const char *description, const char *comment);
+
+// The drawing information's list of imported files: every record that has a file name, in list
+// order, and its line ("%-3d %s": use count and file name).
+std::vector<ImportElement *> DrawingInfoImports();
+std::string DrawingInfoImportText(const ImportElement &record);
+// Removes a record from the drawing's imported files and deletes it. The drawing does not count
+// as modified by it.
+void DrawingInfoRemoveImport(ImportElement *record);

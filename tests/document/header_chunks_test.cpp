@@ -311,3 +311,28 @@ TEST_F(HeaderChunksTest, SavePreviewDrawsEveryElementInItsLayerColour) {
 }
 
 } // namespace
+
+#include "document/import_list.h"
+
+namespace {
+
+TEST_F(HeaderChunksTest, DrawingInfoListsAndRemovesImportedFiles) {
+    importList->Destroy();
+    ImportParams params;
+    importList->Add("a.dxf", "DXF", params);
+    importList->Add("", "DXF", params); // no file name: not listed
+    importList->Add("b.hpg", "HPGL", params);
+    importList->Add("a.dxf", "DXF", params); // a second use
+    std::vector<ImportElement *> shown = DrawingInfoImports();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(DrawingInfoImportText(*shown[0]), "2   a.dxf");
+    EXPECT_EQ(DrawingInfoImportText(*shown[1]), "1   b.hpg");
+    DrawingInfoRemoveImport(shown[1]);
+    DrawingInfoRemoveImport(shown[0]);
+    EXPECT_TRUE(DrawingInfoImports().empty());
+    EXPECT_EQ(importList->Count(), 1);
+    EXPECT_EQ(documentModified, 0);
+    importList->Destroy();
+}
+
+} // namespace
