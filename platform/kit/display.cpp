@@ -165,3 +165,15 @@ int UI_DISPLAY::TextHeight(const char *, int font) const {
     int libraryFont = font >= 0 && font < FONT_COUNT ? fontTable[font].font : fontTable[0].font;
     return GfxFontHeight(libraryFont);
 }
+
+void UI_DISPLAY::Bitmap(ZIL_SCREENID screenID, int left, int top, const GfxImage *image,
+                        uint16_t mode, const UI_REGION *clip) {
+    if (!image) return;
+    UI_REGION area{int16_t(left), int16_t(top), int16_t(left + image->width - 1),
+                   int16_t(top + image->height - 1)};
+    BeginPaint(screenID, area);
+    ForEachPiece(screenID, area, clip, [&](const UI_REGION &) {
+        GfxPutImage(image, left, top, uint16_t(mode & ~GFX_PUT_CENTRED));
+    });
+    EndPaint();
+}

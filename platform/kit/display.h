@@ -9,6 +9,7 @@
 // nothing; -1 a dotted line (pattern 0x5555); below -1 a dashed one (0x3333).
 #pragma once
 
+#include "platform/gfx/image.h"
 #include "platform/kit/palette.h"
 #include "platform/kit/region.h"
 
@@ -32,6 +33,15 @@ public:
     virtual void Rectangle(ZIL_SCREENID screenID, const UI_REGION &region,
                            const UI_PALETTE *palette, int width = 1, bool fill = false,
                            bool xorMode = false, const UI_REGION *clip = nullptr);
+    void DrawRectangle(ZIL_SCREENID screenID, const UI_REGION &region, const UI_PALETTE *palette,
+                       int width = 1, bool fill = false, bool xorMode = false,
+                       const UI_REGION *clip = nullptr) {
+        Rectangle(screenID, region, palette, width, fill, xorMode, clip);
+    }
+    // Puts a screen image with its top-left corner at (left, top) in the put mode of the
+    // graphics library (0x50 copies).
+    virtual void Bitmap(ZIL_SCREENID screenID, int left, int top, const GfxImage *image,
+                        uint16_t mode = 0x50, const UI_REGION *clip = nullptr);
     virtual void Line(ZIL_SCREENID screenID, int x1, int y1, int x2, int y2,
                       const UI_PALETTE *palette, int width = 1, bool xorMode = false,
                       const UI_REGION *clip = nullptr);

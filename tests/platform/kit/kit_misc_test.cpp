@@ -168,6 +168,14 @@ TEST(Display, DrawsOnlyIntoTheVisiblePiecesOfItsWindow) {
     display.Line(ID_SCREEN, 0, 0, 639, 0, &red);
     EXPECT_EQ(GfxGetPixel(600, 0), 4);
     EXPECT_EQ(gfxClipRect.right, 639); // restored
+    GfxImage *image = GfxNewImage(200, 3);
+    for (int x = 0; x < 200; ++x)
+        image->SetPixel(x, 1, 9);
+    display.Bitmap(window, 0, 29, image);
+    GfxFreeImage(image);
+    EXPECT_EQ(GfxGetPixel(10, 30), 9);
+    EXPECT_EQ(GfxGetPixel(9, 30), 0);
+    EXPECT_EQ(GfxGetPixel(55, 30), 0);
     EXPECT_EQ(display.PaintDepth(), 0);
 }
 
