@@ -22,21 +22,6 @@ constexpr int kMaxLayerName = 127;
 constexpr uint32_t kPurgeMark = 0x12345678;
 constexpr uint8_t kRepeatMarker = 'Q';
 
-// The material as eleven counted strings: each field's text up to its NUL.
-void WriteMaterialFields(j8ofstream &s, const MaterialRecord &m) {
-    for (int i = 0; i < kMaterialFieldCount; i++)
-        s.WriteCountedString(m.FieldText(i).c_str());
-}
-
-// Reads the eleven strings; a string longer than its field keeps what fits.
-void ReadMaterialFields(j8ifstream &s, MaterialRecord &m) {
-    for (int i = 0; i < kMaterialFieldCount; i++) {
-        std::string text;
-        s.ReadCountedString(text);
-        m.SetField(i, text);
-    }
-}
-
 const char *LanguageText(int n, const char *fallback) {
     // The language table comes with the resource file; until then the German texts stand in.
     (void)n;
@@ -194,7 +179,7 @@ Element *EbenenCfg::NextElement(uint16_t n) const {
 void EbenenCfg::Save(j8ofstream &s) {
     s.WriteByte(number).WriteLong(startAngle).WriteLong(endAngle).WriteLong(angleStep);
     s.WriteLong(pathAngle).WriteLong(rotarySpeed).WriteShort(mode);
-    WriteMaterialFields(s, material);
+    WriteMaterialStrings(s, material);
     for (const gpoint &p : referencePoints)
         s.WriteLong(p.x).WriteLong(p.y);
     s.WriteLong(planeDistance).WriteLong(planeOffset);
@@ -206,7 +191,7 @@ void EbenenCfg::Load(j8ifstream &s) {
     if (s.FileVersion() < 24 || s.TooNew()) return;
     s.ReadLong(startAngle).ReadLong(endAngle).ReadLong(angleStep).ReadLong(pathAngle);
     s.ReadLong(rotarySpeed).ReadShort(mode);
-    ReadMaterialFields(s, material);
+    ReadMaterialStrings(s, material);
     for (gpoint &p : referencePoints)
         s.ReadLong(p.x).ReadLong(p.y);
     float machineSpeed = MachineRotarySpeed();

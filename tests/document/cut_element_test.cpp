@@ -1,0 +1,343 @@
+// The element record at every stored version, partner links, duplication and layer uses.
+#include "document/cut_element.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "document/element_list.h"
+#include "document/group.h"
+#include "document/layer.h"
+#include "editor/duplicate_options.h"
+#include "fixture.h"
+
+namespace {
+
+struct RecordOptions {
+    int version = 31;
+    bool tooNew = false;
+    uint16_t flags = OF_COUNTERCLOCKWISE;
+    bool withPaths = true;  // kerf points stored (the writer leaves them out under OF_CHANGED)
+    int projectedCount = 0; // projected points stored; kept only when equal to the kerf count
+};
+
+// The reference element's record, written out by hand from the layout of each version: five
+// contour points, two kerf points linking to contour point 4 and to none, the name "ab", one
+// lead-in and one lead-out point.
+Fixture ElementRecord(const RecordOptions &o) {
+    const int v = o.version;
+    Fixture f;
+    f.f32(0).f32(2).f32(1).f32(0).u32(0x101);
+    if (v < 14)
+        f.u8(uint8_t(o.flags));
+    else
+        f.u16(o.flags);
+    if (v >= 20 && !o.tooNew) f.u16(1).i16(7).f32(2.5f);
+    f.u8(3).i16(2).i16(5).u32(0).u32(0).i16(300).f32(2.5f).i16(10).i16(20);
+    const float xy[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}};
+    for (int i = 0; i < 5; i++) {
+        f.f32(xy[i][0]).f32(xy[i][1]);
+        uint16_t flags = i == 1 ? 0x0101 : 0;
+        if (v < 19)
+            f.u8(uint8_t(flags));
+        else
+            f.u16(flags);
+        if (v >= 17) f.u32(i == 2 ? 7 : 0);
+    }
+    auto path = [&](int count) {
+        f.i16(int16_t(count));
+        for (int i = 0; i < count; i++) {
+            f.f32(0.5f + float(i)).f32(float(i));
+            if (v >= 19)
+                f.u16(0x4000).i32(i == 0 ? 4 : -1);
+            else if (v >= 17)
+                f.u8(0x01).u32(99); // no usable link in these versions
+        }
+    };
+    if (v >= 13) {
+        path(o.withPaths ? 2 : 0);
+        path(o.withPaths ? o.projectedCount : 0);
+        f.i16(0);
+    }
+    if (v >= 15) f.i16(2).cstr("ab");
+    if (v >= 18) {
+        f.i16(1).f32(-1).f32(0);
+        if (v >= 31) f.u16(0x0100);
+        f.i16(1).f32(2).f32(2);
+        if (v >= 31) f.u16(0);
+    }
+    return f;
+}
+
+// A stream over a header of the version followed by the record.
+struct VersionedStream {
+    VersionedStream(int version, const Fixture &record) {
+        Fixture all = HeaderOfVersion(version);
+        all.append(record);
+        bytes = all.bytes;
+        stream = std::make_unique<j8ifstream>(bytes.data(), bytes.size());
+    }
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<j8ifstream> stream;
+};
+
+class CutElementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        elementList.Clear();
+        layerList.Clear();
+        duplicateOptions = 0;
+        duplicateNumbering = 1;
+    }
+    void TearDown() override {
+        elementList.Clear();
+        layerList.Clear();
+    }
+};
+
+TEST_F(CutElementTest, LoadsEveryVersion) {
+    struct Case {
+        int version;
+        bool tooNew;
+    };
+    const Case cases[] = {{12, false}, {13, false}, {14, false}, {15, false},
+                          {16, false}, {17, false}, {18, false}, {19, false},
+                          {20, false}, {30, false}, {31, false}, {95, true}};
+    for (const Case &c : cases) {
+        RecordOptions o;
+        o.version = c.version;
+        o.tooNew = c.tooNew;
+        VersionedStream in(c.version, ElementRecord(o));
+        ASSERT_EQ(in.stream->FileVersion(), c.version);
+        CutElement e;
+        e.Load(*in.stream, LOAD_FILE);
+        const int v = c.version;
+        std::string name = "version " + std::to_string(v);
+        EXPECT_TRUE(in.stream->Good()) << name;
+        EXPECT_EQ(in.stream->Tell(), int32_t(in.bytes.size())) << name << ": record not consumed";
+        EXPECT_EQ(e.id, 0x101u) << name;
+        EXPECT_EQ(e.flags, OF_COUNTERCLOCKWISE) << name;
+        bool corner = v >= 20 && !c.tooNew;
+        EXPECT_EQ(e.cornerLoopOptions, corner ? 1 : 0) << name;
+        EXPECT_EQ(e.cornerLoopAngle, corner ? 7 : 5) << name;
+        EXPECT_EQ(e.cornerLoopLength, corner ? 2.5f : 5.0f) << name;
+        EXPECT_EQ(e.layer, 3) << name;
+        EXPECT_EQ(e.cutNumber, 2) << name;
+        EXPECT_EQ(e.speed, 300) << name;
+        EXPECT_EQ(e.heat, 2.5f) << name;
+        EXPECT_EQ(e.startWait, 10) << name;
+        EXPECT_EQ(e.endWait, 20) << name;
+        ASSERT_EQ(e.contour.Count(), 5) << name;
+        EXPECT_EQ(e.contour.Get(1)->flags, v < 19 ? 0x01 : 0x0101) << name;
+        EXPECT_EQ(e.contour.Get(2)->link, v >= 17 ? 7u : 0u) << name;
+        EXPECT_EQ(e.contour.Get(4)->y, 2) << name;
+        ASSERT_EQ(e.kerfPath.Count(), v >= 13 ? 2 : 0) << name;
+        if (v >= 13) {
+            EXPECT_EQ(e.kerfPath.Get(1)->x, 1.5f) << name;
+            EXPECT_EQ(e.kerfPath.First()->flags, v >= 19 ? 0x4000 : v >= 17 ? 0x01 : 0) << name;
+            EXPECT_EQ(e.kerfPath.First()->link, v >= 19 ? PointLinkFromIndex(4) : 0u) << name;
+            EXPECT_EQ(e.kerfPath.Get(1)->link, 0u) << name;
+        }
+        EXPECT_EQ(std::string(e.name ? e.name : "-"), v >= 15 ? "ab" : "-") << name;
+        EXPECT_EQ(e.leadIn.Count(), v >= 18 ? 1 : 0) << name;
+        EXPECT_EQ(e.leadOut.Count(), v >= 18 ? 1 : 0) << name;
+        if (v >= 18) {
+            EXPECT_EQ(e.leadIn.First()->flags, v >= 31 ? 0x0100 : 0) << name;
+        }
+        EXPECT_EQ(e.box.top, 2) << name;
+        ASSERT_NE(layerList.Find(3), nullptr) << name;
+        EXPECT_EQ(layerList.Find(3)->useCount, 1) << name;
+    }
+    EXPECT_GE(objectIdCounter, 0x101u);
+}
+
+TEST_F(CutElementTest, SavesTheCurrentFormByteExact) {
+    RecordOptions o;
+    Fixture fixture = ElementRecord(o);
+    VersionedStream in(31, fixture);
+    CutElement e;
+    e.Load(*in.stream, LOAD_FILE);
+    j8ofstream out;
+    e.Save(out, LOAD_FILE);
+    EXPECT_EQ(out.Bytes(), fixture.bytes);
+
+    // Flag 0x80: the derived paths are out of date and stored empty.
+    e.flags |= OF_CHANGED;
+    j8ofstream stale;
+    e.Save(stale, LOAD_FILE);
+    RecordOptions changed;
+    changed.flags = uint16_t(OF_COUNTERCLOCKWISE) | uint16_t(OF_CHANGED);
+    changed.withPaths = false;
+    EXPECT_EQ(stale.Bytes(), ElementRecord(changed).bytes);
+}
+
+TEST_F(CutElementTest, ProjectedPathIsKeptOnlyWithTheKerfCount) {
+    for (int m : {1, 2}) {
+        RecordOptions o;
+        o.projectedCount = m;
+        VersionedStream in(31, ElementRecord(o));
+        CutElement e;
+        e.Load(*in.stream, LOAD_FILE);
+        EXPECT_TRUE(in.stream->Good());
+        EXPECT_EQ(e.projectedPath.Count(), m == 2 ? 2 : 0) << "m = " << m;
+        EXPECT_EQ(e.leadOut.Count(), 1) << "m = " << m;
+    }
+}
+
+TEST_F(CutElementTest, RecordWithoutName) {
+    CutElement e(0, 0, 0);
+    EXPECT_EQ(e.layer, 1); // layer 0 becomes 1
+    e.AddPoint(1, 0);
+    j8ofstream out;
+    e.Save(out, LOAD_FILE);
+    // Behind the two points and the two empty paths: the 0, then name length 0, empty leads.
+    const std::vector<uint8_t> &b = out.Bytes();
+    ASSERT_EQ(b.size(), 53u + 2 * 14 + 2 + 2 + 2 + 2 + 2 + 2);
+    EXPECT_EQ(std::vector<uint8_t>(b.end() - 8, b.end()), std::vector<uint8_t>(8, 0));
+}
+
+TEST_F(CutElementTest, DuplicatesAreRemovedOnLoadAndLinksFollow) {
+    // Contour points 1 and 2 coincide; the kerf point linked to contour point 3 must then link
+    // to what has become point 2.
+    Fixture f;
+    f.f32(0).f32(1).f32(2).f32(0).u32(5).u16(0).u16(0).i16(5).f32(5).u8(1).i16(1).i16(4);
+    f.u32(0).u32(0).i16(0).f32(0).i16(0).i16(0);
+    const float xy[4][2] = {{0, 0}, {1, 0}, {1.0005f, 0}, {2, 1}};
+    for (auto &p : xy)
+        f.f32(p[0]).f32(p[1]).u16(0).u32(0);
+    f.i16(1).f32(2).f32(1.5f).u16(0x4000).i32(3);
+    f.i16(0).i16(0).i16(0).i16(0).i16(0);
+    VersionedStream in(31, f);
+    CutElement e;
+    e.Load(*in.stream, LOAD_FILE);
+    ASSERT_TRUE(in.stream->Good());
+    ASSERT_EQ(e.contour.Count(), 3);
+    EXPECT_EQ(e.kerfPath.First()->link, PointLinkFromIndex(2));
+}
+
+TEST_F(CutElementTest, RestoreInPlaceReleasesTheLayerItHeld) {
+    CutElement *e = new CutElement(0, 0, 9);
+    e->AddPoint(1, 1);
+    elementList.Add(e);
+    ASSERT_EQ(layerList.Find(9)->useCount, 1);
+    RecordOptions o; // the record puts the element on layer 3
+    VersionedStream in(31, ElementRecord(o));
+    e->Load(*in.stream, LOAD_RESTORE);
+    EXPECT_EQ(layerList.Find(9), nullptr);
+    ASSERT_NE(layerList.Find(3), nullptr);
+    EXPECT_EQ(layerList.Find(3)->useCount, 1);
+}
+
+TEST_F(CutElementTest, RestoreRepairsThePartnerLink) {
+    CutElement *a = new CutElement(0, 0, 1);
+    CutElement *b = new CutElement(0, 0, 1);
+    elementList.Add(a);
+    elementList.Add(b);
+    j8ofstream out;
+    a->partnerId = b->id;
+    a->Save(out, LOAD_RESTORE);
+    std::vector<uint8_t> bytes = HeaderOfVersion(31).bytes;
+    bytes.insert(bytes.end(), out.Bytes().begin(), out.Bytes().end());
+    j8ifstream in(bytes.data(), bytes.size());
+    a->Load(in, LOAD_RESTORE);
+    EXPECT_EQ(b->partnerId, a->id);
+    EXPECT_TRUE(b->IsBSide());
+    EXPECT_EQ(a->Partner(), b);
+}
+
+TEST_F(CutElementTest, PartnerSyncPoint) {
+    CutElement *a = new CutElement(0, 0, 1);
+    CutElement *b = new CutElement(10, 0, 1);
+    for (int i = 1; i < 4; i++) {
+        a->AddPoint(float(i), 0);
+        b->AddPoint(10 + float(i), 0);
+    }
+    elementList.Add(a);
+    elementList.Add(b);
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    a->contour.Get(2)->flags |= PF_SYNC;
+    b->contour.Get(1)->flags |= PF_SYNC;
+    EXPECT_EQ(a->PartnerSyncPoint(a->contour.Get(2)), b->contour.Get(1));
+    EXPECT_EQ(a->PartnerSyncPoint(a->contour.Get(3)), b->contour.Get(1));
+    // Before the first synchronisation point: the partner's first point, when that is none.
+    EXPECT_EQ(a->PartnerSyncPoint(a->contour.Get(0)), b->contour.Get(0));
+    b->contour.Get(0)->flags |= PF_SYNC;
+    a->contour.Get(3)->flags |= PF_SYNC;
+    EXPECT_EQ(a->PartnerSyncPoint(a->contour.Get(0)), nullptr);
+    b->contour.Get(3)->flags |= PF_SYNC; // counts differ now
+    EXPECT_EQ(a->PartnerSyncPoint(a->contour.Get(2)), nullptr);
+    elementList.Remove(b);
+    delete b;
+    EXPECT_EQ(a->PartnerSyncPoint(a->contour.Get(2)), nullptr);
+    EXPECT_EQ(a->partnerId, 0u);
+}
+
+TEST_F(CutElementTest, DuplicateNumberingAndLeads) {
+    struct Case {
+        const char *name;
+        int16_t cutNumber;
+        int16_t numbering;
+        int16_t copyNumber;
+        int leadIn;
+    };
+    const Case cases[] = {
+        {"cut number 7, default numbering", 7, 1, -993, 1},
+        {"cut number 7, numbering cleared", 7, 0, 1007, 1},
+        {"cut number 1 gets no lead-in", 1, 1, -999, 0},
+    };
+    for (const Case &c : cases) {
+        duplicateNumbering = c.numbering;
+        CutElement e(0, 0, 2);
+        e.AddPoint(1, 0);
+        e.cutNumber = c.cutNumber;
+        e.SetName("part");
+        e.heat = 3.5f;
+        e.leadIn.Add(new gpoint(-1, 0));
+        e.leadIn.First()->flags = 0x0100;
+        e.leadOut.Add(new gpoint(2, 0));
+        e.cornerLoopAngle = 30;
+        CutElement *copy = static_cast<CutElement *>(e.Duplicate(0, 5));
+        EXPECT_EQ(copy->cutNumber, c.copyNumber) << c.name;
+        EXPECT_EQ(copy->leadIn.Count(), c.leadIn) << c.name;
+        if (c.leadIn) {
+            EXPECT_EQ(copy->leadIn.First()->y, 5) << c.name;
+            EXPECT_EQ(copy->leadIn.First()->flags, 0) << c.name;
+        }
+        EXPECT_EQ(copy->leadOut.First()->y, 5) << c.name;
+        EXPECT_STREQ(copy->name, "part") << c.name;
+        EXPECT_NE(copy->name, e.name) << c.name;
+        EXPECT_EQ(copy->heat, 3.5f) << c.name;
+        EXPECT_EQ(copy->cornerLoopAngle, 5) << c.name; // the reset default, not copied
+        EXPECT_EQ(copy->partnerId, 0u) << c.name;
+        delete copy;
+    }
+}
+
+TEST_F(CutElementTest, DuplicateOntoANewLayerTakesTheSourceLayersParameters) {
+    CutElement e(0, 0, 2);
+    e.AddPoint(1, 0);
+    EbenenCfg *source = layerList.Find(2);
+    source->planeDistance = 42;
+    source->material.SetField(0, "Styro");
+    duplicateOptions = DUP_TO_LAYER | 8;
+    CutElement *copy = static_cast<CutElement *>(e.Duplicate(0, 0));
+    ASSERT_NE(layerList.Find(8), nullptr);
+    EXPECT_EQ(layerList.Find(8)->planeDistance, 42);
+    EXPECT_EQ(layerList.Find(8)->material.FieldText(0), "Styro");
+    delete copy;
+}
+
+TEST_F(CutElementTest, OverlongRecordsAreNotWritten) {
+    CutElement e(0, 0, 1);
+    std::string longName(255, 'n');
+    e.SetName(longName.c_str());
+    EXPECT_FALSE(CutElementStorable(e));
+    j8ofstream out;
+    e.Save(out, LOAD_FILE);
+    EXPECT_TRUE(out.Bad());
+    EXPECT_TRUE(out.Bytes().empty());
+    e.SetName(std::string(254, 'n').c_str());
+    EXPECT_TRUE(CutElementStorable(e));
+}
+
+} // namespace
