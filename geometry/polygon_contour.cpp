@@ -1,6 +1,8 @@
 // Conversion of a closed contour of the drawing into a polygon set.
 #include "geometry/polygon_contour.h"
 
+#include "document/element.h"
+
 PolygonSet *ContourToPolygonSet(const P_LIST &list) {
     const gpoint *p = list.First();
     if (p == nullptr) return nullptr;
@@ -15,4 +17,9 @@ PolygonSet *ContourToPolygonSet(const P_LIST &list) {
     PolygonSet *set = nullptr;
     PolygonSetAppend(&set, polygon);
     return set;
+}
+
+PolygonSet *ContourToPolygonSet(const Element &element) {
+    if (!element.IsClosed()) return nullptr;
+    return ContourToPolygonSet(element.contour);
 }
