@@ -156,6 +156,43 @@ void Run(benchmark::State &state, Input (*make)(int), int op) {
         theirs += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
 #endif
     }
+#ifdef J8_HAVE_CLIPPER
+    // A fast wrong answer is worth nothing: both results must cover the same area, within the
+    // coincidence tolerance along the boundary.
+    {
+        PolygonSet *r = nullptr;
+        PolygonBoolean(a, b, &r, op);
+        double area = 0;
+        double perimeter = 0;
+        if (r != nullptr) {
+            const PolygonSet *p = r;
+            do {
+                for (const PLine *c = p->contours; c != nullptr; c = c->next) {
+                    area += c->DoubleArea() / 2;
+                    const VNode *v = &c->head;
+                    do {
+                        perimeter += std::hypot(double(v->next->point.x) - v->point.x,
+                                                double(v->next->point.y) - v->point.y);
+                        v = v->next;
+                    } while (v != &c->head);
+                }
+                p = p->next;
+            } while (p != r);
+        }
+        PolygonSetFree(&r);
+        ClipperLib::Clipper clipper;
+        clipper.AddPath(pa, ClipperLib::ptSubject, true);
+        clipper.AddPath(pb, ClipperLib::ptClip, true);
+        ClipperLib::Paths solution;
+        clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        double clipperArea = 0;
+        for (const ClipperLib::Path &path : solution)
+            clipperArea += ClipperLib::Area(path) / (kClipperScale * kClipperScale);
+        state.counters["area_diff"] = std::fabs(area - clipperArea);
+        if (std::fabs(area - clipperArea) > 0.001 * perimeter)
+            state.SkipWithError("the results of the two engines differ in area");
+    }
+#endif
     double n = double(state.iterations());
     state.counters["vertices"] = double(input.a.size() + input.b.size());
     state.counters["ours_us"] = ours / n;

@@ -237,9 +237,24 @@ void CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
 bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
-    VertexGrid grid(edges.size() + hits.size());
+    // Only vertices that coincide with some hit can be found again, so only they are hashed:
+    // the hits sorted by x tell which vertices lie near one.
+    std::vector<PolyPoint> near;
+    near.reserve(hits.size());
+    for (const Hit &hit : hits)
+        near.push_back(hit.point);
+    std::sort(near.begin(), near.end(),
+              [](const PolyPoint &p, const PolyPoint &q) { return p.x < q.x; });
+    auto nearSomeHit = [&near](const PolyPoint &p) {
+        auto it = std::lower_bound(near.begin(), near.end(), p.x - kPolyCoincide,
+                                   [](const PolyPoint &h, float x) { return h.x < x; });
+        for (; it != near.end() && it->x <= p.x + kPolyCoincide; ++it)
+            if (PointsCoincide(*it, p)) return true;
+        return false;
+    };
+    VertexGrid grid(2 * hits.size());
     for (size_t i = 0; i < edges.size(); ++i)
-        grid.Add(edges[i], int(i));
+        if (nearSomeHit(edges[i]->point)) grid.Add(edges[i], int(i));
 
     struct Order {
         int edge;

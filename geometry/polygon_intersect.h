@@ -10,7 +10,9 @@
 //
 // Candidate edge pairs come from a sweep over the edge boxes along x instead of the test of
 // every pair; it reports every pair the segment test could accept, so the intersections found
-// are the same.
+// are the same. All crossings of two contours are found on the edges as they were before any
+// insertion; the vertex a crossing coincides with is found through a hash of cells of the
+// coincidence tolerance instead of a walk around the contour.
 #pragma once
 
 #include "geometry/polygon_set.h"
@@ -48,7 +50,8 @@ VNode *InsertCrossVertex(VNode *v, const PolyPoint &point);
 int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point);
 
 // Inserts and links every intersection of the two contours. Returns the number of intersection
-// points found, or -1 when a vertex would need two different partners.
+// points found, or -1 when a vertex would need two different partners or a crossing coincides
+// with a vertex that is not on its own edge (two vertices closer than the tolerance can tell).
 int IntersectContours(PLine *a, PLine *b);
 // Intersects every contour of a with every contour of b and marks crossed contours. Returns 0,
 // or -1 when some pair could not be linked consistently.
