@@ -14,13 +14,14 @@
 #include "document/j8stream.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/image.h"
+#include "ui/layer_colour.h"
 
 DrawingHeader drawingHeader;
 char drawingDescription[kDescriptionSize] = "";
 std::string drawingComment;
 bool hasDrawingComment = false;
 PreviewRegion previewRegion = {0, 0, -1, -1};
-uint8_t (*previewLayerColour)(int16_t layer, int16_t side) = nullptr;
+uint8_t (*previewLayerColour)(int16_t layer, int16_t side) = LayerColour;
 
 namespace {
 
@@ -31,10 +32,6 @@ int RoundHalfAway(double v) {
     if (!(r > -32768.0)) return -32768;
     if (!(r < 32767.0)) return 32767;
     return int(r);
-}
-
-uint8_t WhiteStandIn(int16_t, int16_t) {
-    return 15;
 }
 
 // Previews above this size are not written; the file dialog reads them into one block.
@@ -189,7 +186,7 @@ void DrawPreviewContour(const PreviewTransform &t, const PreviewRegion &region,
 
 void DrawDrawingPreview(const PreviewRegion &field) {
     PreviewTransform t = ComputePreviewTransform(elementList.box, field);
-    auto colour = previewLayerColour ? previewLayerColour : WhiteStandIn;
+    auto colour = previewLayerColour ? previewLayerColour : LayerColour;
     for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
         DrawPreviewContour(t, field, e->contour, colour(e->layer, (e->flags & OF_B_SIDE) ? 1 : 0));
 }

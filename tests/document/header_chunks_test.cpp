@@ -266,6 +266,7 @@ TEST_F(HeaderChunksTest, DrawingInfoMarksOnlyRealChanges) {
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "ui/layer_colour.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ TEST_F(HeaderChunksTest, SavePreviewDrawsEveryElementInItsLayerColour) {
     PreviewRegion field = {10, 10, 119, 69};
     j8ofstream out("s.tkx", kDrawingMagic);
     ASSERT_EQ(SaveWithPreview(out, field), 1);
-    previewLayerColour = nullptr;
+    previewLayerColour = LayerColour;
 
     PreviewTransform t = ComputePreviewTransform(elementList.box, field);
     int x, y;
@@ -333,6 +334,35 @@ TEST_F(HeaderChunksTest, DrawingInfoListsAndRemovesImportedFiles) {
     EXPECT_EQ(importList->Count(), 1);
     EXPECT_EQ(documentModified, 0);
     importList->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeaderChunksTest, PreviewTakesTheLayerColourTable) {
+    elementList.Clear();
+    layerList.Clear();
+    auto *a = new CutElement(0, 0, 7);
+    a->AddPoint(10, 10);
+    a->flags |= OF_B_SIDE;
+    a->RecalcBox();
+    elementList.Add(a);
+    elementList.RecalcBox();
+    uint16_t saved = layerColorTable[6];
+    layerColorTable[6] = 0x0905; // layer 7: side A colour 5, side B colour 9
+    GfxSurface *screen = GfxUseSurface(100, 100);
+    screen->Fill(0);
+    gfxClipRect = {0, 0, 99, 99};
+    PreviewRegion field = {0, 0, 49, 49};
+    DrawDrawingPreview(field);
+    PreviewTransform t = ComputePreviewTransform(elementList.box, field);
+    int x, y;
+    PreviewPixel(t, field, 5, 5, x, y);
+    EXPECT_EQ(screen->Get(x, y), 9);
+    layerColorTable[6] = saved;
+    elementList.Clear();
+    layerList.Clear();
 }
 
 } // namespace
