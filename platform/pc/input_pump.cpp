@@ -11,7 +11,16 @@ std::atomic<uint8_t> pendingCharacter{0};
 std::mutex queueLock;
 std::deque<uint16_t> biosQueue;
 std::atomic<InputPoller> poller{nullptr};
+std::atomic<MouseHandler> mouseHandler{nullptr};
 } // namespace
+
+MouseHandler SetMouseHandler(MouseHandler handler) {
+    return mouseHandler.exchange(handler);
+}
+
+void PumpMouseButtons(uint8_t buttons) {
+    if (MouseHandler h = mouseHandler.load()) h(buttons);
+}
 
 void SetInputPoller(InputPoller newPoller) {
     poller.store(newPoller);

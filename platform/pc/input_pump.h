@@ -30,3 +30,9 @@ void BiosClearKeys();
 using InputPoller = void (*)();
 void SetInputPoller(InputPoller poller);
 void PollInput();
+
+// The mouse driver's event handler: gets the button state (bit 0 left, bit 1 right) on every
+// press and release. Null = none installed.
+using MouseHandler = void (*)(uint8_t buttons);
+MouseHandler SetMouseHandler(MouseHandler handler);
+void PumpMouseButtons(uint8_t buttons);

@@ -20,6 +20,8 @@ public:
     // Runs a calibrated busy loop of the given number of passes (the pulse delay loop).
     virtual void SpinLoop(uint32_t passes) = 0;
     void Wait(uint64_t ticks) { WaitUntil(Now() + ticks); }
+    // True for virtual time: nothing runs beside the program, so timer work runs inline.
+    virtual bool IsVirtual() const { return false; }
 };
 
 // Virtual time: waits advance the clock at once. A spin of n passes costs n / passesPerTick
@@ -40,6 +42,7 @@ public:
         MoveTo(target);
     }
     void Advance(uint64_t ticks) { MoveTo(now + ticks); }
+    bool IsVirtual() const override { return true; }
     void Schedule(uint64_t tick, std::function<void()> event) {
         events.emplace(tick, std::move(event));
     }
