@@ -102,14 +102,14 @@ struct SharedData {
     // timer body reads it, then advances queueRead.
     std::atomic<uint16_t> queueRead{0};
     std::atomic<uint16_t> queueWrite{0};
-    uint16_t queueInterval[4096]; // ticks before the entry's step
-    uint16_t queueSignal[4096];   // signal word; bit 15 marks a ramped entry
+    uint16_t queueInterval[4096];      // ticks before the entry's step
+    uint16_t queueSignal[4096];        // signal word; bit 15 marks a ramped entry
     std::atomic<uint8_t> runPhase{0};  // 0 waiting to start, 1 playing, 2 drained
     std::atomic<uint8_t> runStatus{0}; // 1 after scheduler start, 0 playing, 2 drained
     uint16_t startDelayCounter = 0;
-    uint16_t startDelay = 20;      // timer ticks to wait before playing
-    uint16_t coalesceWindow = 10;  // channels due within this many ticks step together
-    uint16_t busyWaitLimit = 80;   // intervals below this are busy-waited
+    uint16_t startDelay = 20;     // timer ticks to wait before playing
+    uint16_t coalesceWindow = 10; // channels due within this many ticks step together
+    uint16_t busyWaitLimit = 80;  // intervals below this are busy-waited
     uint16_t rampIndex = 0;
     std::atomic<uint16_t> rampedEntries{0};
     uint16_t pendingSignal = 0;
@@ -117,11 +117,11 @@ struct SharedData {
 
     // Wire marks of the timer body: pixel positions computed from the counters.
     uint8_t isrMarkersEnabled = 0;
-    uint8_t markerOptions = 0; // view flags; 0x80 suppresses mark A
-    int32_t markerLeft = 0, markerTop = 0;  // pixel offsets
-    int32_t markerNumerator = 1;            // scale: pixels = steps * numerator / denominator
+    uint8_t markerOptions = 0;             // view flags; 0x80 suppresses mark A
+    int32_t markerLeft = 0, markerTop = 0; // pixel offsets
+    int32_t markerNumerator = 1;           // scale: pixels = steps * numerator / denominator
     int32_t markerDenominatorX = 1, markerDenominatorY = 1;
-    int32_t markerRange[2][4] = {};         // per side: minimum X, maximum X, minimum Y, maximum Y
+    int32_t markerRange[2][4] = {}; // per side: minimum X, maximum X, minimum Y, maximum Y
     int32_t markerPixel[2][2] = {{-1, -1}, {-1, -1}}; // last position sent per side, -1 = none
 
     // Output slots of the timer handler.
