@@ -67,6 +67,7 @@ float KerfFromSpeed(int16_t speed) {
 }
 
 float SignedKerf(float width, uint16_t elementFlags) {
-    if (elementFlags & KF_OUTSIDE) return (elementFlags & KF_COUNTERCLOCKWISE) ? -width : width;
-    return (elementFlags & KF_CLOCKWISE) ? -width : width;
+    if (elementFlags & OF_KERF_OUTSIDE)
+        return (elementFlags & OF_COUNTERCLOCKWISE) ? -width : width;
+    return (elementFlags & OF_CLOCKWISE) ? -width : width;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "document/cut_object.h"
 #include "document/material.h"
 
 // The kerf table of a material: its reference speed and the kerf at 100, 80, 60 and 40 % of
@@ -24,15 +25,8 @@ KerfTable KerfTableOf(const MaterialRecord &material);
 // The kerf width for a cut at speed from the working material cutMaterial.
 float KerfFromSpeed(int16_t speed);
 
-// Element flags that choose the kerf side.
-enum : uint16_t {
-    KF_CLOCKWISE = 0x0004,        // the contour runs clockwise
-    KF_COUNTERCLOCKWISE = 0x0008, // the contour runs counter-clockwise
-    KF_INSIDE = 0x0020,           // the wire path lies inside the contour
-    KF_OUTSIDE = 0x0040,          // the wire path lies outside the contour
-};
-
-// The shift for line::Offset that puts the wire path on the side the element's flags ask for:
+// The shift for line::Offset that puts the wire path on the side the element's flags ask for
+// (OF_KERF_INSIDE or OF_KERF_OUTSIDE, with the orientation OF_CLOCKWISE or OF_COUNTERCLOCKWISE):
 // a positive shift goes to the left of the running direction, which is inside a
 // counter-clockwise contour.
 float SignedKerf(float width, uint16_t elementFlags);

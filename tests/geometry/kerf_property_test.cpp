@@ -57,10 +57,10 @@ double Area(const P_LIST &list) {
 
 TEST(KerfProperty, EverySourcedSegmentIsParallelAtTheKerfOnTheAskedSide) {
     for (const Outline &o : Outlines()) {
-        for (uint16_t side : {KF_INSIDE, KF_OUTSIDE}) {
+        for (uint16_t side : {OF_KERF_INSIDE, OF_KERF_OUTSIDE}) {
             for (float width : {0.5f, 1.5f}) {
-                std::string name =
-                    o.name + (side == KF_INSIDE ? " inside " : " outside ") + std::to_string(width);
+                std::string name = o.name + (side == OF_KERF_INSIDE ? " inside " : " outside ") +
+                                   std::to_string(width);
                 P_LIST contour;
                 shapes::Fill(contour, o.pts);
                 uint16_t flags = OF_CLOSED | side;
@@ -106,7 +106,7 @@ TEST(KerfProperty, EverySourcedSegmentIsParallelAtTheKerfOnTheAskedSide) {
                 }
                 EXPECT_GT(checked, chain.Count() / 2) << name;
                 double ac = std::fabs(Area(contour)), ak = std::fabs(Area(chain));
-                if (side == KF_INSIDE)
+                if (side == OF_KERF_INSIDE)
                     EXPECT_LT(ak, ac) << name;
                 else
                     EXPECT_GT(ak, ac) << name;

@@ -88,10 +88,10 @@ TEST(SignedKerf, PutsTheWireOnTheAskedSide) {
         uint16_t flags;
         float expected;
     } cases[] = {
-        {KF_INSIDE | KF_COUNTERCLOCKWISE, 1},
-        {KF_INSIDE | KF_CLOCKWISE, -1},
-        {KF_OUTSIDE | KF_COUNTERCLOCKWISE, -1},
-        {KF_OUTSIDE | KF_CLOCKWISE, 1},
+        {uint16_t(int(OF_KERF_INSIDE) | int(OF_COUNTERCLOCKWISE)), 1},
+        {uint16_t(int(OF_KERF_INSIDE) | int(OF_CLOCKWISE)), -1},
+        {uint16_t(int(OF_KERF_OUTSIDE) | int(OF_COUNTERCLOCKWISE)), -1},
+        {uint16_t(int(OF_KERF_OUTSIDE) | int(OF_CLOCKWISE)), 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SignedKerf(1, c.flags), c.expected) << c.flags;
