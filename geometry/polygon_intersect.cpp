@@ -218,14 +218,17 @@ struct Hit {
     VNode *wb = nullptr;
 };
 
-void CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &boxes) {
+// False for a point that is not finite: the sweep cannot order it.
+bool CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &boxes) {
     VNode *v = &c->head;
     do {
+        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
         // The segment test accepts end points up to the coincidence tolerance apart.
         boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
         edges.push_back(v);
         v = v->next;
     } while (v != &c->head);
+    return true;
 }
 
 // Finds or inserts the vertex of every hit on one contour. The hits of one edge go in by their
@@ -312,8 +315,7 @@ int IntersectContours(PLine *a, PLine *b) {
     std::vector<VNode *> edgesB;
     std::vector<SweepBox> boxesA;
     std::vector<SweepBox> boxesB;
-    CollectEdges(a, edgesA, boxesA);
-    CollectEdges(b, edgesB, boxesB);
+    if (!CollectEdges(a, edgesA, boxesA) || !CollectEdges(b, edgesB, boxesB)) return -1;
 
     // All intersections are found on the edges as they are before any insertion, so the
     // result does not depend on the order in which the pairs are visited.

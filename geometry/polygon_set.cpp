@@ -181,6 +181,8 @@ bool PLine::SelfIntersects() const {
     std::vector<SweepBox> boxes;
     const VNode *v = &head;
     do {
+        // A point that is not finite has no place on the contour at all.
+        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return true;
         // The segment test accepts points up to the coincidence tolerance apart.
         boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
         edges.push_back(v);

@@ -2,6 +2,7 @@
 // counts, and one regression test for every fault mended.
 #include "geometry/polygon_boolean.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,9 +16,14 @@
 
 namespace {
 
-// Intersection points are rounded to floats, about 1e-7 relative at the sizes used here, so
-// areas of these unit-sized shapes are exact far below this (mm²).
-constexpr double kAreaTolerance = 1e-4;
+// The engine's coincidence tolerance (mm): a vertex may stand that far from where exact
+// arithmetic puts it, so an area may differ by a strip that wide along the boundary. Every area
+// below is compared within that strip; the faults these tests look for are whole pieces.
+constexpr double kTolerance = 0.001;
+
+double AreaTolerance(const Summary &s) {
+    return kTolerance * std::max(s.perimeter, 1.0);
+}
 
 void ClearMarks(PolygonSet *set) {
     PolygonSet *p = set;
@@ -197,7 +203,7 @@ TEST(PolygonBoolean, ShapeTable) {
                 int rc = PolygonBoolean(a, b, &r, e.op);
                 Summary s = Summarise(r);
                 EXPECT_EQ(rc, POLY_OK) << name;
-                EXPECT_NEAR(s.area, e.area, kAreaTolerance) << name;
+                EXPECT_NEAR(s.area, e.area, AreaTolerance(s)) << name;
                 EXPECT_EQ(s.outers, e.outers) << name;
                 EXPECT_EQ(s.holes, e.holes) << name;
                 EXPECT_TRUE(s.valid) << name;
@@ -245,9 +251,10 @@ TEST(PolygonBoolean, NearCoincidentCopiesGiveValidResultOrFailure) {
                 if (rc == POLY_OK) {
                     Summary s = Summarise(r);
                     EXPECT_TRUE(s.valid) << name;
-                    // The copies differ by slivers of at most 0.0005 × 40 mm² in area.
+                    // The copies lie within the tolerance of each other, the 40 mm outline
+                    // of the square gives the strip.
                     double expected = op == POLY_UNION || op == POLY_INTERSECTION ? 100 : 0;
-                    EXPECT_NEAR(s.area, expected, 0.05) << name;
+                    EXPECT_NEAR(s.area, expected, kTolerance * 40) << name;
                 } else {
                     EXPECT_EQ(r, nullptr) << name;
                 }
@@ -317,6 +324,33 @@ TEST(PolygonBoolean, ResultIsCounterClockwiseThroughBothCrossings) {
     PolygonSetFree(&b);
 }
 
+TEST(PolygonBoolean, SharedSideUnionKeepsTheEndsOfTheSide) {
+    PolygonSet *a = MakeSet({{kUnit}});
+    PolygonSet *b = MakeSet({{Rect(1, 0, 2, 1)}});
+    PolygonSet *r = nullptr;
+    ASSERT_EQ(PolygonBoolean(a, b, &r, POLY_UNION), POLY_OK);
+    ASSERT_EQ(PolygonSetCount(r), 1u);
+    EXPECT_EQ(r->contours->VertexCount(), 6u); // (1, 0) and (1, 1) stay on the outline
+    PolygonSetFree(&r);
+    PolygonSetFree(&a);
+    PolygonSetFree(&b);
+}
+
+TEST(PolygonBoolean, DisjointPolygonsComeInInputOrder) {
+    PolygonSet *a = MakeSet({{kUnit}});
+    PolygonSet *b = MakeSet({{Rect(2, 0, 3, 1)}});
+    for (int op : {POLY_UNION, POLY_XOR}) {
+        PolygonSet *r = nullptr;
+        ASSERT_EQ(PolygonBoolean(a, b, &r, op), POLY_OK) << OpName(op);
+        ASSERT_EQ(PolygonSetCount(r), 2u) << OpName(op);
+        EXPECT_EQ(r->contours->box.minX, 0) << OpName(op);
+        EXPECT_EQ(r->next->contours->box.minX, 2) << OpName(op);
+        PolygonSetFree(&r);
+    }
+    PolygonSetFree(&a);
+    PolygonSetFree(&b);
+}
+
 // ---- regressions of the mended faults ----
 
 // A clockwise triangle from the drawing used to enter as an outer contour running the wrong way,
@@ -334,7 +368,7 @@ TEST(PolygonBooleanRegression, ClockwiseTriangleUnionIsNotEmpty) {
     WithinTimeout("clockwise triangle", [&] {
         ASSERT_EQ(PolygonBoolean(a, b, &r, POLY_UNION), POLY_OK);
         Summary s = Summarise(r);
-        EXPECT_NEAR(s.area, 2.5, kAreaTolerance);
+        EXPECT_NEAR(s.area, 2.5, AreaTolerance(s));
         EXPECT_EQ(s.outers, 1);
     });
     PolygonSetFree(&r);
@@ -459,7 +493,8 @@ TEST(PolygonBooleanRegression, EmptyOperandGivesTheRightResult) {
                           : PolygonBoolean(square, nullptr, &r, e.op);
         std::string name = std::string(e.aEmpty ? "empty " : "square ") + OpName(e.op);
         EXPECT_EQ(rc, POLY_OK) << name;
-        EXPECT_NEAR(Summarise(r).area, e.area, kAreaTolerance) << name;
+        Summary s = Summarise(r);
+        EXPECT_NEAR(s.area, e.area, AreaTolerance(s)) << name;
         EXPECT_EQ(r == nullptr, e.area == 0) << name;
         PolygonSetFree(&r);
         PolygonSetFree(&square);

@@ -62,10 +62,8 @@ TEST(SegmentIntersection, Table) {
         std::vector<std::pair<float, float>> want = c.points;
         std::sort(want.begin(), want.end());
         ASSERT_EQ(got.size(), want.size()) << c.name;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_NEAR(got[i].first, want[i].first, 1e-6) << c.name;
-            EXPECT_NEAR(got[i].second, want[i].second, 1e-6) << c.name;
-        }
+        // These points are exact in floats, and the test must give them exactly.
+        EXPECT_EQ(got, want) << c.name;
     }
 }
 

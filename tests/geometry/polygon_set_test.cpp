@@ -1,6 +1,7 @@
 // Tests of the polygon engine's data model: preparation, copies, containment and validity.
 #include "geometry/polygon_set.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,7 @@ TEST(PolygonValid, Table) {
         {"hole outside", {Rect(0, 0, 4, 4), Reversed(Rect(5, 5, 6, 6))}, false},
         {"bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, false},
         {"vertex on an edge of its own contour", {{{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}}}, false},
+        {"point not finite", {{{0, 0}, {1, 0}, {NAN, 1}}}, false},
         {"collinear overlap with itself",
          {{{0, 0}, {3, 0}, {3, 1}, {2, 0}, {1, 0}, {0, 1}}},
          false},
