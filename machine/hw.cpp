@@ -338,9 +338,10 @@ void HW::Init() {
 }
 
 HW::~HW() {
+    // Heat first, checked at the controller and through the heat-off outputs, then the drives:
+    // disabling the drives forgets that the heat was on.
+    SwitchHeatOffForExit();
     DisableDrives();
-    HeatOffAtController();
-    heatValueOn = 0;
     for (int c = 0; c < 2; ++c) {
         if (sharedData.controllerRevision[c] < 20) continue;
         int controller = c == 0 ? CONTROLLER_1 : CONTROLLER_2;

@@ -47,6 +47,21 @@ public:
     int32_t MmToStepsXTruncated(float mm) const;
     int32_t MmToStepsYTruncated(float mm) const;
 
+    // Debounced heat-sensor state from the card input byte (machine/heat.cpp); the switch
+    // inputs themselves are read through machine/switch_inputs.h.
+    uint8_t Debounce(uint16_t cardInputs);
+
+    // Heat and wire tensioner (machine/heat.cpp). Heat values run from 0 to 6.
+    void HeatOn(float value, int report);
+    void HeatOff();
+    void TensionerOn();
+    void TensionerOff();
+    bool IsTensionerOn() const;
+    void StartControllerOutputs();
+    // Heat off at the controller and through the heat-off output function, whatever the
+    // program believed; run at exit before the drives and the I/O manager go.
+    void SwitchHeatOffForExit();
+
     // Told when "D8IVU.POS" does not exist; returns false to end the program (the shell shows
     // text 311 and waits for a key there). Without a handler the defaults are used.
     static bool (*missingSettingsHandler)();
