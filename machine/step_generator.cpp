@@ -34,9 +34,9 @@ bool RingEmpty() {
 
 // On a virtual clock: advance to the next timer interrupt and run the timer body there.
 void ServiceTimerInline() {
-    TickClock &clock = *sharedData.clock;
-    clock.WaitUntil(nextInterrupt.load());
-    nextInterrupt.store(TimerIsr(clock.Now()));
+    uint64_t at = nextInterrupt.load();
+    sharedData.clock->WaitUntil(at);
+    nextInterrupt.store(TimerIsr(at));
 }
 
 // The producer's wait: the timer body runs beside it (thread) or in it (virtual clock).
@@ -172,6 +172,7 @@ void StepScheduler() {
     d.queueRead = 0;
     d.queueWrite = 0;
     TickClock &clock = *d.clock;
+    threadMode.store(!clock.IsVirtual());
     pitCount = kWaitingCount;
     nextInterrupt.store(clock.Now() + kWaitingCount);
     timerRunning.store(true);
@@ -364,7 +365,6 @@ int CallRunMotion(HW &hw) {
     MouseHandler savedMouse = SetMouseHandler(MouseEventHandler);
     UpdateMarks();
     KeyboardVector savedKeyboard = SetKeyboardVector(KeyboardIsr);
-    threadMode.store(!d.clock->IsVirtual());
     StepScheduler();
     RunStateClear(RUN_STOP | RUN_JOG_END);
     SetKeyboardVector(savedKeyboard);

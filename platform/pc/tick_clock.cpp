@@ -10,8 +10,9 @@ int64_t SteadyNs() {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-// Sleeping ends this long before the deadline; the rest is busy-waited.
-constexpr int64_t kSpinNs = 60000;
+// Sleeping ends this long before the deadline and the rest is busy-waited: a sleep often
+// overshoots by a hundred microseconds or more, far beyond what step timing may be off.
+constexpr int64_t kSpinNs = 250000;
 } // namespace
 
 MonotonicTickClock::MonotonicTickClock() : startNs(SteadyNs()) {}
