@@ -1,9 +1,13 @@
 // Synchronisation of two chains by proportional arc length.
 //
 // A section of chain A and the corresponding section of chain B are walked together. When the
-// current segments cover the same share of what remains of their sections (ratios within 1e-5)
-// both advance; otherwise the proportionally longer one is split where it reaches the share of
-// the other, and the walk goes on with the rest of it. The remaining lengths come from suffix
+// current segments cover the same share of what remains of their sections, both advance. The
+// shares are compared through the ratios remaining length / segment length, which agree within
+// 1e-5, relative to the ratio once it exceeds 1: early in a long section the ratios are large,
+// and an absolute test would split every segment of a merely scaled copy (whose float lengths
+// are proportional only to 1e-7) into a segment and a sliver. Otherwise the proportionally
+// longer one is split where it reaches the share of the other, and the walk goes on with the
+// rest of it. The remaining lengths come from suffix
 // sums over the section's original segments, formed once from the end, so they carry no
 // drift however long the section is, and a pair of last segments always matches.
 // Every step advances at least one side past a segment, so the walk ends on any input; a step
@@ -94,7 +98,7 @@ void SyncLineChains(LINE_CHAIN &a, LINE_CHAIN &b, line *startA, line *endA, line
         if (lastA || lastB) {
             splitA = !lastB;
             splitB = !lastA;
-        } else if (std::fabs(rA - rB) < kSameRatio) {
+        } else if (std::fabs(rA - rB) < kSameRatio * std::fmax(1.0, std::fmin(rA, rB))) {
             splitA = splitB = false;
         } else if (rA < rB) {
             splitA = true;

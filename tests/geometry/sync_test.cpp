@@ -206,4 +206,25 @@ TEST(WriteChainToPath, EmptyChainGivesAnEmptyPath) {
     EXPECT_EQ(path.Count(), 0);
 }
 
+TEST(SyncSections, ScaledCopyKeepsItsSegments) {
+    // A float copy scaled by 0.77 is proportional only up to rounding (segments of some 5 mm,
+    // their lengths true to 1e-6); it must not be cut into segments and slivers.
+    P_LIST a, b;
+    std::vector<shapes::Pt> pts = shapes::Ellipse(60, 80, 20);
+    shapes::Fill(a, pts);
+    for (shapes::Pt &p : pts)
+        p = {p.x * 0.77 + 13, p.y * 0.77};
+    shapes::Fill(b, pts);
+    a.First()->flags |= PF_SYNC;
+    b.First()->flags |= PF_SYNC;
+    a.Get(30)->flags |= PF_SYNC;
+    b.Get(30)->flags |= PF_SYNC;
+    LINE_CHAIN ca, cb;
+    BuildChain(a, ca);
+    BuildChain(b, cb);
+    SyncSections(ca, cb);
+    EXPECT_EQ(ca.Count(), 60);
+    EXPECT_EQ(cb.Count(), 60);
+}
+
 } // namespace
