@@ -50,13 +50,10 @@ void CountOurs(const PolygonSet *set, int &outers, int &holes) {
 
 // A star-shaped polygon around a random centre: one vertex in each of n equal sectors at a random
 // radius. No gap between neighbouring angles reaches a half turn, so it is simple.
-Ring RandomStar(std::mt19937 &rng) {
-    std::uniform_real_distribution<float> centre(0, 10);
-    std::uniform_real_distribution<float> radius(1, 5);
+Ring StarRing(std::mt19937 &rng, float cx, float cy, float rMin, float rMax, int nMin) {
+    std::uniform_real_distribution<float> radius(rMin, rMax);
     std::uniform_real_distribution<double> within(0, 0.9);
-    std::uniform_int_distribution<int> count(4, 30);
-    float cx = centre(rng);
-    float cy = centre(rng);
+    std::uniform_int_distribution<int> count(nMin, 30);
     int n = count(rng);
     Ring ring;
     for (int i = 0; i < n; ++i) {
@@ -67,9 +64,28 @@ Ring RandomStar(std::mt19937 &rng) {
     return ring;
 }
 
+Shape RandomStar(std::mt19937 &rng) {
+    std::uniform_real_distribution<float> centre(0, 10);
+    float cx = centre(rng);
+    float cy = centre(rng);
+    return {StarRing(rng, cx, cy, 1, 5, 4)};
+}
+
+// A star with a star-shaped hole around the same centre, the hole running clockwise. With eight
+// or more sectors no edge of the outer star comes nearer the centre than 3 cos 45° > 1.5, so the
+// hole stays inside.
+Shape RandomHoledStar(std::mt19937 &rng) {
+    std::uniform_real_distribution<float> centre(0, 10);
+    float cx = centre(rng);
+    float cy = centre(rng);
+    Ring outer = StarRing(rng, cx, cy, 3, 5, 8);
+    Ring hole = StarRing(rng, cx, cy, 0.5f, 1.5f, 4);
+    return {outer, Ring(hole.rbegin(), hole.rend())};
+}
+
 // A rectilinear polygon on the unit grid: columns of random bottom and top heights, walked along
 // the bottoms and back along the tops. Bottoms lie below every top, so it is simple.
-Ring RandomSkyline(std::mt19937 &rng) {
+Ring SkylineRing(std::mt19937 &rng) {
     std::uniform_int_distribution<int> columns(1, 6);
     std::uniform_int_distribution<int> offset(-3, 3);
     std::uniform_int_distribution<int> bottom(0, 3);
@@ -103,7 +119,14 @@ ClipperLib::Path ToPath(const Ring &ring) {
     return path;
 }
 
-Summary ClipperSummary(const Ring &a, const Ring &b, int op) {
+ClipperLib::Paths ToPaths(const Shape &shape) {
+    ClipperLib::Paths paths;
+    for (const Ring &ring : shape)
+        paths.push_back(ToPath(ring));
+    return paths;
+}
+
+Summary ClipperSummary(const Shape &a, const Shape &b, int op) {
     if (op == POLY_XOR) {
         // The engine gives the two differences as separate polygons meeting at the crossings,
         // where Clipper gives the union with the intersection as holes: compare like with like.
@@ -116,8 +139,8 @@ Summary ClipperSummary(const Ring &a, const Ring &b, int op) {
                                                  ClipperLib::ctDifference, ClipperLib::ctXor};
     ClipperLib::Clipper clipper;
     clipper.StrictlySimple(true);
-    clipper.AddPath(ToPath(a), ClipperLib::ptSubject, true);
-    clipper.AddPath(ToPath(b), ClipperLib::ptClip, true);
+    clipper.AddPaths(ToPaths(a), ClipperLib::ptSubject, true);
+    clipper.AddPaths(ToPaths(b), ClipperLib::ptClip, true);
     ClipperLib::Paths paths;
     clipper.Execute(types[op], paths, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     // Clipper may join two pieces that touch along a line by a bridge of no width; a second,
@@ -144,21 +167,55 @@ Summary ClipperSummary(const Ring &a, const Ring &b, int op) {
     return s;
 }
 
+double PointSegmentDistance(std::pair<float, float> p, std::pair<float, float> a,
+                            std::pair<float, float> b) {
+    double dx = double(b.first) - a.first;
+    double dy = double(b.second) - a.second;
+    double len2 = dx * dx + dy * dy;
+    double t = len2 > 0
+                   ? ((double(p.first) - a.first) * dx + (double(p.second) - a.second) * dy) / len2
+                   : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second);
+}
+
+// Whether a vertex of one shape lies within two tolerances of the other's outline. There the
+// engine sees a touch where Clipper, at its finer integer grid, may see a crossing by a hair,
+// and the two count contours differently although both are right within the tolerance. Such
+// rounds of general polygons are not in general position and are left out (they must stay
+// few). Grid polygons touch exactly, which both engines see alike, so they are all kept.
+bool NearlyTouching(const Shape &a, const Shape &b) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const Shape &p = pass == 0 ? a : b;
+        const Shape &q = pass == 0 ? b : a;
+        for (const Ring &rp : p)
+            for (auto v : rp)
+                for (const Ring &rq : q)
+                    for (size_t i = 0; i < rq.size(); ++i)
+                        if (PointSegmentDistance(v, rq[i], rq[(i + 1) % rq.size()]) <
+                            2 * kTolerance)
+                            return true;
+    }
+    return false;
+}
+
 // Rounds whose polygons put two meeting points closer than the tolerance may end in a reported
 // link conflict instead of a result; that is a clean failure, but it must stay rare.
-void CompareWithClipper(const char *kind, Ring (*make)(std::mt19937 &), int rounds) {
+void CompareWithClipper(const char *kind, Shape (*make)(std::mt19937 &), int rounds, bool general) {
     static const char *names[] = {"union", "intersection", "difference", "xor"};
     int failures = 0;
     int conflicts = 0;
+    int skipped = 0;
     for (int round = 0; round < rounds && failures < 10; ++round) {
         std::mt19937 rng(static_cast<unsigned>(round));
-        Ring ra = make(rng);
-        Ring rb = make(rng);
-        // Both rings as counter-clockwise outer contours, as the drawing hands them over.
-        PolygonSet *a = MakeSet({{ra}});
-        PolygonSet *b = MakeSet({{rb}});
-        for (PolygonSet *s : {a, b})
-            if (s->contours->orient == ORIENT_CW) s->contours->Invert();
+        Shape ra = make(rng);
+        Shape rb = make(rng);
+        if (general && NearlyTouching(ra, rb)) {
+            ++skipped;
+            continue;
+        }
+        PolygonSet *a = MakeSet({ra});
+        PolygonSet *b = MakeSet({rb});
         for (int op = POLY_UNION; op <= POLY_XOR; ++op) {
             std::string name =
                 std::string(kind) + " seed " + std::to_string(round) + " " + names[op];
@@ -187,16 +244,25 @@ void CompareWithClipper(const char *kind, Ring (*make)(std::mt19937 &), int roun
         PolygonSetFree(&a);
         PolygonSetFree(&b);
     }
+    EXPECT_LE(skipped, rounds / 10) << kind << ": " << skipped << " rounds nearly touching";
     EXPECT_LE(conflicts, rounds * 4 / 100)
         << kind << ": link conflicts in " << conflicts << " of " << rounds * 4 << " operations";
 }
 
+Shape RandomSkyline(std::mt19937 &rng) {
+    return {SkylineRing(rng)};
+}
+
 TEST(PolygonOracle, GeneralPolygonsAgreeWithClipper) {
-    CompareWithClipper("star", RandomStar, 400);
+    CompareWithClipper("star", RandomStar, 1000, true);
+}
+
+TEST(PolygonOracle, PolygonsWithHolesAgreeWithClipper) {
+    CompareWithClipper("holed star", RandomHoledStar, 1000, true);
 }
 
 TEST(PolygonOracle, GridRectilinearPolygonsAgreeWithClipper) {
-    CompareWithClipper("skyline", RandomSkyline, 400);
+    CompareWithClipper("skyline", RandomSkyline, 1000, false);
 }
 
 } // namespace
