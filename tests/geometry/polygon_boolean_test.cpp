@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,49 @@ TEST(PolygonBoolean, NearCoincidentCopiesGiveValidResultOrFailure) {
                     // of the square gives the strip.
                     double expected = op == POLY_UNION || op == POLY_INTERSECTION ? 100 : 0;
                     EXPECT_NEAR(s.area, expected, kTolerance * 40) << name;
+                } else {
+                    EXPECT_EQ(r, nullptr) << name;
+                }
+                PolygonSetFree(&r);
+                PolygonSetFree(&a);
+                PolygonSetFree(&b);
+            });
+        }
+    }
+}
+
+// Random point clouds, most of them crossing themselves, some snapped to a coarse grid so that
+// vertices and edges meet exactly: every operation ends, with a valid result or a failure.
+TEST(PolygonBoolean, RandomInputsEndCleanly) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(0, 10);
+    std::uniform_int_distribution<int> count(1, 12);
+    for (int round = 0; round < 300; ++round) {
+        bool grid = round % 2 == 0;
+        auto ring = [&] {
+            Ring r;
+            int n = count(rng);
+            for (int i = 0; i < n; ++i) {
+                float x = coord(rng);
+                float y = coord(rng);
+                r.push_back(grid ? std::make_pair(std::floor(x), std::floor(y))
+                                 : std::make_pair(x, y));
+            }
+            return r;
+        };
+        Ring ra = ring();
+        Ring rb = ring();
+        for (int op = POLY_UNION; op <= POLY_XOR; ++op) {
+            std::string name = "round " + std::to_string(round) + ", " + OpName(op);
+            WithinTimeout(name, [&] {
+                PolygonSet *a = MakeSet({{ra}});
+                PolygonSet *b = MakeSet({{rb}});
+                for (PolygonSet *s : {a, b})
+                    if (s->contours->orient == ORIENT_CW) s->contours->Invert();
+                PolygonSet *r = nullptr;
+                int rc = PolygonBoolean(a, b, &r, op);
+                if (rc == POLY_OK) {
+                    EXPECT_TRUE(Summarise(r).valid) << name;
                 } else {
                     EXPECT_EQ(r, nullptr) << name;
                 }
