@@ -29,6 +29,7 @@ std::vector<Outline> Outlines() {
         {"ellipse", shapes::Ellipse(400, 60, 30, 100, 50)},
         {"flower", shapes::Flower(1200, 50, 15, 5)},
         {"dense airfoil", shapes::Airfoil(1500, 200)},
+        {"star", shapes::Star(7, 20, 60)},
     };
     size_t n = v.size();
     for (size_t i = 0; i < n; ++i)
@@ -59,57 +60,71 @@ TEST(KerfProperty, EverySourcedSegmentIsParallelAtTheKerfOnTheAskedSide) {
     for (const Outline &o : Outlines()) {
         for (uint16_t side : {OF_KERF_INSIDE, OF_KERF_OUTSIDE}) {
             for (float width : {0.5f, 1.5f}) {
-                std::string name = o.name + (side == OF_KERF_INSIDE ? " inside " : " outside ") +
-                                   std::to_string(width);
-                P_LIST contour;
-                shapes::Fill(contour, o.pts);
-                uint16_t flags = OF_CLOSED | side;
-                ContourOrientation(contour, flags);
-                float k = SignedKerf(width, flags);
-                std::unordered_map<const gpoint *, int> index;
-                int i = 0;
-                for (gpoint *p = contour.First(); p; p = p->Next())
-                    index[p] = i++;
+                for (bool loops : {false, true}) {
+                    std::string name = o.name +
+                                       (side == OF_KERF_INSIDE ? " inside " : " outside ") +
+                                       std::to_string(width) + (loops ? " with loops" : "");
+                    P_LIST contour;
+                    shapes::Fill(contour, o.pts);
+                    uint16_t flags = OF_CLOSED | side;
+                    ContourOrientation(contour, flags);
+                    float k = SignedKerf(width, flags);
+                    std::unordered_map<const gpoint *, int> index;
+                    int i = 0;
+                    for (gpoint *p = contour.First(); p; p = p->Next())
+                        index[p] = i++;
 
-                LINE_CHAIN chain;
-                BuildChain(contour, chain);
-                for (line *l = chain.First(); l; l = l->Next())
-                    l->Offset(k);
-                OffsetLineChain(chain, {.closed = true});
-                ASSERT_GT(chain.Count(), 10) << name;
+                    LINE_CHAIN chain;
+                    BuildChain(contour, chain);
+                    for (line *l = chain.First(); l; l = l->Next())
+                        l->Offset(k);
+                    OffsetLineChain(chain, {.closed = true,
+                                            .cornerLoops = loops,
+                                            .cornerLoopAngle = 60,
+                                            .cornerLoopLength = 0});
+                    ASSERT_GT(chain.Count(), 10) << name;
 
-                int checked = 0, failures = 0;
-                for (line *l = chain.First(); l && failures < 5; l = l->Next()) {
-                    if (line *next = l->Next()) {
-                        if (Length(next->start - l->end) >= 0.2) {
-                            ADD_FAILURE() << name << ": hole after segment " << chain.Index(l);
+                    int checked = 0, failures = 0;
+                    for (line *l = chain.First(); l && failures < 5; l = l->Next()) {
+                        if (line *next = l->Next()) {
+                            if (Length(next->start - l->end) >= 0.2) {
+                                ADD_FAILURE() << name << ": hole after segment " << chain.Index(l);
+                                ++failures;
+                            }
+                        }
+                        if (!l->source || l->offset == 0) continue;
+                        const gpoint *a = l->source;
+                        const gpoint *b = a->Next();
+                        ASSERT_NE(b, nullptr) << name;
+                        double ds = SignedDistance(l->start, *a, *b);
+                        double de = SignedDistance(l->end, *a, *b);
+                        dpoint dir{double(b->x) - a->x, double(b->y) - a->y};
+                        dpoint d = l->end - l->start;
+                        bool ok = std::fabs(ds - k) < kDistanceTol &&
+                                  std::fabs(de - k) < kDistanceTol &&
+                                  d.x * dir.x + d.y * dir.y >= 0;
+                        if (!ok) {
+                            ADD_FAILURE()
+                                << name << ": segment " << chain.Index(l) << " of source "
+                                << index[a] << " at " << ds << ", " << de << " instead of " << k;
                             ++failures;
                         }
+                        ++checked;
                     }
-                    if (!l->source || l->offset == 0) continue;
-                    const gpoint *a = l->source;
-                    const gpoint *b = a->Next();
-                    ASSERT_NE(b, nullptr) << name;
-                    double ds = SignedDistance(l->start, *a, *b);
-                    double de = SignedDistance(l->end, *a, *b);
-                    dpoint dir{double(b->x) - a->x, double(b->y) - a->y};
-                    dpoint d = l->end - l->start;
-                    bool ok = std::fabs(ds - k) < kDistanceTol &&
-                              std::fabs(de - k) < kDistanceTol && d.x * dir.x + d.y * dir.y >= 0;
-                    if (!ok) {
-                        ADD_FAILURE()
-                            << name << ": segment " << chain.Index(l) << " of source " << index[a]
-                            << " at " << ds << ", " << de << " instead of " << k;
-                        ++failures;
+                    EXPECT_GT(checked, chain.Count() / 2) << name;
+                    if (loops && o.name == "star" && side == OF_KERF_OUTSIDE) {
+                        // Every sharp outer tip of the star gets a loop segment without source.
+                        int loopSegments = 0;
+                        for (line *l = chain.First(); l; l = l->Next())
+                            loopSegments += l->source == nullptr;
+                        EXPECT_EQ(loopSegments, 7) << name;
                     }
-                    ++checked;
+                    double ac = std::fabs(Area(contour)), ak = std::fabs(Area(chain));
+                    if (side == OF_KERF_INSIDE)
+                        EXPECT_LT(ak, ac) << name;
+                    else
+                        EXPECT_GT(ak, ac) << name;
                 }
-                EXPECT_GT(checked, chain.Count() / 2) << name;
-                double ac = std::fabs(Area(contour)), ak = std::fabs(Area(chain));
-                if (side == OF_KERF_INSIDE)
-                    EXPECT_LT(ak, ac) << name;
-                else
-                    EXPECT_GT(ak, ac) << name;
             }
         }
     }

@@ -34,6 +34,17 @@ inline std::vector<Pt> Flower(int n, double r0, double r1, int k) {
     return pts;
 }
 
+// A star of k sharp points between radii r0 (inner) and r1 (outer).
+inline std::vector<Pt> Star(int k, double r0, double r1) {
+    std::vector<Pt> pts;
+    for (int i = 0; i <= 2 * k; ++i) {
+        double t = std::numbers::pi * (i % (2 * k)) / k;
+        double r = i % 2 ? r0 : r1;
+        pts.push_back({r * std::cos(t), r * std::sin(t)});
+    }
+    return pts;
+}
+
 // A cambered four-digit airfoil of the given chord with a closed trailing edge, digitised with
 // n points per side, densely at the leading edge (cosine spacing). Runs from the trailing edge
 // over the lower side to the leading edge and back over the upper side: counter-clockwise.
