@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/message_table.h"
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -23,9 +24,8 @@ constexpr uint32_t kPurgeMark = 0x12345678;
 constexpr uint8_t kRepeatMarker = 'Q';
 
 const char *LanguageText(int n, const char *fallback) {
-    // The language table comes with the resource file; until then the German texts stand in.
-    (void)n;
-    return fallback;
+    const char *text = MessageText(n);
+    return text ? text : fallback;
 }
 
 // Rounds half away from zero.
@@ -231,12 +231,16 @@ void EbenenListe::Release(uint8_t number) {
     if (!r) return;
     if (r->useCount-- <= 1) {
         LayerBarMarkUnused(number);
+        if (holdEmptyRecords > 0) {
+            r->useCount = 0;
+            return;
+        }
         Remove(r);
         delete r;
     }
 }
 
-void EbenenListe::PurgeUnused() {
+bool EbenenListe::PurgeUnused() {
     // Records going away during an undo step go into the step, so that its undo restores them
     // with their parameters and their place in the list.
     j8ofstream *undo = nullptr;
@@ -256,10 +260,13 @@ void EbenenListe::PurgeUnused() {
         }
         r = next;
     }
+    bool written = true;
     if (undo) {
         undo->WriteLong(0u);
+        written = undo->Flush();
         delete undo;
     }
+    return written;
 }
 
 void EbenenListe::Clear() {

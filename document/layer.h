@@ -70,10 +70,15 @@ public:
     EbenenCfg *Use(uint8_t number);
     // One use less; the last use deletes the record.
     void Release(uint8_t number);
-    // Deletes the records without users (recorded into the running undo step, if any).
-    void PurgeUnused();
+    // Deletes the records without users (recorded into the running undo step, if any); false
+    // when writing them into the step failed.
+    bool PurgeUnused();
     // Deletes every record and resets the repetition values.
     void Clear();
+
+    // While held (see LayerRecordHold), a record whose last use is released stays in the list
+    // with no users, so that the purge at the end of an undo step can write it into the step.
+    int holdEmptyRecords = 0;
 
     int16_t repeatFirstLayer = 1;
     int16_t repeatLastLayer = 1;
@@ -81,6 +86,17 @@ public:
 };
 
 extern EbenenListe layerList;
+
+// Keeps emptied layer records for the purge of a step, for the lifetime of the object. Every
+// operation that records an undo step and may release the last use of a layer holds one from
+// before the first change until its purge into the step.
+class LayerRecordHold {
+public:
+    LayerRecordHold() { layerList.holdEmptyRecords++; }
+    ~LayerRecordHold() { layerList.holdEmptyRecords--; }
+    LayerRecordHold(const LayerRecordHold &) = delete;
+    LayerRecordHold &operator=(const LayerRecordHold &) = delete;
+};
 
 // Set by the cut run during its preview pass: the layer walk then skips elements with flag
 // OF_PREVIEW_DONE instead of OF_CUT_DONE.

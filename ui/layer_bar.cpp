@@ -23,3 +23,9 @@ void LayerBarMarkUnused(uint8_t layer) {
     layerBar->cells[layer] = LAYER_UNUSED;
     layerBar->redrawRequest = 1;
 }
+
+int layerBarRefreshes = 0;
+
+void LayerBarRefresh() {
+    layerBarRefreshes++;
+}

@@ -26,3 +26,8 @@ extern EBENEN *layerBar;
 // changes, and then with a redraw request.
 void LayerBarMarkUsed(uint8_t layer);
 void LayerBarMarkUnused(uint8_t layer);
+
+// Event EV_REFRESH to the layer bar: it looks again which layers exist and are used. Counted
+// until the bar exists.
+void LayerBarRefresh();
+extern int layerBarRefreshes;

@@ -16,3 +16,12 @@ void SaveView(j8ofstream &stream) {
         .WriteLong(drawingView.offsetX)
         .WriteLong(drawingView.offsetY);
 }
+
+CutObject *currentObject = nullptr;
+bool pointMarksShown = false;
+uint16_t viewFlags = 0;
+int statusTextUpdates = 0;
+
+void UpdateStatusText() {
+    statusTextUpdates++;
+}

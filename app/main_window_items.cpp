@@ -1,0 +1,21 @@
+// Stand-ins for the main window's undo and redo items.
+#include "app/main_window_items.h"
+
+namespace {
+MainWindowItem items[4];
+}
+
+MainWindowItem *FindMainWindowItem(int number) {
+    switch (number) {
+    case 650:
+        return &items[0];
+    case 651:
+        return &items[1];
+    case 669:
+        return &items[2];
+    case 670:
+        return &items[3];
+    default:
+        return nullptr;
+    }
+}
