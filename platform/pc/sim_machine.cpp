@@ -111,8 +111,13 @@ void SimMachine::OutputChanged(uint16_t oldWord, uint16_t newWord) {
             }
             ++stepCount[axis];
             pulseStart[axis] = Now();
-        } else if (Now() - pulseStart[axis] < minimumPulse) {
-            violations.push_back({SimViolation::PULSE_TOO_SHORT, axis, Now()});
+            pulseActive[axis] = true;
+        } else if (pulseActive[axis]) {
+            // Only pulses the machine saw begin count; a line that starts out active is none.
+            pulseActive[axis] = false;
+            if (Now() - pulseStart[axis] < minimumPulse) {
+                violations.push_back({SimViolation::PULSE_TOO_SHORT, axis, Now()});
+            }
         }
     }
 }

@@ -150,6 +150,7 @@ private:
     int32_t position[kSimAxes] = {};
     uint64_t stepCount[kSimAxes] = {};
     uint64_t pulseStart[kSimAxes] = {};
+    bool pulseActive[kSimAxes] = {};
     std::vector<SimViolation> violations;
 
     uint16_t cardBase = 0;

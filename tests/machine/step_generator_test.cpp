@@ -302,6 +302,53 @@ TEST_F(Jog, SimulationUsesThePathMove) {
     EXPECT_EQ(sim.StepCount(0), 0u);
 }
 
+struct MarkCall {
+    int side;
+    bool visible;
+    int32_t x, y;
+};
+std::vector<MarkCall> markCalls;
+void RecordMark(int side, bool visible, int32_t x, int32_t y) {
+    markCalls.push_back({side, visible, x, y});
+}
+bool TestView(MarkerView &view) {
+    // 2 pixels per mm; world y 200 mm at the top row.
+    view = MarkerView{2.0f, 0.0f, -200.0f, 0, 0, 600, 400, 0};
+    return true;
+}
+
+TEST_F(Jog, WireMarksFollowTheCounters) {
+    markCalls.clear();
+    SetWireMarkSink(RecordMark);
+    markerViewSource = TestView;
+    for (int axis = 0; axis < 2; ++axis) {
+        hw->position[axis] = 5000;
+        sim.SetPosition(axis, 5000);
+    }
+    hw->position[2] = 5000; // keep the wire short enough
+    EXPECT_EQ(JogSteps(*hw, 2000, 1, 0, 0, 0, 600), 1);
+    markerViewSource = nullptr;
+    SetWireMarkSink(nullptr);
+    // Scale 2 px/mm at 200 steps/mm: 10 / 1000; visible range of A from x 5000, y up to 45000.
+    EXPECT_EQ(sharedData.markerNumerator, 10);
+    EXPECT_EQ(sharedData.markerDenominatorX, 1000);
+    EXPECT_EQ(sharedData.markerRange[0][0], 5000);
+    EXPECT_EQ(sharedData.markerRange[0][1], 65000);
+    EXPECT_EQ(sharedData.markerRange[0][2], 5000);
+    EXPECT_EQ(sharedData.markerRange[0][3], 45000);
+    ASSERT_GE(markCalls.size(), 3u);
+    // Mark A moved pixel by pixel from x 0 to x 20 at y 400; B stayed off the view; both are
+    // taken off when the run ends.
+    const MarkCall &last = markCalls[markCalls.size() - 3];
+    EXPECT_EQ(last.side, 0);
+    EXPECT_TRUE(last.visible);
+    EXPECT_EQ(last.x, 20);
+    EXPECT_EQ(last.y, 400);
+    for (size_t i = 0; i + 2 < markCalls.size(); ++i)
+        EXPECT_EQ(markCalls[i].side, 0);
+    EXPECT_FALSE(markCalls.back().visible);
+}
+
 // On a real clock the timer body runs in its own thread; the jog still delivers every step.
 TEST(JogRealTime, TimerThreadPlaysEveryStep) {
     SettingsTempDir dir;
