@@ -109,6 +109,7 @@ public:
     float lastHeatValue = 0;                           // last heat value switched on
     uint16_t liveSpeed = 0;                            // mm/min of the move, 0 = idle
     uint16_t referenceSteps[6] = {1, 0, 0, 1, 0, 0};   // REF_STEPS: X, XA, XB, Y, YA, YB
+    uint8_t referencedAxes = 0;                        // bits 1 XA, 2 YA, 4 XB, 8 YB: switch found
     float blockDistanceA = 250.0f;                     // DA: mm; default half the X travel
     float switchTravel[2] = {4.0f, 4.0f};              // SCHALTWEG: mm, X and Y
     float sensorValues[2] = {10.0f, 10.0f};            // SENSOR 1, 2: kept and written back

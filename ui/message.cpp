@@ -45,6 +45,8 @@ constexpr MessageFormat kFormats[] = {
     {119, ""},               // heat sensor
     {120, "%s"},             // input event
     {121, "%d"},             // external cut program ended with a code
+    {124, "%s"},             // reference switch not released: the axis
+    {125, "%s"},             // no reference switch met: the axis
     {170, "%s"},             // not a material database: the file name
     {171, "%s"},             // material database of an older layout: the file name
 };

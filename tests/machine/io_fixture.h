@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ protected:
         messageSystem->Reset();
         HW::missingSettingsHandler = nullptr;
         io.SetCardBase(kCardBase);
+        // Tests that loop over cases start each case from the defaults again.
+        std::remove("D8IVU.POS");
+        std::remove("IOCONFIG.DAT");
     }
     void TearDown() override {
         delete ioManager;
