@@ -13,6 +13,7 @@ extern char currentDrawingPath[80];
 extern uint16_t basicOptions;
 enum : uint16_t {
     OPT_TAKE_DRAWING_ZERO = 0x0002, // a drawing's "\nMIF" chunk may offer its zero point
+    OPT_TRACE_WIRE = 0x0080,        // the wire leaves a trace on the drawing while it moves
 };
 
 // Key EDGE of the general settings: the defaults of a new cut element's corner-loop angle

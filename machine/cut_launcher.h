@@ -1,0 +1,67 @@
+// Starting our external cut program as a child process. The run block lives in a shared-memory
+// file and the callback is one end of a socket pair; the child gets both as descriptor numbers
+// (the block's in its argument list as the address text, the callback's in the block's
+// callback segment). While the child runs the program serves its callbacks and watches for its
+// end; a child that ends by a signal reports 128 plus the signal number, like a shell does.
+//
+// When the program drives the simulated machine, the machine's state goes to a state file
+// before the child starts and comes back from it at every callback and at the end, so that
+// both processes drive one machine; the child finds the file through J8CUT_SIM_STATE.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "machine/cut_block_memory.h"
+#include "machine/cut_link.h"
+
+class SimMachine;
+
+class ProcessCutLauncher : public CutProgramLauncher {
+public:
+    ProcessCutLauncher() = default;
+    ~ProcessCutLauncher() override;
+
+    // Shares the simulated machine with the child through the state file at path.
+    void ShareSimulatedMachine(SimMachine *machine, const std::string &path) {
+        sim_ = machine;
+        simPath_ = path;
+    }
+    // Called in the program after every served callback (tests watch the run through it).
+    void SetCallbackObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+    // The running child, 0 when none.
+    pid_t ChildPid() const { return child_; }
+    // Requests that were refused (malformed or of an unknown function).
+    int RefusedRequests() const { return refused_; }
+
+    bool MapBlock(std::string &addressText) override;
+    bool OpenCallback(uint16_t &segment, uint16_t &offset) override;
+    int StartAndWait(const std::string &path, const std::vector<std::string> &argv,
+                     CutSharedBlock &block, const std::function<void()> &serve,
+                     int &error) override;
+    void CloseCallback(uint16_t segment, uint16_t offset) override;
+    void UnmapBlock() override;
+
+private:
+    void ServeOne(CutSharedBlock &block, const std::function<void()> &serve);
+
+    CutBlockMemory memory_;
+    int programEnd_ = -1; // our end of the callback socket
+    int childEnd_ = -1;   // the end the child inherits
+    pid_t child_ = 0;
+    int refused_ = 0;
+    SimMachine *sim_ = nullptr;
+    std::string simPath_;
+    std::function<void()> observer_;
+};
+
+// Serves one request frame: a valid request with a valid block in memory loads the block,
+// calls serve and stores the block again; anything else is refused and touches nothing. The
+// status goes back in the answer.
+uint16_t ServeCallbackRequest(const uint8_t *request, size_t size, CutBlockMemory &memory,
+                              CutSharedBlock &block, const std::function<void()> &serve);
+
+// The path that is started for a program name: a name without a folder is looked for in the
+// working directory first, then beside the running program; the built-in default "CUT.EXE" is
+// our cutexec there.
+std::string ResolveCutProgramPath(const std::string &path);

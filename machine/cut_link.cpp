@@ -1,0 +1,324 @@
+// The external cut program link: the run around the external program and its callback.
+#include "machine/cut_link.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "app/globals.h"
+#include "machine/broadcast.h"
+#include "machine/cut_record.h"
+#include "machine/hw.h"
+#include "machine/motion.h"
+#include "machine/port_output.h"
+#include "ui/message.h"
+
+CutProgramSettings cutProgramSettings;
+int16_t cutRunAnswer = 0;
+
+namespace {
+constexpr int kPointerOrdinary = -1200;
+constexpr int kPointerBack = -1221;
+constexpr int kVideoText = 0;
+constexpr int kVideoGraphics = 4;
+
+std::string Limited(const std::string &text) {
+    return text.substr(0, kCutSettingLength);
+}
+} // namespace
+
+CutProgramCall CutProgramCallFrom(const CutProgramSettings &settings) {
+    CutProgramCall call;
+    std::string command = Limited(settings.cutProgramCommand);
+    std::string params = Limited(settings.cutProgramParams);
+    call.path = command.empty() ? kDefaultCutProgram : command;
+    if (params.empty()) {
+        call.argument = kDefaultCutArgument;
+    } else if (params.compare(0, 2, "-t") == 0) {
+        call.argument = params.substr(2);
+        call.textMode = true;
+    } else {
+        call.argument = params;
+    }
+    return call;
+}
+
+void CutLinkHeat::HeatOn(HW &hw, float heatValue) {
+    // The callback comes many times a second with the same request; the controller link is
+    // slow, so a heat that is already on at this value is left alone.
+    if (RunStateHas(RUN_HEAT_ON) && hw.heatValueOn == heatValue) return;
+    if (!RunStateHas(RUN_SIMULATION)) {
+        float scaled = std::clamp(heatValue * hw.currentFactor, 0.0f, 255.0f);
+        hw.SendHeatByte(static_cast<uint8_t>(scaled));
+        hw.SendCommand1(CONTROLLER_1);
+    }
+    RunStateSet(RUN_HEAT_ON);
+    hw.heatValueOn = heatValue;
+    hw.lastHeatValue = heatValue;
+    BroadcastPositionChange();
+}
+
+void CutLinkHeat::HeatOff(HW &hw) {
+    // Always sent, even when the heat looks off: after an external program the program cannot
+    // know what the controller last heard.
+    if (hw.HeatOffAtController()) RunStateClear(RUN_HEAT_ON);
+    hw.heatValueOn = 0;
+    BroadcastPositionChange();
+}
+
+CutProgramReadiness CheckCutProgramReady(const std::filesystem::path &directory) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path programPath = directory / kCutProgramName;
+    if (!fs::is_regular_file(programPath, ec)) return CutProgramReadiness::Missing;
+    std::FILE *file = std::fopen(programPath.string().c_str(), "rb");
+    if (!file) return CutProgramReadiness::Missing;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) return CutProgramReadiness::Damaged;
+    if (ReadCutProgram(bytes.data(), bytes.size()).error != CutProgramError::None) {
+        return CutProgramReadiness::Damaged;
+    }
+    // The block's copy is written when a run is prepared, before its program; a program older
+    // than the copy belongs to an earlier run.
+    fs::path copyPath = directory / kCutBlockCopyName;
+    auto programTime = fs::last_write_time(programPath, ec);
+    if (ec) return CutProgramReadiness::Missing;
+    auto copyTime = fs::last_write_time(copyPath, ec);
+    if (ec || programTime < copyTime) return CutProgramReadiness::Stale;
+    return CutProgramReadiness::Ready;
+}
+
+CutLink::CutLink(HW &hw, CutSharedBlock &block, CutProgramFile &program,
+                 CutProgramLauncher &launcher)
+    : hw_(hw), block_(block), program_(program), launcher_(launcher),
+      settings_(cutProgramSettings) {}
+
+void CutLink::TakePositionsFromBlock() {
+    int32_t positions[4];
+    MachinePositionsFromBlock(block_, positions);
+    for (int axis = 0; axis < 4; ++axis)
+        hw_.position[axis] = positions[axis];
+    hw_.rotaryPosition = static_cast<uint16_t>(block_.rotaryPosition);
+}
+
+void CutLink::ShowMarks(bool bFirst) {
+    auto mm = [](int32_t steps, int32_t zero, float perUnit) {
+        return perUnit != 0.0f ? static_cast<float>(steps - zero) / perUnit : 0.0f;
+    };
+    float xa = mm(hw_.position[0], hw_.zeroPoint[0], hw_.stepsPerUnit[0]);
+    float ya = mm(hw_.position[1], hw_.zeroPoint[1], hw_.stepsPerUnit[1]);
+    float xb = mm(hw_.position[2], hw_.zeroPoint[2], hw_.stepsPerUnit[0]);
+    float yb = mm(hw_.position[3], hw_.zeroPoint[3], hw_.stepsPerUnit[1]);
+    screen_->ShowWireMarks(xa, ya, xb, yb, bFirst);
+}
+
+void CutLink::AroundQuestionBegin() {
+    io_->Block(IO_FUNCTION_ALL);
+    io_->Unblock(IO_FUNCTION_QUESTION_START);
+    io_->RunOutputFunction(IO_FUNCTION_QUESTION_START);
+    io_->SetReady(false);
+}
+
+void CutLink::AroundQuestionEnd() {
+    io_->SetReady(true);
+    io_->RunOutputFunction(IO_FUNCTION_QUESTION_END);
+    io_->Unblock(IO_FUNCTION_ALL);
+}
+
+void CutLink::ShowWithDance(int message, int argument) {
+    AroundQuestionBegin();
+    MY_ERROR_SYSTEM::ReportError(messageSystem, message, argument);
+    AroundQuestionEnd();
+}
+
+void CutLink::OnCutProgramCallback() {
+    uint16_t savedOptions = basicOptions;
+    basicOptions = static_cast<uint16_t>(basicOptions & ~OPT_TRACE_WIRE);
+    if (block_.heatValue != 0.0f) {
+        heat_->HeatOn(hw_, block_.heatValue);
+        screen_->PositionDisplayPoll();
+        block_.cardInputs.state |= 0x01;
+        block_.cardInputs.activeBits |= 0x01;
+    } else {
+        block_.cardInputs.state &= static_cast<uint8_t>(~0x01);
+        heat_->HeatOff(hw_);
+        screen_->PositionDisplayPoll();
+    }
+    hw_.liveSpeed = block_.currentSpeed;
+    TakePositionsFromBlock();
+    screen_->PositionDisplayUpdate();
+    io_->CheckInputs();
+    basicOptions = savedOptions;
+}
+
+void CutLink::RunCutProgram() {
+    exitCodes_.clear();
+    if (program_.IsOpen() && program_.Finish() != CutFileError::None) {
+        // An older program may still lie there; it must not run in place of this one.
+        std::string name = program_.ProgramPath().string();
+        AroundQuestionBegin();
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_FILE_ERROR, name.c_str());
+        AroundQuestionEnd();
+        return;
+    }
+    switch (CheckCutProgramReady(program_.Directory())) {
+    case CutProgramReadiness::Ready:
+        break;
+    case CutProgramReadiness::Missing:
+        ShowWithDance(MSG_CUT_NOT_STARTED, CUT_NOT_STARTED_MISSING);
+        return;
+    case CutProgramReadiness::Damaged:
+        ShowWithDance(MSG_CUT_NOT_STARTED, CUT_NOT_STARTED_DAMAGED);
+        return;
+    case CutProgramReadiness::Stale:
+        ShowWithDance(MSG_CUT_NOT_STARTED, CUT_NOT_STARTED_STALE);
+        return;
+    }
+
+    std::string addressText;
+    if (!launcher_.MapBlock(addressText)) {
+        ShowWithDance(MSG_CUT_NOT_STARTED, CUT_NOT_STARTED_NO_BLOCK);
+        return;
+    }
+    CutProgramCall call = CutProgramCallFrom(settings_);
+    uint16_t segment = 0, offset = 0;
+    if (!launcher_.OpenCallback(segment, offset)) segment = offset = 0;
+    block_.callbackSegment = segment;
+    block_.callbackOffset = offset;
+    bool callbackOpen = segment != 0;
+
+    for (;;) {
+        TakePositionsFromBlock();
+        hw_.EnableDrives();
+        hw_.SyncControllerMode();
+        io_->RunOutputFunction(IO_FUNCTION_PROGRAM_START);
+        BroadcastPositionChange();
+        ShowMarks(false);
+        if (call.textMode) screen_->SetVideoMode(kVideoText);
+        screen_->ShowOverrideScale();
+        screen_->MouseRelease();
+
+        int error = 0;
+        std::vector<std::string> argv = {call.path, call.argument, addressText};
+        int code = launcher_.StartAndWait(
+            call.path, argv, block_, [this] { OnCutProgramCallback(); }, error);
+        exitCodes_.push_back(code);
+
+        screen_->MousePresent();
+        screen_->HideOverrideScale();
+        if (call.textMode) {
+            screen_->SetVideoMode(kVideoGraphics);
+            screen_->PostRedisplay();
+        }
+        screen_->RestorePalette();
+        // The external program is gone: whatever it did or failed to do, the wire is not left
+        // hot behind the operator's back.
+        if (code != CUT_EXIT_NOT_STARTED) heat_->HeatOff(hw_);
+        EndMotion(hw_, 0);
+        SyncDosTimeFromRtc();
+        io_->RunOutputFunction(IO_FUNCTION_PROGRAM_END);
+
+        if (code == CUT_EXIT_DONE) break;
+        if (HandleExitCode(code, error) == After::End) break;
+        // Continue or restart.
+        io_->SetReady(true);
+        io_->RunOutputFunction(IO_FUNCTION_QUESTION_END);
+        io_->Unblock(IO_FUNCTION_ALL);
+    }
+    EndRun(callbackOpen);
+}
+
+CutLink::After CutLink::AfterInterruption(int code) {
+    screen_->MousePointer(kPointerOrdinary);
+    if (code == CUT_EXIT_INPUT_EVENT) {
+        std::string text = io_->InputEventText(block_.eventInput);
+        if (!text.empty()) {
+            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INPUT_EVENT, text.c_str());
+        } else {
+            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_ENDED_WITH_CODE, code);
+        }
+    }
+    cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INTERRUPTED);
+    while (cutRunAnswer == ANSWER_TOGGLE_TENSIONER) {
+        io_->SetReady(true);
+        io_->Unblock(IO_FUNCTION_TENSIONER_1);
+        io_->Unblock(IO_FUNCTION_TENSIONER_2);
+        if (heat_->IsTensionerOn(hw_)) {
+            heat_->TensionerOff(hw_);
+        } else {
+            heat_->TensionerOn(hw_);
+        }
+        io_->Block(IO_FUNCTION_TENSIONER_1);
+        io_->Block(IO_FUNCTION_TENSIONER_2);
+        io_->SetReady(false);
+        cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INTERRUPTED);
+    }
+    screen_->MousePointer(kPointerBack);
+    if (cutRunAnswer == ANSWER_CONTINUE) {
+        block_.runMode = RUN_MODE_CONTINUE;
+        block_.noWireTrace = (basicOptions & OPT_TRACE_WIRE) ? 0 : 1;
+    } else if (cutRunAnswer == ANSWER_RESTART) {
+        block_.noWireTrace = 1;
+        block_.runMode = RUN_MODE_RESTART;
+    } else {
+        return After::End;
+    }
+    // A copy that cannot be written is skipped; the block in memory is what the program reads.
+    WriteCutBlockCopy(block_, program_.Directory());
+    return After::Again;
+}
+
+CutLink::After CutLink::HandleExitCode(int code, int error) {
+    AroundQuestionBegin();
+    switch (code) {
+    case CUT_EXIT_INTERRUPTED:
+    case CUT_EXIT_INPUT_EVENT:
+        return AfterInterruption(code);
+    case CUT_EXIT_STOP_POINT:
+        screen_->MousePointer(kPointerOrdinary);
+        cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_GO_ON);
+        screen_->MousePointer(kPointerBack);
+        if (cutRunAnswer != ANSWER_GO_ON) return After::End;
+        block_.runMode = RUN_MODE_CONTINUE;
+        return After::Again;
+    case CUT_EXIT_NOT_STARTED:
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_NOT_STARTED, error);
+        return After::End;
+    default: {
+        std::string text = io_->InputEventText(block_.eventInput);
+        if (!text.empty()) {
+            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INPUT_EVENT, text.c_str());
+        } else {
+            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_ENDED_WITH_CODE, code);
+        }
+        return After::End;
+    }
+    }
+}
+
+void CutLink::EndRun(bool callbackOpen) {
+    io_->SetReady(true);
+    io_->RunOutputFunction(IO_FUNCTION_QUESTION_END);
+    io_->Unblock(IO_FUNCTION_ALL);
+    if (callbackOpen || block_.callbackSegment != 0) {
+        launcher_.CloseCallback(block_.callbackSegment, block_.callbackOffset);
+    }
+    block_.callbackSegment = 0;
+    block_.callbackOffset = 0;
+    launcher_.UnmapBlock();
+    TakePositionsFromBlock();
+    // The step counters count from here on for the program's own moves.
+    for (int axis = 0; axis < 4; ++axis)
+        sharedData.axisStepCounters[axis].store(hw_.position[axis]);
+    sharedData.rotaryStepCounter.store(hw_.rotaryPosition);
+    screen_->MousePointer(kPointerBack);
+    ShowMarks(true);
+    BroadcastPositionChange();
+}

@@ -1,0 +1,210 @@
+// Our external cut program as the link starts it: a real child process that executes a cut
+// program on the simulated machine it shares with the program, calls back for heat and
+// positions, and ends with the codes the link acts on. Also what happens when it is killed or
+// told to stop in the middle of a run.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "document/settings_temp_dir.h"
+#include "machine/cut_launcher.h"
+#include "machine/cut_link.h"
+#include "machine/cut_run_inputs.h"
+#include "machine/hw.h"
+#include "platform/pc/pci_config.h"
+#include "platform/pc/sim_machine.h"
+#include "ui/message.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string cutexec = std::string(J8_BINARY_DIR) + "/cutexec";
+
+class CutexecRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(cutexec)) << cutexec << " is not built";
+        ResetSharedData();
+        HW::missingSettingsHandler = nullptr;
+        messageSystem->Reset();
+        hw = std::make_unique<HW>(MachineDevices{&sim, &clock, &pci});
+        CutRunInputs inputs;
+        GatherSharedDataInputs(sharedData, inputs);
+        GatherJ8HwInputs(*hw, inputs);
+        GatherHwInputs(*hw, inputs);
+        FillCutSharedBlock(inputs, block);
+        launcher.ShareSimulatedMachine(&sim, (fs::path(dir.path) / "sim.state").string());
+        settings.cutProgramCommand = cutexec;
+        settings.cutProgramParams = (fs::path(dir.path) / "CUT.DAT").string();
+    }
+    void TearDown() override {
+        hw.reset();
+        messageSystem->Reset();
+        ResetSharedData();
+    }
+
+    // The run block's copy first, then the program, as the cut run prepares them.
+    void StartProgram() {
+        ASSERT_TRUE(WriteCutBlockCopy(block, dir.path));
+        ASSERT_EQ(program.Open(), CutFileError::None);
+    }
+    void Move(int32_t xa, int32_t ya, int32_t xb, int32_t yb, float speed, uint8_t flags = 0,
+              float rotary = 0.0f) {
+        const int32_t target[4] = {xa, ya, xb, yb};
+        program.WriteMoveRecord(target, rotary, flags, speed);
+    }
+    void Run(CutSharedBlock &b) {
+        CutLink link(*hw, b, program, launcher);
+        link.SetSettings(settings);
+        link.RunCutProgram();
+        codes = link.ExitCodes();
+    }
+    std::string Messages() const {
+        std::string all;
+        for (const MY_ERROR_SYSTEM::Shown &shown : messageSystem->Transcript())
+            all += std::to_string(shown.number) + "(" + shown.text + ") ";
+        return all;
+    }
+
+    SettingsTempDir dir;
+    VirtualTickClock clock;
+    SimMachine sim{&clock};
+    PciConfigTable pci;
+    std::unique_ptr<HW> hw;
+    CutSharedBlock block;
+    CutProgramFile program{dir.path};
+    ProcessCutLauncher launcher;
+    CutProgramSettings settings;
+    std::vector<int> codes;
+};
+
+TEST_F(CutexecRunTest, ExecutesTheProgramOnTheSharedMachine) {
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 20);
+    Move(400, 300, 380, 290, 600.0f);
+    Move(100, 300, 80, 290, 300.0f, MOVE_ROTARY_SHARE, 120.0f);
+    program.WriteWaitRecord(250);
+    bool heatSeen = false;
+    int callbacks = 0;
+    launcher.SetCallbackObserver([&] {
+        ++callbacks;
+        heatSeen = heatSeen || sim.HeatOn();
+    });
+    Run(block);
+
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(Messages(), "");
+    EXPECT_EQ(launcher.RefusedRequests(), 0);
+    EXPECT_TRUE(heatSeen) << "the heat was never switched on through the callback";
+    EXPECT_GT(callbacks, 3);
+    const int32_t expected[4] = {100, 300, 80, 290};
+    for (int axis = 0; axis < 4; ++axis) {
+        EXPECT_EQ(hw->position[axis], expected[axis]) << "axis " << axis;
+        EXPECT_EQ(sim.Position(axis), hw->position[axis]) << "axis " << axis;
+    }
+    EXPECT_EQ(sim.Position(4), 120);
+    EXPECT_EQ(hw->rotaryPosition, 120);
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_FALSE(RunStateHas(RUN_HEAT_ON));
+}
+
+TEST_F(CutexecRunTest, SidesExchangedLandOnTheRightAxes) {
+    block.abSwapped = 1;
+    StartProgram();
+    Move(50, 60, 70, 80, 600.0f);
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    const int32_t expected[4] = {50, 60, 70, 80};
+    for (int axis = 0; axis < 4; ++axis) {
+        EXPECT_EQ(hw->position[axis], expected[axis]) << "axis " << axis;
+        EXPECT_EQ(sim.Position(axis), expected[axis]) << "axis " << axis;
+    }
+    EXPECT_EQ(block.positions[0], 70); // the block lists side B first
+}
+
+TEST_F(CutexecRunTest, KilledMidRunLeavesTheHeatOffAndSaysSo) {
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 10);
+    program.WriteWaitRecord(60000);
+    Move(400, 300, 380, 290, 600.0f);
+    bool killed = false;
+    launcher.SetCallbackObserver([&] {
+        if (!killed && sim.HeatOn()) {
+            // The child waits for this callback's answer, so it dies with the heat on.
+            killed = kill(launcher.ChildPid(), SIGKILL) == 0;
+        }
+    });
+    Run(block);
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(codes, std::vector<int>{128 + SIGKILL});
+    EXPECT_EQ(Messages(), "121(137) ");
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_FALSE(RunStateHas(RUN_HEAT_ON));
+    EXPECT_EQ(sim.Position(0), 0);
+}
+
+TEST_F(CutexecRunTest, StoppedBySignalSwitchesOffAndContinuesWhereItStopped) {
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 10);
+    Move(200, 100, 200, 100, 600.0f);
+    program.WriteWaitRecord(5000);
+    Move(300, 150, 300, 150, 600.0f);
+    bool stopped = false;
+    bool heatOffAfterStop = false;
+    int32_t xaAtStop = 0;
+    launcher.SetCallbackObserver([&] {
+        if (!stopped && sim.Position(0) >= 200) {
+            stopped = kill(launcher.ChildPid(), SIGTERM) == 0;
+            xaAtStop = sim.Position(0);
+        } else if (stopped && !sim.HeatOn()) {
+            heatOffAfterStop = true;
+        }
+    });
+    messageSystem->Script({ANSWER_CONTINUE});
+    Run(block);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(xaAtStop, 200);
+    EXPECT_TRUE(heatOffAfterStop) << "the stopped program did not switch the heat off";
+    EXPECT_EQ(codes, (std::vector<int>{100, 0}));
+    EXPECT_EQ(Messages(), "56() ");
+    EXPECT_EQ(block.runMode, RUN_MODE_CONTINUE);
+    EXPECT_EQ(hw->position[0], 300);
+    EXPECT_EQ(sim.Position(1), 150);
+    EXPECT_FALSE(sim.HeatOn());
+}
+
+TEST_F(CutexecRunTest, StopRecordEndsWith200AndGoesOnAfterIt) {
+    StartProgram();
+    Move(100, 0, 100, 0, 600.0f);
+    program.WriteStopRecord();
+    Move(150, 0, 150, 0, 600.0f);
+    messageSystem->Script({ANSWER_GO_ON});
+    Run(block);
+    EXPECT_EQ(codes, (std::vector<int>{200, 0}));
+    EXPECT_EQ(Messages(), "51() ");
+    EXPECT_EQ(hw->position[0], 150);
+    EXPECT_EQ(sim.Position(2), 150);
+}
+
+TEST_F(CutexecRunTest, RefusesAContinueWithoutItsResumePoint) {
+    block.runMode = RUN_MODE_CONTINUE;
+    StartProgram();
+    Move(100, 0, 100, 0, 600.0f);
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{4});
+    EXPECT_EQ(Messages(), "121(4) ");
+    EXPECT_EQ(sim.Position(0), 0);
+}
+
+TEST_F(CutexecRunTest, AMissingProgramFileIsNotStarted) {
+    settings.cutProgramCommand = (fs::path(dir.path) / "no-such-program").string();
+    StartProgram();
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{-1});
+    EXPECT_EQ(Messages(), "110(2) ");
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// cutexec: our external cut program. The program starts it as
+//     cutexec PROGRAM BLOCK
+// where PROGRAM is the cut program file ("cut.dat"; the name is matched without regard to case,
+// as the program's DOS-style names are) and BLOCK the descriptor number of the shared run block.
+// The block's callback segment holds the descriptor of the callback socket (0: no callback, the
+// heat is then switched here). The machine is the one J8CUT_MACHINE names: the simulated machine
+// (the default; shared with the program through the state file J8CUT_SIM_STATE) or real
+// printer ports.
+//
+// Whatever ends the run (the last record, Esc, a watched input, a stop record, a signal, a
+// damaged program, a lost callback), the heat is switched off before the process ends.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "machine/cut_block_memory.h"
+#include "machine/cut_record.h"
+#include "machine/shared_data.h"
+#include "machine/signal_map.h"
+#include "platform/pc/machine_devices.h"
+#include "platform/pc/pci_config.h"
+#include "platform/pc/sim_machine.h"
+#include "platform/pc/sim_state_file.h"
+#include "platform/pc/tick_clock.h"
+#include "tools/cutexec/cut_executor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kResumeName = "cut.$$1";
+
+void OnSignal(int) {
+    CutExecutor::stopSignal.store(1);
+}
+
+void InstallSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaction(s, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+bool ParseNumber(const char *text, long &value) {
+    if (!text || !*text) return false;
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+// The file in the working directory whose name matches without regard to case.
+fs::path FindProgramFile(const std::string &name) {
+    std::error_code ec;
+    if (fs::exists(name, ec)) return name;
+    fs::path wanted(name);
+    fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    std::string lower = wanted.filename().string();
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, ec)) {
+        std::string candidate = entry.path().filename().string();
+        std::transform(candidate.begin(), candidate.end(), candidate.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (candidate == lower) return entry.path();
+    }
+    return {};
+}
+
+bool ReadAll(const fs::path &path, std::vector<uint8_t> &bytes) {
+    std::FILE *file = std::fopen(path.string().c_str(), "rb");
+    if (!file) return false;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+int LptOf(const SimMachine &sim, uint16_t address) {
+    for (int n = 1; n <= 3; ++n)
+        if (address && sim.PrinterPortBase(n) == address) return n;
+    return 0;
+}
+
+// The machine settings the step output and the controller link read, from the block.
+void ConfigureFromBlock(const CutSharedBlock &block) {
+    sharedData.controllerPort[0] = block.controllerPortAddress;
+    sharedData.controllerPort[1] = 0;
+    sharedData.stepOutputPort[0] = block.stepPortLow;
+    sharedData.stepOutputPort[1] = block.stepPortHigh;
+    SignalMap &map = sharedData.signalMap;
+    for (int i = 0; i < kSignalLetters; ++i)
+        map.lineMask[i] = block.lineMask[i];
+    map.stepLines = block.stepLines;
+    map.directionLines = block.directionLines;
+    map.signalLines = block.signalLines;
+    map.otherLines = block.otherLines;
+    map.linePolarity = block.linePolarity;
+    sharedData.outputLatch = block.outputLatch;
+    sharedData.pulseDelayCount = block.pulseDelayCount ? block.pulseDelayCount : 1;
+    float perTurn = block.stepsPerUnit[2];
+    if (perTurn >= 1.0f && perTurn <= 65535.0f)
+        sharedData.rotaryModulus = static_cast<uint16_t>(perTurn);
+}
+
+// Drive enable on every port that carries step lines or the controller, as the program does.
+void EnableDrives(PortBus &bus, const CutSharedBlock &block) {
+    uint16_t ports[3] = {block.controllerPortAddress, block.stepPortLow, block.stepPortHigh};
+    for (int i = 0; i < 3; ++i) {
+        if (!ports[i] || std::find(ports, ports + i, ports[i]) != ports + i) continue;
+        bus.Out8(static_cast<uint16_t>(ports[i] + LPT_CONTROL), 0x0F);
+    }
+}
+
+int KeyFromTerminal() {
+    if (!isatty(STDIN_FILENO)) return -1;
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(STDIN_FILENO, &set);
+    timeval none{0, 0};
+    if (select(STDIN_FILENO + 1, &set, nullptr, nullptr, &none) <= 0) return -1;
+    unsigned char c;
+    return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    InstallSignals();
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: cutexec PROGRAM BLOCK\n");
+        return EXEC_BAD_ARGUMENTS;
+    }
+    long blockFd = -1;
+    CutBlockMemory memory;
+    CutSharedBlock block;
+    if (!ParseNumber(argv[2], blockFd) || blockFd < 0 || blockFd > 0xFFFF ||
+        !memory.Attach(static_cast<int>(blockFd))) {
+        std::fprintf(stderr, "cutexec: \"%s\" is no run block\n", argv[2]);
+        return EXEC_BAD_ARGUMENTS;
+    }
+    RunBlockError blockError = memory.LoadError(block);
+    if (blockError != RunBlockError::None) {
+        std::fprintf(stderr, "cutexec: damaged run block (error %d)\n",
+                     static_cast<int>(blockError));
+        return EXEC_BAD_ARGUMENTS;
+    }
+
+    // The machine.
+    const char *choice = std::getenv("J8CUT_MACHINE");
+    std::string machine = choice ? choice : "";
+    VirtualTickClock virtualClock;
+    std::unique_ptr<SimMachine> sim;
+    PciConfigTable noPci;
+    MachineDevices devices;
+    const char *statePath = std::getenv(kSimStateVariable);
+    if (machine.empty() || machine == "sim") {
+        sim = std::make_unique<SimMachine>(&virtualClock);
+        if (statePath && !LoadSimState(*sim, statePath)) {
+            std::fprintf(stderr, "cutexec: the simulated machine's state %s is unreadable\n",
+                         statePath);
+            return EXEC_BAD_ARGUMENTS;
+        }
+        devices = {sim.get(), &virtualClock, &noPci};
+    } else {
+        std::string error;
+        if (!SelectMachineDevices(machine, error)) {
+            std::fprintf(stderr, "cutexec: %s\n", error.c_str());
+            return EXEC_BAD_ARGUMENTS;
+        }
+        devices = DefaultMachineDevices();
+    }
+    ExecHw hw(devices);
+    ConfigureFromBlock(block);
+    if (sim) {
+        char pinMask[17], pinPolarity[17];
+        EncodeSignalMap(sharedData.signalMap, pinMask, pinPolarity);
+        sim->SetWiring(pinMask, pinPolarity);
+        sim->SetOutputPorts(LptOf(*sim, block.stepPortLow), LptOf(*sim, block.stepPortHigh));
+        sim->SetControllerPort(1, LptOf(*sim, block.controllerPortAddress));
+        sim->SetRotaryModulus(sharedData.rotaryModulus);
+    }
+    EnableDrives(hw.Bus(), block);
+
+    CutExecutor executor(hw, memory, block);
+    auto saveState = [&] {
+        if (sim && statePath) SaveSimState(*sim, statePath);
+    };
+    auto loadState = [&] {
+        if (sim && statePath) LoadSimState(*sim, statePath);
+    };
+    executor.SetHandOver(saveState, loadState);
+    executor.SetKeySource(KeyFromTerminal);
+    auto finish = [&](int code) {
+        executor.HeatOffEverywhere();
+        saveState();
+        // The simulated machine's complaints (steps with the drives off, short pulses) point
+        // at a wiring or timing fault; they do not change the exit code.
+        if (sim && !sim->Violations().empty()) {
+            std::fprintf(stderr, "cutexec: the simulated machine saw %zu violations\n",
+                         sim->Violations().size());
+        }
+        return code;
+    };
+
+    // The program.
+    fs::path programPath = FindProgramFile(argv[1]);
+    std::vector<uint8_t> bytes;
+    if (programPath.empty() || !ReadAll(programPath, bytes)) {
+        std::fprintf(stderr, "cutexec: cannot read the cut program %s\n", argv[1]);
+        return finish(EXEC_BAD_PROGRAM);
+    }
+    CutProgramReadResult program = ReadCutProgram(bytes.data(), bytes.size());
+    if (program.error != CutProgramError::None) {
+        std::fprintf(stderr, "cutexec: %s\n", CutProgramErrorText(program).c_str());
+        return finish(EXEC_BAD_PROGRAM);
+    }
+
+    fs::path resumePath = programPath.parent_path() / kResumeName;
+    size_t first = 0;
+    float resumeHeat = 0.0f;
+    if (block.runMode == RUN_MODE_CONTINUE) {
+        ResumePoint point;
+        if (!LoadResumePoint(resumePath.string(), bytes, point) ||
+            point.index > program.records.size()) {
+            std::fprintf(stderr, "cutexec: no resume point for this cut program\n");
+            return finish(EXEC_BAD_PROGRAM);
+        }
+        first = point.index;
+        resumeHeat = point.heatValue;
+    }
+
+    int code = executor.Run(program.records, first, resumeHeat);
+    if (code == EXEC_INTERRUPTED || code == EXEC_INPUT_EVENT || code == EXEC_STOP_POINT) {
+        ResumePoint point{static_cast<uint32_t>(executor.ResumeIndex()), executor.ResumeHeat()};
+        if (!SaveResumePoint(resumePath.string(), point, bytes)) {
+            std::fprintf(stderr, "cutexec: the resume point could not be written\n");
+        }
+    }
+    return finish(code);
+}
