@@ -16,6 +16,7 @@
 #include "machine/hw.h"
 #include "machine/shared_data.h"
 #include "machine/switch_inputs.h"
+#include "platform/kit/event_manager.h"
 #include "platform/pc/port_bus.h"
 #include "platform/pc/tick_clock.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr char kConfigFile[] = "IOCONFIG.DAT";
 constexpr int kChannels = 10;
-constexpr uint32_t kHundredthsPerDay = 8640000;
 // Includes of event texts nest at most this deep; a text that includes itself, directly or
 // through others, stops expanding there instead of recursing without end.
 constexpr int kMaxIncludeDepth = 8;
@@ -48,12 +48,6 @@ void SetChannel(int channel, bool high) {
         ImageByte(channel) &= static_cast<uint8_t>(~ImageBit(channel));
 }
 
-uint32_t TimeOfDay() {
-    if (!sharedData.clock) return 0;
-    return static_cast<uint32_t>(sharedData.clock->Now() * 100 / kTicksPerSecond %
-                                 kHundredthsPerDay);
-}
-
 // The card port; nothing is written in simulation or without a card.
 void CardWrite(uint8_t value) {
     WriteCardOutputs(value);
@@ -67,10 +61,12 @@ uint8_t IoOutputDescriptor::Action(int channel) const {
     return static_cast<uint8_t>((outputActions >> (4 * (channel - 2))) & 7);
 }
 
-IO_Manager::IO_Manager() {
-    ProFile profile(kConfigFile);
-    LoadFrom(profile);
-    lastProcessing = TimeOfDay();
+IO_Manager::IO_Manager() : UI_DEVICE(kIoDeviceType, EV_DEVICE_OFF) {
+    if (kitEventManager) kitEventManager->Add(this);
+    {
+        ProFile profile(kConfigFile);
+        LoadFrom(profile);
+    }
     ready = 1;
 }
 
@@ -81,9 +77,9 @@ IO_Manager::~IO_Manager() {
     if (ioManager == this) ioManager = nullptr;
 }
 
-int16_t IO_Manager::Event(int16_t event) {
-    if (event == kDeviceOn || event == kDeviceOff) state = event;
-    return event;
+EVENT_TYPE IO_Manager::Event(const UI_EVENT &event) {
+    if (event.type == EV_DEVICE_ON || event.type == EV_DEVICE_OFF) state = event.type;
+    return event.type;
 }
 
 void IO_Manager::LoadFrom(ProFile &profile) {
@@ -225,9 +221,10 @@ void IO_Manager::Unblock(int n) {
 }
 
 void IO_Manager::Poll() {
-    if (state != kDeviceOn) return;
-    uint32_t now = TimeOfDay();
-    uint32_t difference = now > lastProcessing ? now - lastProcessing : lastProcessing - now;
+    if (state != EV_DEVICE_ON) return;
+    ZIL_TIME now;
+    int32_t difference = now - lastProcessing;
+    if (difference < 0) difference = -difference;
     if (difference <= 10) {
         CheckInputs();
         return;

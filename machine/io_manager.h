@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/kit/device.h"
+#include "platform/kit/time.h"
+
 class ProFile;
 
 // The fixed meaning of the output function numbers.
@@ -51,9 +54,7 @@ constexpr uint16_t kIoBlinkFlag = 0x8000; // in lowTime: the pulses repeat while
 constexpr uint16_t kIoUnitMark = 0x8000;  // in delayBefore/delayAfter: the unit mark "m"
 constexpr uint16_t kIoBlinkHigh = 0x8000; // in blinkCounter: the high phase
 
-constexpr int16_t kIoDeviceType = 62;
-constexpr int16_t kDeviceOn = -1001;
-constexpr int16_t kDeviceOff = -1000;
+constexpr DEVICE_TYPE kIoDeviceType = 62;
 
 // Shown when the external cut program stopped on an input bit (with the text), or with its exit
 // code when there is no text.
@@ -90,18 +91,20 @@ public:
 };
 extern IoStatusTitle *ioStatusTitle;
 
-class IO_Manager {
+class IO_Manager : public UI_DEVICE {
 public:
-    // Created off; reads the descriptors from "IOCONFIG.DAT" (a missing file or key gives
-    // functions that do nothing) and is then ready.
+    // Created off and attached to the kit's event manager when there is one; reads the
+    // descriptors from "IOCONFIG.DAT" (a missing file or key gives functions that do nothing)
+    // and is then ready.
     IO_Manager();
-    virtual ~IO_Manager();
+    ~IO_Manager() override;
     IO_Manager(const IO_Manager &) = delete;
     IO_Manager &operator=(const IO_Manager &) = delete;
 
-    // Device events: kDeviceOn and kDeviceOff set the state; every event is returned unchanged.
-    virtual int16_t Event(int16_t event);
-    virtual void Poll();
+    // EV_DEVICE_ON and EV_DEVICE_OFF set the state; every event type is returned unchanged.
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    // Called by the event manager on every pass of the main loop.
+    void Poll() override;
 
     void RunOutputFunction(int n);
     void SetActive(int n);
@@ -135,9 +138,6 @@ public:
     // The two letters of the language sections (first letter in the high byte); "DE" at first.
     static void SetLanguage(uint16_t code) { languageCode = code; }
 
-    int16_t DeviceState() const { return state; }
-    int16_t DeviceType() const { return kIoDeviceType; }
-
     uint16_t ready = 0; // set when the configuration was read; 0 stops every function operation
     IoOutputDescriptor descriptors[kOutputFunctions];
 
@@ -148,9 +148,8 @@ private:
     void Expand(ProFile &profile, const std::string &text, int depth, size_t &at);
     std::string SectionName(const char *prefix) const;
 
-    int16_t state = kDeviceOff;
-    uint32_t lastProcessing = 0; // time of day in hundredths of a second
-    uint8_t relayState = 0;      // RelayOn/RelayOff: bit 0 relay 1, bit 1 relay 2
+    ZIL_TIME lastProcessing; // time of day of the last output processing
+    uint8_t relayState = 0;  // RelayOn/RelayOff: bit 0 relay 1, bit 1 relay 2
     char eventText[256] = {};
     static uint16_t languageCode;
 };

@@ -14,6 +14,7 @@
 #include "platform/pc/pci_config.h"
 #include "platform/pc/sim_io.h"
 #include "platform/pc/sim_machine.h"
+#include "platform/screen/clock.h"
 #include "ui/message.h"
 
 class IoMachineTest : public ::testing::Test {
@@ -25,6 +26,7 @@ protected:
         ResetSharedData();
         messageSystem->Reset();
         HW::missingSettingsHandler = nullptr;
+        SetProgramClock(&programClock);
         io.SetCardBase(kCardBase);
         // Tests that loop over cases start each case from the defaults again.
         std::remove("D8IVU.POS");
@@ -35,6 +37,7 @@ protected:
         delete machineObject;
         ResetSharedData();
         messageSystem->Reset();
+        SetProgramClock(nullptr);
     }
 
     // Writes "IOCONFIG.DAT" (lines joined with CR LF), then builds the machine object, the card
@@ -45,7 +48,7 @@ protected:
         sharedData.ioCardBase = kCardBase;
         machineObject->Init();
         ioManager = new IO_Manager();
-        ioManager->Event(kDeviceOn);
+        ioManager->Event(UI_EVENT(EV_DEVICE_ON));
         io.ClearHistory();
     }
 
@@ -53,12 +56,14 @@ protected:
     void PollPeriods(int count) {
         for (int i = 0; i < count; ++i) {
             clock.Advance(kTenth + kTenth / 10);
+            programClock.Advance(110);
             ioManager->Poll();
         }
     }
 
     SettingsTempDir dir;
-    VirtualTickClock clock;
+    VirtualTickClock clock;    // the machine's
+    VirtualClock programClock; // the kit's, which times the poll
     SimMachine sim{&clock};
     SimIoBus io{sim, clock};
     PciConfigTable pci;

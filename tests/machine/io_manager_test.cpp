@@ -6,6 +6,7 @@
 
 #include "document/profile.h"
 #include "io_fixture.h"
+#include "platform/kit/event_manager.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ TEST_F(IoManagerTest, BlinkingFollowsThePollAndStopsWithThePartner) {
     uint8_t before = io.Current().cardOutputs;
     for (int i = 0; i < 5; ++i) {
         clock.Advance(kTenth / 20);
+        programClock.Advance(5);
         ioManager->Poll();
     }
     EXPECT_EQ(io.Current().cardOutputs, before);
@@ -246,7 +248,7 @@ TEST_F(IoManagerTest, PollReassertsUnblockedActiveFunctionsOnly) {
     EXPECT_EQ(io.Current().cardOutputs, 0x02);
 
     // Switched off, the poll does nothing at all.
-    ioManager->Event(kDeviceOff);
+    ioManager->Event(UI_EVENT(EV_DEVICE_OFF));
     sharedData.outputImage[0] = 0;
     PollPeriods(2);
     EXPECT_EQ(io.Current().cardOutputs, 0x02);
@@ -340,4 +342,23 @@ TEST_F(IoManagerTest, LongIncludesStopAtTheBufferEnd) {
     const char *text = ioManager->InputEventText(1);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::strlen(text), 255u);
+}
+
+TEST_F(IoManagerTest, TheKitsEventManagerPollsAndSwitchesIt) {
+    UI_EVENT_MANAGER events;
+    ASSERT_EQ(kitEventManager, &events);
+    Start(General(Function(0, "0,0x0001,0,0,0,0,0")));
+    ASSERT_EQ(ioManager->eventManager, &events);
+    EXPECT_EQ(ioManager->type, kIoDeviceType);
+    ioManager->RunOutputFunction(0);
+    sharedData.outputImage[0] = 0;
+    clock.Advance(kTenth * 2);
+    programClock.Advance(200);
+    events.Poll();
+    EXPECT_EQ(io.Current().cardOutputs, 0x01) << "polled by the event manager";
+
+    EXPECT_EQ(events.Event(UI_EVENT(EV_DEVICE_OFF), kIoDeviceType), EV_DEVICE_OFF);
+    EXPECT_EQ(ioManager->state, EV_DEVICE_OFF);
+    delete ioManager;
+    EXPECT_EQ(events.FirstDevice(), nullptr) << "detached when deleted";
 }
