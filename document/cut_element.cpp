@@ -12,6 +12,7 @@
 #include "document/material.h"
 #include "editor/duplicate_options.h"
 #include "machine/hw.h"
+#include "platform/kit/event_manager.h"
 #include "ui/layer_bar.h"
 
 namespace {
@@ -103,6 +104,8 @@ CutElement::~CutElement() {
 }
 
 void CutElement::Reset() {
+    // Input devices stay serviced while many elements are made (an import, a large load).
+    if (kitEventManager) kitEventManager->Poll();
     Element::Reset();
     partnerId = 0;
     projectedPath.Destroy();

@@ -10,13 +10,17 @@
 #include "document/cut_element.h"
 #include "document/group.h"
 #include "document/layer.h"
+#include "platform/kit/event_manager.h"
 #include "ui/message.h"
 
 ElementListe elementList;
 
 namespace {
 
-void NoNotification(int16_t) {}
+// Puts the notification at the end of the kit's event queue, when there is one.
+void PutNotification(int16_t code) {
+    if (kitEventManager) kitEventManager->Put(UI_EVENT(EVENT_TYPE(code)));
+}
 
 // Ids of the drawing while a chunk is read; null outside a load.
 std::unordered_set<uint32_t> *loadingIds = nullptr;
@@ -48,7 +52,7 @@ bool Storable(CutObject *o) {
 
 } // namespace
 
-void (*postNotification)(int16_t code) = NoNotification;
+void (*postNotification)(int16_t code) = PutNotification;
 
 bool LoadedIdInUse(uint32_t id) {
     if (loadingIds) return loadingIds->count(id) != 0;

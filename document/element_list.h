@@ -50,5 +50,5 @@ bool DrawingStorable(const char *fileName);
 
 // The notification put into the event queue when the first object enters an empty drawing.
 constexpr int16_t EV_REFRESH = 20011;
-// Where that notification goes until the kit's event manager exists; tests count them.
+// Where that notification goes: the kit's event queue; tests count them instead.
 extern void (*postNotification)(int16_t code);

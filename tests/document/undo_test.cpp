@@ -18,9 +18,12 @@
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
+#include "document/undo_button.h"
 #include "platform/dos/file.h"
+#include "platform/kit/event_manager.h"
 #include "temp_dir.h"
 #include "ui/message.h"
+#include "ui/status_line.h"
 #include "view/view_state.h"
 
 namespace {
@@ -658,6 +661,34 @@ TEST_F(UndoTest, TransformsRunTheContourCheckWhenContoursAreShown) {
     EXPECT_EQ(checks, 2);
     viewFlags = 0;
     checkAllContours = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UndoTest, ButtonsShowTheirMenuTextInTheStatusLine) {
+    STB line;
+    statusLine = &line;
+    UI_EVENT_MANAGER manager;
+    UI_EVENT_MANAGER *savedManager = kitEventManager;
+    kitEventManager = &manager;
+    UNDO_BUTTON undo(77);
+    REDO_BUTTON redo(78);
+    undo.Event(KIT_POINTER_OVER);
+    EXPECT_EQ(line.helpContext, 77); // an empty buffer shows the button's help
+    Drawing d = BuildDrawing();
+    selection.Add(d.square);
+    selection.Move(1, 0, 0);
+    undo.Event(KIT_POINTER_OVER);
+    EXPECT_EQ(line.text, std::string("undo #1 : ") + MessageText(200));
+    int before = manager.QueueCount();
+    undo.Event(KIT_CLICK_END);
+    ASSERT_EQ(manager.QueueCount(), before + 1);
+    redo.Event(KIT_CLICK_END); // empty: the event carries no text
+    EXPECT_EQ(manager.QueueCount(), before + 2);
+    kitEventManager = savedManager;
+    statusLine = nullptr;
 }
 
 } // namespace
