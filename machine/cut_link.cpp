@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "app/globals.h"
 #include "machine/broadcast.h"
+#include "machine/cut_launcher.h"
 #include "machine/cut_record.h"
 #include "machine/hw.h"
+#include "machine/io_manager.h"
 #include "machine/motion.h"
 #include "machine/port_output.h"
+#include "platform/pc/sim_machine.h"
 #include "ui/message.h"
 
 CutProgramSettings cutProgramSettings;
@@ -22,6 +26,7 @@ constexpr int kPointerOrdinary = -1200;
 constexpr int kPointerBack = -1221;
 constexpr int kVideoText = 0;
 constexpr int kVideoGraphics = 4;
+constexpr float kMaxHeatValue = 6.0f; // the hardware object holds heat values at 0 to 6
 
 std::string Limited(const std::string &text) {
     return text.substr(0, kCutSettingLength);
@@ -44,27 +49,40 @@ CutProgramCall CutProgramCallFrom(const CutProgramSettings &settings) {
     return call;
 }
 
-void CutLinkHeat::HeatOn(HW &hw, float heatValue) {
-    // The callback comes many times a second with the same request; the controller link is
-    // slow, so a heat that is already on at this value is left alone.
-    if (RunStateHas(RUN_HEAT_ON) && hw.heatValueOn == heatValue) return;
-    if (!RunStateHas(RUN_SIMULATION)) {
-        float scaled = std::clamp(heatValue * hw.currentFactor, 0.0f, 255.0f);
-        hw.SendHeatByte(static_cast<uint8_t>(scaled));
-        hw.SendCommand1(CONTROLLER_1);
-    }
-    RunStateSet(RUN_HEAT_ON);
-    hw.heatValueOn = heatValue;
-    hw.lastHeatValue = heatValue;
-    BroadcastPositionChange();
+void CutLinkIo::RunOutputFunction(int n) {
+    if (ioManager) ioManager->RunOutputFunction(n);
+}
+void CutLinkIo::Block(int n) {
+    if (ioManager) ioManager->Block(n);
+}
+void CutLinkIo::Unblock(int n) {
+    if (ioManager) ioManager->Unblock(n);
+}
+void CutLinkIo::CheckInputs() {
+    if (ioManager) ioManager->CheckInputs();
+}
+std::string CutLinkIo::InputEventText(uint16_t bits) {
+    const char *text = ioManager ? ioManager->InputEventText(bits) : nullptr;
+    return text ? text : "";
+}
+void CutLinkIo::SetReady(bool on) {
+    if (ioManager) ioManager->ready = on ? 1 : 0;
 }
 
+void CutLinkHeat::HeatOn(HW &hw, float heatValue) {
+    hw.HeatOn(heatValue, 0);
+}
 void CutLinkHeat::HeatOff(HW &hw) {
-    // Always sent, even when the heat looks off: after an external program the program cannot
-    // know what the controller last heard.
-    if (hw.HeatOffAtController()) RunStateClear(RUN_HEAT_ON);
-    hw.heatValueOn = 0;
-    BroadcastPositionChange();
+    hw.HeatOff();
+}
+bool CutLinkHeat::IsTensionerOn(HW &hw) {
+    return hw.IsTensionerOn();
+}
+void CutLinkHeat::TensionerOn(HW &hw) {
+    hw.TensionerOn();
+}
+void CutLinkHeat::TensionerOff(HW &hw) {
+    hw.TensionerOff();
 }
 
 CutProgramReadiness CheckCutProgramReady(const std::filesystem::path &directory) {
@@ -141,14 +159,20 @@ void CutLink::ShowWithDance(int message, int argument) {
 void CutLink::OnCutProgramCallback() {
     uint16_t savedOptions = basicOptions;
     basicOptions = static_cast<uint16_t>(basicOptions & ~OPT_TRACE_WIRE);
+    // The external program repeats its heat request at every call, many times a second. The
+    // controller only hears about a change: a heat already on at this value, or already off,
+    // is left alone (the heat-off after the program's end is always sent).
     if (block_.heatValue != 0.0f) {
-        heat_->HeatOn(hw_, block_.heatValue);
+        float wanted = std::clamp(block_.heatValue, 0.0f, kMaxHeatValue);
+        if (!RunStateHas(RUN_HEAT_ON) || hw_.heatValueOn != wanted) {
+            heat_->HeatOn(hw_, block_.heatValue);
+        }
         screen_->PositionDisplayPoll();
         block_.cardInputs.state |= 0x01;
         block_.cardInputs.activeBits |= 0x01;
     } else {
         block_.cardInputs.state &= static_cast<uint8_t>(~0x01);
-        heat_->HeatOff(hw_);
+        if (RunStateHas(RUN_HEAT_ON)) heat_->HeatOff(hw_);
         screen_->PositionDisplayPoll();
     }
     hw_.liveSpeed = block_.currentSpeed;
@@ -321,4 +345,24 @@ void CutLink::EndRun(bool callbackOpen) {
     screen_->MousePointer(kPointerBack);
     ShowMarks(true);
     BroadcastPositionChange();
+}
+
+void RunCutProgram() {
+    if (!machineObject) return;
+    static ProcessCutLauncher launcher;
+    // The simulated machine is handed to the child through a state file of this process.
+    auto *sim = dynamic_cast<SimMachine *>(&machineObject->Bus());
+    std::filesystem::path state;
+    if (sim) {
+        std::error_code ec;
+        state = std::filesystem::temp_directory_path(ec) /
+                ("j8cut-sim-" + std::to_string(getpid()) + ".state");
+    }
+    launcher.ShareSimulatedMachine(sim, state.string());
+    CutLink link(*machineObject, cutSharedBlock, cutProgram, launcher);
+    link.RunCutProgram();
+    if (sim) {
+        std::error_code ignored;
+        std::filesystem::remove(state, ignored);
+    }
 }

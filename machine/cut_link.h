@@ -84,18 +84,18 @@ struct CutProgramCall {
 };
 CutProgramCall CutProgramCallFrom(const CutProgramSettings &settings);
 
-// The I/O manager's part in a run. The base does nothing, which is right while the program has
-// no I/O configuration.
+// The I/O manager's part in a run. The base passes every call to the program's I/O manager
+// and does nothing while there is none.
 class CutLinkIo {
 public:
     virtual ~CutLinkIo() = default;
-    virtual void RunOutputFunction(int) {}
-    virtual void Block(int) {}
-    virtual void Unblock(int) {}
-    virtual void CheckInputs() {}
+    virtual void RunOutputFunction(int n);
+    virtual void Block(int n);
+    virtual void Unblock(int n);
+    virtual void CheckInputs();
     // Text of the input event whose bits the external program reported; empty when none.
-    virtual std::string InputEventText(uint16_t) { return {}; }
-    virtual void SetReady(bool) {}
+    virtual std::string InputEventText(uint16_t bits);
+    virtual void SetReady(bool on);
 };
 
 // The screen, the drawing view and the position display around the run. The base does nothing.
@@ -116,20 +116,15 @@ public:
     virtual void PositionDisplayPoll() {}
 };
 
-// Heat and wire tensioner of the machine object. The base switches the heat through the
-// controller link (heat byte, then the heat-on command; the checked heat-off) and keeps the
-// tensioner as a flag.
+// Heat and wire tensioner of the machine object; the base calls the hardware object's own.
 class CutLinkHeat {
 public:
     virtual ~CutLinkHeat() = default;
     virtual void HeatOn(HW &hw, float heatValue);
     virtual void HeatOff(HW &hw);
-    virtual bool IsTensionerOn(HW &) { return tensionerOn; }
-    virtual void TensionerOn(HW &) { tensionerOn = true; }
-    virtual void TensionerOff(HW &) { tensionerOn = false; }
-
-private:
-    bool tensionerOn = false;
+    virtual bool IsTensionerOn(HW &hw);
+    virtual void TensionerOn(HW &hw);
+    virtual void TensionerOff(HW &hw);
 };
 
 // Starts the external program and waits for it. The steps follow the run: share the block,
@@ -163,7 +158,7 @@ public:
 
     void SetIo(CutLinkIo *io) { io_ = io ? io : &noIo_; }
     void SetScreen(CutLinkScreen *screen) { screen_ = screen ? screen : &noScreen_; }
-    void SetHeat(CutLinkHeat *heat) { heat_ = heat ? heat : &standInHeat_; }
+    void SetHeat(CutLinkHeat *heat) { heat_ = heat ? heat : &machineHeat_; }
     void SetSettings(const CutProgramSettings &settings) { settings_ = settings; }
 
     // Finishes and closes the program file, starts the external program, follows it and acts
@@ -193,12 +188,17 @@ private:
     CutProgramSettings settings_;
     CutLinkIo noIo_;
     CutLinkScreen noScreen_;
-    CutLinkHeat standInHeat_;
+    CutLinkHeat machineHeat_;
     CutLinkIo *io_ = &noIo_;
     CutLinkScreen *screen_ = &noScreen_;
-    CutLinkHeat *heat_ = &standInHeat_;
+    CutLinkHeat *heat_ = &machineHeat_;
     std::vector<int> exitCodes_;
 };
 
 // The answer of the last question of a run (shared with the cut run).
 extern int16_t cutRunAnswer;
+
+// The program's run: the machine object, the program-wide run block and cut program, and the
+// external program started as a child process (sharing the simulated machine when the machine
+// object drives one). Nothing happens without a machine object.
+void RunCutProgram();

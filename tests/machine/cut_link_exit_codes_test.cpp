@@ -11,6 +11,7 @@
 #include "document/settings_temp_dir.h"
 #include "machine/cut_link.h"
 #include "machine/hw.h"
+#include "machine/io_manager.h"
 #include "platform/pc/pci_config.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
@@ -510,6 +511,45 @@ TEST_F(CutLinkTest, NoSharedBlockShowsMessage110With999) {
     link.RunCutProgram();
     EXPECT_TRUE(launcher.runModes.empty());
     EXPECT_EQ(Messages(), "110(999) ");
+}
+
+// With the program's I/O manager behind the link: only the question functions are open while
+// a question is asked, the manager is not ready then, and everything is open again at the end.
+TEST_F(CutLinkTest, TheProgramsIoManagerIsBlockedAroundTheQuestion) {
+    struct Snapshot : CutLinkScreen {
+        void MousePointer(int code) override {
+            if (code != -1200) return;
+            seen = true;
+            ready = ioManager->ready;
+            for (int n = 0; n < kOutputFunctions; ++n)
+                blocked[n] = ioManager->descriptors[n].blocked;
+        }
+        bool seen = false;
+        uint16_t ready = 1;
+        uint16_t blocked[kOutputFunctions] = {};
+    } snapshot;
+    IO_Manager manager;
+    ioManager = &manager;
+    PrepareRun();
+    StandInLauncher launcher({Ends(100, {1, 2, 3, 4})});
+    messageSystem->Script({ANSWER_CANCEL});
+    CutLink link(*hw, block, program, launcher);
+    link.SetHeat(&recorder);
+    link.SetScreen(&snapshot);
+    link.RunCutProgram();
+    ioManager = nullptr;
+
+    ASSERT_TRUE(snapshot.seen);
+    EXPECT_EQ(snapshot.ready, 0);
+    for (int n = 0; n < kOutputFunctions; ++n)
+        EXPECT_EQ(snapshot.blocked[n], n == IO_FUNCTION_QUESTION_START ? 0 : 1) << "function " << n;
+    EXPECT_EQ(manager.ready, 1);
+    for (int n = 0; n < kOutputFunctions; ++n)
+        EXPECT_EQ(manager.descriptors[n].blocked, 0) << "function " << n;
+    // The question's end function ran last.
+    EXPECT_EQ(manager.descriptors[IO_FUNCTION_QUESTION_END].active, 1);
+    EXPECT_EQ(manager.descriptors[IO_FUNCTION_QUESTION_START].active, 0);
+    EXPECT_EQ(manager.descriptors[IO_FUNCTION_PROGRAM_END].active, 1);
 }
 
 } // namespace
