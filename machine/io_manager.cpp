@@ -29,9 +29,11 @@ namespace {
 
 constexpr char kConfigFile[] = "IOCONFIG.DAT";
 constexpr int kChannels = 10;
-// Includes of event texts nest at most this deep; a text that includes itself, directly or
-// through others, stops expanding there instead of recursing without end.
+// Includes of event texts nest at most this deep, and one text expands at most this many of
+// them: a text that includes itself, directly or through others, stops expanding there instead
+// of recursing without end, and texts made only of includes cannot multiply the work.
 constexpr int kMaxIncludeDepth = 8;
+constexpr int kMaxIncludes = 64;
 constexpr size_t kEventTextLimit = 255;
 
 // Bit of channel c in the output image: relays in byte 1, card outputs in byte 0.
@@ -353,7 +355,8 @@ std::string ReadEventText(ProFile &profile, int k) {
 }
 } // namespace
 
-void IO_Manager::Expand(ProFile &profile, const std::string &text, int depth, size_t &at) {
+void IO_Manager::Expand(ProFile &profile, const std::string &text, int depth, size_t &at,
+                        int &includesLeft) {
     size_t i = 0;
     while (i < text.size() && at < kEventTextLimit) {
         char c = text[i];
@@ -366,11 +369,16 @@ void IO_Manager::Expand(ProFile &profile, const std::string &text, int depth, si
         if (c == '$' && i + 1 < text.size() && text[i + 1] == '$') {
             size_t j = i + 2;
             int k = 0;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && k < 1000)
-                k = k * 10 + (text[j++] - '0');
+            // All digits are consumed; a number too large for any key names none.
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+                if (k < 100000) k = k * 10 + (text[j] - '0');
+                ++j;
+            }
             if (k != 0) {
-                if (depth < kMaxIncludeDepth)
-                    Expand(profile, ReadEventText(profile, k), depth + 1, at);
+                if (depth < kMaxIncludeDepth && includesLeft > 0) {
+                    --includesLeft;
+                    Expand(profile, ReadEventText(profile, k), depth + 1, at, includesLeft);
+                }
                 i = j;
                 continue;
             }
@@ -398,7 +406,8 @@ const char *IO_Manager::InputEventText(uint16_t bits) {
         if (!text.empty()) {
             std::memset(eventText, 0, sizeof eventText);
             size_t at = 0;
-            Expand(profile, text, 0, at);
+            int includesLeft = kMaxIncludes;
+            Expand(profile, text, 0, at, includesLeft);
         }
     }
     if (text.empty()) {

@@ -145,7 +145,8 @@ private:
     void WaitMilliseconds(uint32_t ms);
     void LoadFrom(ProFile &profile);
     void SaveTo(ProFile &profile) const;
-    void Expand(ProFile &profile, const std::string &text, int depth, size_t &at);
+    void Expand(ProFile &profile, const std::string &text, int depth, size_t &at,
+                int &includesLeft);
     std::string SectionName(const char *prefix) const;
 
     ZIL_TIME lastProcessing; // time of day of the last output processing

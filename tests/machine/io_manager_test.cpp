@@ -335,6 +335,16 @@ TEST_F(IoManagerTest, InputEventTexts) {
     EXPECT_STREQ(ioManager->InputEventText(1), "other");
 }
 
+TEST_F(IoManagerTest, TextsOfIncludesOnlyEndQuickly) {
+    // Each level includes key 1 forty times: without a bound on the includes of one text this
+    // would take 40 to the power of the depth readings.
+    std::string includes;
+    for (int i = 0; i < 40; ++i)
+        includes += "$$1";
+    Start(General("") + "[EVENTTEXT_DE]\r\n0=<$$1>\r\n1=" + includes + "\r\n");
+    EXPECT_STREQ(ioManager->InputEventText(1), "<>");
+}
+
 TEST_F(IoManagerTest, LongIncludesStopAtTheBufferEnd) {
     std::string line(120, 'z');
     std::string config = General("") + "[EVENTTEXT_DE]\r\n0=$$1$$1$$1\r\n1=" + line + "\r\n";
@@ -361,4 +371,34 @@ TEST_F(IoManagerTest, TheKitsEventManagerPollsAndSwitchesIt) {
     EXPECT_EQ(ioManager->state, EV_DEVICE_OFF);
     delete ioManager;
     EXPECT_EQ(events.FirstDevice(), nullptr) << "detached when deleted";
+}
+
+TEST_F(IoManagerTest, WritingTheConfigurationChangesOnlyTheEditedFunction) {
+    // The settings file's own layout: names padded to 21 columns.
+    auto line = [](std::string key, const std::string &value) {
+        key.resize(21, ' ');
+        return key + "= " + value + "\r\n";
+    };
+    std::string lines;
+    for (int n = 0; n < kOutputFunctions; ++n)
+        lines += line("O" + std::to_string(n + 1), "0x0000,0x0000,0x00,0,0,0,0");
+    const std::string file =
+        "; I/O configuration\r\n" + General(lines) + "[OUTPUTS_DE]\r\n" + line("1", "Heizung,5");
+    Start(file);
+    {
+        ProFile p("IOCONFIG.DAT");
+        IO_Manager::WriteConfig(p);
+    }
+    EXPECT_EQ(SettingsTempDir::Read("IOCONFIG.DAT"), file) << "nothing changed, nothing written";
+
+    ioManager->descriptors[4].outputActions = 0x00000001;
+    ioManager->descriptors[4].delayAfter = 0x8000 | 25;
+    {
+        ProFile p("IOCONFIG.DAT");
+        IO_Manager::WriteConfig(p);
+    }
+    std::string expected = file;
+    std::string old = line("O5", "0x0000,0x0000,0x00,0,0,0,0");
+    expected.replace(expected.find(old), old.size(), line("O5", "0x0000,0x0001,0x00,0,32793,0,0"));
+    EXPECT_EQ(SettingsTempDir::Read("IOCONFIG.DAT"), expected);
 }
