@@ -64,6 +64,8 @@ uint8_t IoOutputDescriptor::Action(int channel) const {
 }
 
 IO_Manager::IO_Manager() : UI_DEVICE(kIoDeviceType, EV_DEVICE_OFF) {
+    // The controller's relays are off after its start; nothing has been sent to it yet.
+    relaysSent = 0;
     if (kitEventManager) kitEventManager->Add(this);
     {
         ProFile profile(kConfigFile);
