@@ -19,6 +19,7 @@
 #include "ui/message.h"
 
 CutProgramSettings cutProgramSettings;
+ExternalCutProgramRunner externalCutProgramRunner;
 int16_t cutRunAnswer = 0;
 
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "machine/cut_program.h"
+#include "machine/cut_run.h"
 #include "machine/run_block.h"
 
 class HW;
@@ -202,3 +203,11 @@ extern int16_t cutRunAnswer;
 // external program started as a child process (sharing the simulated machine when the machine
 // object drives one). Nothing happens without a machine object.
 void RunCutProgram();
+
+// The cut run's hand-over to the external program through this link; the shell installs it as
+// cutRunState.runner (the cut run's stand-in stays the default for its own tests).
+class ExternalCutProgramRunner : public CutProgramRunner {
+public:
+    void RunCutProgram() override { ::RunCutProgram(); }
+};
+extern ExternalCutProgramRunner externalCutProgramRunner;

@@ -207,4 +207,29 @@ TEST_F(CutexecRunTest, AMissingProgramFileIsNotStarted) {
     EXPECT_EQ(Messages(), "110(2) ");
 }
 
+// The cut run's hand-over: the program-wide block and program in the working directory, the
+// settings' command, and the argument left at its default "CUT.DAT" (the file is "cut.dat").
+TEST_F(CutexecRunTest, TheCutRunsHandOverRunsTheProgramWideFiles) {
+    CutProgramSettings saved = cutProgramSettings;
+    cutProgramSettings = {cutexec, ""};
+    machineObject = hw.get();
+    cutSharedBlock = block;
+    ASSERT_TRUE(WriteCutBlockCopy(cutSharedBlock, "."));
+    ASSERT_EQ(cutProgram.Open(), CutFileError::None);
+    cutProgram.WriteHeatRecord(1.5f, 5);
+    const int32_t target[4] = {40, 30, 20, 10};
+    cutProgram.WriteMoveRecord(target, 0.0f, 0, 600.0f);
+    externalCutProgramRunner.RunCutProgram();
+    machineObject = nullptr;
+    cutProgramSettings = saved;
+
+    EXPECT_EQ(Messages(), "");
+    for (int axis = 0; axis < 4; ++axis) {
+        EXPECT_EQ(hw->position[axis], target[axis]) << "axis " << axis;
+        EXPECT_EQ(sim.Position(axis), target[axis]) << "axis " << axis;
+    }
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_FALSE(cutProgram.IsOpen());
+}
+
 } // namespace
