@@ -7,3 +7,5 @@ uint16_t basicOptions = 0;
 
 int16_t edgeCount = 5;
 float edgeLimit = 5.0f;
+
+ExportParams exportParams;

@@ -20,3 +20,12 @@ enum : uint16_t {
 // (degrees) and extension (millimetres).
 extern int16_t edgeCount;
 extern float edgeLimit;
+
+// The export parameters handed to the export filters.
+struct ExportParams {
+    uint16_t xScalePercent = 100;
+    uint16_t yScalePercent = 100;
+    uint16_t flags = 0;
+    float resolution = 0.025f; // mm per unit of the exported file
+};
+extern ExportParams exportParams;

@@ -37,14 +37,26 @@ CutObject *ReadObject(J8_UNDO_REDO &from, int16_t kind, int16_t mode) {
     return LoadObjectRecord(in, kind, mode);
 }
 
-// Reads a record without kind word into a scratch element and drops it.
+// Reads a record without kind word into a scratch element and drops it. The scratch object
+// leaves no trace: its id is given back and a layer record it alone brought is removed again.
 void SkipElementRecord(J8_UNDO_REDO &from) {
-    j8ifstream in(from.Handle());
-    CutElement scratch;
-    objectIdCounter--; // the scratch object's id is given back
+    bool hadLayer[256] = {};
+    for (EbenenCfg *r = layerList.First(); r; r = r->Next())
+        hadLayer[r->number] = true;
     uint32_t counter = objectIdCounter;
-    scratch.Load(in, LOAD_FILE);
+    uint8_t layer;
+    {
+        j8ifstream in(from.Handle());
+        CutElement scratch;
+        scratch.Load(in, LOAD_FILE);
+        layer = scratch.layer;
+    }
     objectIdCounter = counter;
+    EbenenCfg *r = layerList.Find(layer);
+    if (r && !hadLayer[layer] && r->useCount == 0) {
+        layerList.Remove(r);
+        delete r;
+    }
 }
 
 void LoadInPlace(J8_UNDO_REDO &from, CutObject *o) {

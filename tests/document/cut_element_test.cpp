@@ -1,6 +1,7 @@
 // The element record at every stored version, partner links, duplication and layer uses.
 #include "document/cut_element.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -338,6 +339,81 @@ TEST_F(CutElementTest, OverlongRecordsAreNotWritten) {
     EXPECT_TRUE(out.Bytes().empty());
     e.SetName(std::string(254, 'n').c_str());
     EXPECT_TRUE(CutElementStorable(e));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CutElementTest, LeadPathsFollowTheTransforms) {
+    struct Case {
+        const char *name;
+        std::function<void(CutElement &)> op;
+        float inX, inY, outX, outY; // lead-in and lead-out point afterwards
+    };
+    // The element runs from (0, 0) to (2, 0); lead-in at (-1, 1), lead-out at (3, 1).
+    const Case cases[] = {
+        {"move", [](CutElement &e) { e.Move(1, 2); }, 0, 3, 4, 3},
+        {"scale about (0, 0): the lead-in only", [](CutElement &e) { e.Scale(0, 0, 2, 2); }, -2, 2,
+         3, 1},
+        {"rotate: the lead-in only", [](CutElement &e) { e.Rotate(0, 0, 1.0, 0.0); }, -1, -1, 3, 1},
+        {"mirror y: both", [](CutElement &e) { e.MirrorY(0, 0); }, -1, -1, 3, -1},
+        {"mirror x keeping the direction: both",
+         [](CutElement &e) { e.MirrorXKeepDirection(0, 2); }, 3, 1, -1, 1},
+        {"mirror x: neither", [](CutElement &e) { e.MirrorX(0, 2); }, -1, 1, 3, 1},
+    };
+    for (const Case &c : cases) {
+        CutElement e(0, 0, 1);
+        e.AddPoint(2, 0);
+        e.RecalcBox();
+        e.leadIn.Add(new gpoint(-1, 1));
+        e.leadOut.Add(new gpoint(3, 1));
+        c.op(e);
+        EXPECT_NEAR(e.leadIn.First()->x, c.inX, 1e-5) << c.name;
+        EXPECT_NEAR(e.leadIn.First()->y, c.inY, 1e-5) << c.name;
+        EXPECT_NEAR(e.leadOut.First()->x, c.outX, 1e-5) << c.name;
+        EXPECT_NEAR(e.leadOut.First()->y, c.outY, 1e-5) << c.name;
+    }
+}
+
+TEST_F(CutElementTest, ReversingAClosedElementKeepsTheProjectedStart) {
+    CutElement e(0, 0, 1);
+    e.AddPoint(2, 0);
+    e.AddPoint(2, 2);
+    e.AddPoint(0, 0);
+    e.Close();
+    for (float x : {10.0f, 12.0f, 12.5f, 10.0f})
+        e.projectedPath.Add(new gpoint(x, 0));
+    e.Reverse();
+    std::vector<float> xs;
+    for (gpoint *p = e.projectedPath.First(); p; p = p->Next())
+        xs.push_back(p->x);
+    EXPECT_EQ(xs, std::vector<float>({10, 12.5f, 12, 10}));
+}
+
+TEST_F(CutElementTest, LayerElementsInCutOrder) {
+    CutElement *a = new CutElement(0, 0, 4);
+    CutElement *b = new CutElement(1, 0, 4);
+    CutElement *other = new CutElement(2, 0, 5);
+    a->cutNumber = 7;
+    b->cutNumber = 3;
+    other->cutNumber = 1;
+    elementList.Add(a);
+    elementList.Add(b);
+    elementList.Add(other);
+    EbenenCfg *layer = layerList.Find(4);
+    EXPECT_EQ(layer->FirstElement(), b);
+    EXPECT_EQ(layer->NextElement(4), a);
+    a->flags |= OF_CUT_DONE;
+    EXPECT_EQ(layer->NextElement(0), b);
+    b->flags |= OF_CUT_DONE;
+    EXPECT_EQ(layer->NextElement(0), nullptr);
+    // A B contour stands for its A contour.
+    b->flags = OF_B_SIDE;
+    b->partnerId = other->id;
+    EXPECT_EQ(layer->FirstElement(), other);
+    layer->mode |= LAYER_SWITCHED_OFF;
+    EXPECT_EQ(layer->FirstElement(), nullptr);
 }
 
 } // namespace

@@ -692,3 +692,23 @@ TEST_F(UndoTest, ButtonsShowTheirMenuTextInTheStatusLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UndoTest, DroppingObjectsClearsTheirPointMarksWhenShown) {
+    Drawing d = BuildDrawing();
+    d.square->contour.First()->flags |= PF_SELECTED;
+    d.line->contour.First()->flags |= PF_SELECTED;
+    selection.Add(d.square);
+    selection.Add(d.line);
+    int updates = statusTextUpdates;
+    pointMarksShown = true;
+    selection.Remove(d.square);
+    EXPECT_FALSE(d.square->contour.First()->flags & PF_SELECTED);
+    pointMarksShown = false;
+    selection.Clear(1);
+    EXPECT_TRUE(d.line->contour.First()->flags & PF_SELECTED); // marks not shown: kept
+    EXPECT_EQ(statusTextUpdates, updates + 2);
+}
+
+} // namespace
