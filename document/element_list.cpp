@@ -13,7 +13,6 @@
 #include "platform/kit/event_manager.h"
 #include "ui/message.h"
 
-ElementListe elementList;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "ui/layer_bar.h"
 #include "ui/message.h"
 
-EbenenListe layerList;
 int activeUndoStream = 0;
 
 namespace {

@@ -11,7 +11,6 @@
 #include "ui/layer_bar.h"
 #include "view/view_state.h"
 
-Selection selection;
 void (*checkAllContours)() = nullptr;
 
 namespace {
