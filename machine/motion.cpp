@@ -137,8 +137,13 @@ void RunLoop(HW &hw, Channel (&channels)[N], const uint16_t (&stepBits)[N], uint
             CheckInputs(cardLimits);
         }
         PollInput();
-        if (!hw.MotionOk()) ramp.Stop();
-        if (ramp.Finished()) break;
+        // Only a stop ends the loop at the bottom of the ramp. At the normal end the leading
+        // axis reaches it with its last step, while a slower axis may still have its last step
+        // a few ticks ahead: that step must not be lost.
+        if (!hw.MotionOk()) {
+            ramp.Stop();
+            if (ramp.Finished()) break;
+        }
     }
 }
 

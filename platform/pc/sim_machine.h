@@ -13,7 +13,8 @@
 // refused repeat, are answered with 1.
 //
 // Tests can switch on faults (no clock, refusals, bit errors) and read back the violations the
-// machine saw: steps with the drives off and step pulses shorter than the drives need.
+// machine saw: steps with the drives off, step pulses shorter than the drives need and steps
+// faster than the drives can follow.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@
 constexpr int kSimAxes = 5; // XA, YA, XB, YB, rotary
 
 struct SimViolation {
-    enum Kind { STEP_DRIVES_OFF, PULSE_TOO_SHORT };
+    enum Kind { STEP_DRIVES_OFF, PULSE_TOO_SHORT, RATE_TOO_HIGH };
     Kind kind;
     int axis;
     uint64_t tick;
@@ -86,6 +87,9 @@ public:
     void SetRotaryModulus(uint16_t modulus) { rotaryModulus = modulus; }
     // Shortest step pulse the drives take, in ticks.
     void SetMinimumPulse(uint64_t ticks) { minimumPulse = ticks; }
+    // Highest step rate an axis can follow, steps per second (0 = not checked): two steps of one
+    // axis closer together than that are a violation.
+    void SetMaximumRate(uint32_t stepsPerSecond) { maximumRate = stepsPerSecond; }
     // Status input bits 3 to 5 of a printer port; computed from the machine when a function is
     // set (reference and limit switches that follow the positions).
     void SetStatusInputs(int n, uint8_t bits) { statusInputs[n - 1] = bits & 0x38; }
@@ -111,6 +115,15 @@ public:
     void ClearViolations() { violations.clear(); }
 
     uint16_t PrinterPortBase(int n) const override;
+
+    // The machine's state for another process that drives the same machine (the external cut
+    // program): true positions, step counts, the register latches, the controllers' heat, relays
+    // and outputs, and the card bytes. SaveState writes a temporary file and renames it over
+    // path, so a reader never sees half a state; LoadState refuses a missing, short or foreign
+    // file and then changes nothing. Both give a reason in error when they fail.
+    bool SaveState(const std::string &path, std::string &error) const;
+    bool LoadState(const std::string &path, std::string &error);
+    static constexpr size_t kStateBytes = 90;
 
 protected:
     uint8_t Read8(uint16_t port) override;
@@ -140,6 +153,8 @@ private:
     int enableLevel = 1;
     uint16_t rotaryModulus = 4800;
     uint64_t minimumPulse = 2;
+    uint32_t maximumRate = 0;
+    uint64_t lastStep[kSimAxes] = {};
     SimController controllers[2];
 
     // Wiring: per bit, the axis (-1 none) and whether it is a step line; active level per bit.

@@ -374,3 +374,34 @@ TEST(JogRealTime, TimerThreadPlaysEveryStep) {
 }
 
 } // namespace
+
+namespace {
+
+// At the configured limits (maximum speeds, ramp, start-stop rates) the drives never see a step
+// faster than the maximum frequency, a short pulse or a step with the drives off.
+TEST_F(Jog, NoViolationAtTheConfiguredLimits) {
+    sim.SetMaximumRate(hw->maxFrequency);
+    hw->travelLimit[0] = hw->travelLimit[1] = hw->travelLimit[2] = hw->travelLimit[3] = 1000000;
+    EXPECT_EQ(JogSteps(*hw, 4000, 1, 0, 1, 0, hw->maxSpeedX), 1);
+    EXPECT_EQ(JogSteps(*hw, 4000, 1, 1, 1, 1, 60000), 1); // limited to the maxima
+    EXPECT_EQ(MoveTo(*hw, 0, 0, 0, 0, hw->maxSpeedX), 1);
+    EXPECT_EQ(MoveTo(*hw, 3000, 2000, 3000, 100, 60000), 1);
+    EXPECT_EQ(JogRotary(*hw, 90.0f, hw->rotarySpeed), 1);
+    // Every axis arrives, the slower ones too, whose last step may fall a few ticks after the
+    // leading axis's last one.
+    const int32_t targets[4] = {3000, 2000, 3000, 100};
+    for (int axis = 0; axis < 4; ++axis) {
+        EXPECT_EQ(sim.Position(axis), targets[axis]) << axis;
+        EXPECT_EQ(hw->position[axis], targets[axis]) << axis;
+    }
+    for (const SimViolation &v : sim.Violations()) {
+        ADD_FAILURE() << "violation " << v.kind << " on axis " << v.axis << " at " << v.tick;
+    }
+    // The check itself: a step rate above the maximum is seen.
+    sim.SetMaximumRate(100);
+    EXPECT_EQ(MoveTo(*hw, 3100, 2000, 3000, 100, 600), 1);
+    ASSERT_FALSE(sim.Violations().empty());
+    EXPECT_EQ(sim.Violations()[0].kind, SimViolation::RATE_TOO_HIGH);
+}
+
+} // namespace
