@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
+#include "app/config_file.h"
 #include "app/globals.h"
 #include "machine/broadcast.h"
 #include "machine/cut_launcher.h"
@@ -15,10 +17,10 @@
 #include "machine/io_manager.h"
 #include "machine/motion.h"
 #include "machine/port_output.h"
+#include "platform/gfx/palette.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
 
-CutProgramSettings cutProgramSettings;
 ExternalCutProgramRunner externalCutProgramRunner;
 int16_t cutRunAnswer = 0;
 
@@ -48,6 +50,22 @@ CutProgramCall CutProgramCallFrom(const CutProgramSettings &settings) {
         call.argument = params;
     }
     return call;
+}
+
+CutProgramSettings CurrentCutProgramSettings() {
+    CutProgramSettings settings;
+    settings.cutProgramCommand.assign(cutProgramCommand,
+                                      strnlen(cutProgramCommand, sizeof cutProgramCommand));
+    settings.cutProgramParams.assign(cutProgramParams,
+                                     strnlen(cutProgramParams, sizeof cutProgramParams));
+    return settings;
+}
+
+void CutLinkScreen::RestorePalette() {
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t rgb[3] = {paletteRgb[i].red, paletteRgb[i].green, paletteRgb[i].blue};
+        GfxSetDacRegisters(paletteIndexMap[i], 1, rgb);
+    }
 }
 
 void CutLinkIo::RunOutputFunction(int n) {
@@ -117,7 +135,7 @@ CutProgramReadiness CheckCutProgramReady(const std::filesystem::path &directory)
 CutLink::CutLink(HW &hw, CutSharedBlock &block, CutProgramFile &program,
                  CutProgramLauncher &launcher)
     : hw_(hw), block_(block), program_(program), launcher_(launcher),
-      settings_(cutProgramSettings) {}
+      settings_(CurrentCutProgramSettings()) {}
 
 void CutLink::TakePositionsFromBlock() {
     int32_t positions[4];

@@ -70,7 +70,8 @@ struct CutProgramSettings {
     std::string cutProgramCommand;
     std::string cutProgramParams;
 };
-extern CutProgramSettings cutProgramSettings;
+// The two as the general settings file gave them.
+CutProgramSettings CurrentCutProgramSettings();
 
 inline constexpr const char *kDefaultCutProgram = "CUT.EXE";
 inline constexpr const char *kDefaultCutArgument = "CUT.DAT";
@@ -110,7 +111,8 @@ public:
     virtual void MousePresent() {}
     virtual void MousePointer(int) {} // -1200 the ordinary pointer, -1221 back again
     virtual void PostRedisplay() {}   // a redisplay event at the end of the event queue
-    virtual void RestorePalette() {}  // the 16 hardware palette registers again
+    // The 16 screen colours into their hardware registers again, one register per call.
+    virtual void RestorePalette();
     // The two wire marks at mm positions relative to the zero point; bFirst draws mark B first.
     virtual void ShowWireMarks(float, float, float, float, bool) {}
     virtual void PositionDisplayUpdate() {}

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/config_file.h"
 #include "app/globals.h"
 #include "document/settings_temp_dir.h"
 #include "machine/cut_link.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
+#include "platform/gfx/palette.h"
 #include "platform/pc/pci_config.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
@@ -550,6 +552,23 @@ TEST_F(CutLinkTest, TheProgramsIoManagerIsBlockedAroundTheQuestion) {
     EXPECT_EQ(manager.descriptors[IO_FUNCTION_QUESTION_END].active, 1);
     EXPECT_EQ(manager.descriptors[IO_FUNCTION_QUESTION_START].active, 0);
     EXPECT_EQ(manager.descriptors[IO_FUNCTION_PROGRAM_END].active, 1);
+}
+
+TEST_F(CutLinkTest, ThePaletteIsSetAgainAfterTheProgram) {
+    uint8_t garbage[3] = {1, 2, 3};
+    for (int i = 0; i < 16; ++i)
+        GfxSetDacRegisters(paletteIndexMap[i], 1, garbage);
+    PrepareRun();
+    StandInLauncher launcher({Ends(0, {0, 0, 0, 0})});
+    CutLink link(*hw, block, program, launcher);
+    link.RunCutProgram();
+    for (int i = 0; i < 16; ++i) {
+        uint8_t rgb[3];
+        GfxGetDacRegisters(paletteIndexMap[i], 1, rgb);
+        EXPECT_EQ(rgb[0], paletteRgb[i].red & 0x3F) << "colour " << i;
+        EXPECT_EQ(rgb[1], paletteRgb[i].green & 0x3F) << "colour " << i;
+        EXPECT_EQ(rgb[2], paletteRgb[i].blue & 0x3F) << "colour " << i;
+    }
 }
 
 } // namespace

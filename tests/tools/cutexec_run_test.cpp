@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "app/config_file.h"
 #include "document/settings_temp_dir.h"
 #include "machine/cut_launcher.h"
 #include "machine/cut_link.h"
@@ -210,8 +212,9 @@ TEST_F(CutexecRunTest, AMissingProgramFileIsNotStarted) {
 // The cut run's hand-over: the program-wide block and program in the working directory, the
 // settings' command, and the argument left at its default "CUT.DAT" (the file is "cut.dat").
 TEST_F(CutexecRunTest, TheCutRunsHandOverRunsTheProgramWideFiles) {
-    CutProgramSettings saved = cutProgramSettings;
-    cutProgramSettings = {cutexec, ""};
+    ASSERT_LT(cutexec.size(), sizeof cutProgramCommand);
+    std::snprintf(cutProgramCommand, sizeof cutProgramCommand, "%s", cutexec.c_str());
+    cutProgramParams[0] = '\0';
     machineObject = hw.get();
     cutSharedBlock = block;
     ASSERT_TRUE(WriteCutBlockCopy(cutSharedBlock, "."));
@@ -221,7 +224,7 @@ TEST_F(CutexecRunTest, TheCutRunsHandOverRunsTheProgramWideFiles) {
     cutProgram.WriteMoveRecord(target, 0.0f, 0, 600.0f);
     externalCutProgramRunner.RunCutProgram();
     machineObject = nullptr;
-    cutProgramSettings = saved;
+    cutProgramCommand[0] = '\0';
 
     EXPECT_EQ(Messages(), "");
     for (int axis = 0; axis < 4; ++axis) {
