@@ -79,6 +79,8 @@ int16_t MY_ERROR_SYSTEM::ReportError(MY_ERROR_SYSTEM *system, int n, ...) {
         shown.answer = system->script.front();
         system->script.pop_front();
     }
+    // The transcript keeps the recent messages only, so a long run does not grow without end.
+    if (system->transcript.size() >= 1000) system->transcript.erase(system->transcript.begin());
     system->transcript.push_back(shown);
     return shown.answer;
 }
