@@ -270,3 +270,48 @@ TEST(LeadingAxisTest, Cases) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Motion, KeyboardHandlerOfTheMoves) {
+    machineObject = hw.get();
+    RunStateSet(RUN_SIMULATION);
+    hw->simulationSpeed = 95;
+    MotionKeyboardIsr(0x4E); // keypad plus
+    EXPECT_EQ(hw->simulationSpeed, 100);
+    MotionKeyboardIsr(0x1B); // main plus: not above 100
+    EXPECT_EQ(hw->simulationSpeed, 100);
+    hw->simulationSpeed = 3;
+    MotionKeyboardIsr(0x4A); // keypad minus: not below 0
+    EXPECT_EQ(hw->simulationSpeed, 0);
+    RunStateClear(RUN_SIMULATION);
+    hw->simulationSpeed = 20;
+    MotionKeyboardIsr(0x35); // outside a simulation the speed stays
+    EXPECT_EQ(hw->simulationSpeed, 20);
+    RunStateSet(RUN_JOG_END);
+    MotionKeyboardIsr(0x1D); // Ctrl press
+    EXPECT_FALSE(RunStateHas(RUN_JOG_END));
+    EXPECT_EQ(sharedData.keyModifiers.load(), 0x02);
+    MotionKeyboardIsr(0x9D); // Ctrl release
+    EXPECT_TRUE(RunStateHas(RUN_JOG_END));
+    MotionKeyboardIsr(0x38);
+    EXPECT_EQ(sharedData.keyModifiers.load(), 0x01);
+    EXPECT_EQ(sharedData.lastScanCode.load(), 0x38);
+    MotionKeyboardIsr(0x01);
+    EXPECT_TRUE(RunStateHas(RUN_STOP));
+    machineObject = nullptr;
+}
+
+TEST_F(Motion, MillimetreAndDegreeForms) {
+    NoRamp();
+    // 1 mm from the zero point of 5000 steps: 5200 steps; X truncated 0.0001 away from zero.
+    EXPECT_EQ(MoveToMm(*hw, 1.0f, 0.5f, 0.0f, 0.0f, 600), 1);
+    EXPECT_EQ(sim.Position(0), 5200);
+    EXPECT_EQ(sim.Position(1), 5100);
+    EXPECT_EQ(sim.Position(2), 5000);
+    EXPECT_EQ(MoveRotaryDegrees(*hw, 90.0f, 20.0f), 1);
+    EXPECT_EQ(hw->rotaryPosition, 1200);
+    EXPECT_EQ(sim.Position(4), 1200);
+}
+
+} // namespace
