@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "machine/cut_callback.h"
-#include "platform/pc/sim_state_file.h"
+#include "platform/pc/sim_machine.h"
 
 extern char **environ;
 
@@ -103,9 +103,10 @@ void ProcessCutLauncher::ServeOne(CutSharedBlock &block, const std::function<voi
     uint16_t function = got >= 8 ? static_cast<uint16_t>(request[6] | (request[7] << 8)) : 0;
     uint16_t status = ServeCallbackRequest(request, static_cast<size_t>(got), memory_, block, [&] {
         // The machine comes back from the child for the callback and goes back after it.
-        if (sim_) LoadSimState(*sim_, simPath_);
+        std::string ignored;
+        if (sim_) sim_->LoadState(simPath_, ignored);
         serve();
-        if (sim_) SaveSimState(*sim_, simPath_);
+        if (sim_) sim_->SaveState(simPath_, ignored);
     });
     if (status == CALLBACK_DONE) {
         if (observer_) observer_();
@@ -121,8 +122,9 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
                                      int &error) {
     error = 0;
     memory_.Store(block);
-    if (sim_ && !SaveSimState(*sim_, simPath_)) {
-        error = errno;
+    std::string stateError;
+    if (sim_ && !sim_->SaveState(simPath_, stateError)) {
+        error = errno ? errno : EIO;
         return CUT_EXIT_NOT_STARTED;
     }
     std::string program = ResolveCutProgramPath(path);
@@ -207,6 +209,6 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
     // Drain nothing: the child waited for every answer, so no request is left behind.
     CutSharedBlock last = block;
     if (memory_.Load(last)) block = last;
-    if (sim_) LoadSimState(*sim_, simPath_);
+    if (sim_) sim_->LoadState(simPath_, stateError);
     return ExitCodeOf(status);
 }

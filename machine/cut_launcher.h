@@ -17,6 +17,9 @@
 
 class SimMachine;
 
+// The environment variable that names the simulated machine's state file for the child.
+inline constexpr const char *kSimStateVariable = "J8CUT_SIM_STATE";
+
 class ProcessCutLauncher : public CutProgramLauncher {
 public:
     ProcessCutLauncher() = default;

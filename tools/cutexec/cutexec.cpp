@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "machine/cut_block_memory.h"
+#include "machine/cut_launcher.h"
 #include "machine/cut_record.h"
 #include "machine/shared_data.h"
 #include "machine/signal_map.h"
 #include "platform/pc/machine_devices.h"
 #include "platform/pc/pci_config.h"
 #include "platform/pc/sim_machine.h"
-#include "platform/pc/sim_state_file.h"
 #include "platform/pc/tick_clock.h"
 #include "tools/cutexec/cut_executor.h"
 
@@ -117,7 +117,8 @@ void ConfigureFromBlock(const CutSharedBlock &block) {
         sharedData.rotaryModulus = static_cast<uint16_t>(perTurn);
 }
 
-// Drive enable on every port that carries step lines or the controller, as the program does.
+// Drive enable on every port that carries step lines or the controller, at the simulated
+// machine's default level.
 void EnableDrives(PortBus &bus, const CutSharedBlock &block) {
     uint16_t ports[3] = {block.controllerPortAddress, block.stepPortLow, block.stepPortHigh};
     for (int i = 0; i < 3; ++i) {
@@ -170,9 +171,9 @@ int main(int argc, char **argv) {
     const char *statePath = std::getenv(kSimStateVariable);
     if (machine.empty() || machine == "sim") {
         sim = std::make_unique<SimMachine>(&virtualClock);
-        if (statePath && !LoadSimState(*sim, statePath)) {
-            std::fprintf(stderr, "cutexec: the simulated machine's state %s is unreadable\n",
-                         statePath);
+        std::string error;
+        if (statePath && !sim->LoadState(statePath, error)) {
+            std::fprintf(stderr, "cutexec: %s\n", error.c_str());
             return EXEC_BAD_ARGUMENTS;
         }
         devices = {sim.get(), &virtualClock, &noPci};
@@ -194,14 +195,18 @@ int main(int argc, char **argv) {
         sim->SetControllerPort(1, LptOf(*sim, block.controllerPortAddress));
         sim->SetRotaryModulus(sharedData.rotaryModulus);
     }
-    EnableDrives(hw.Bus(), block);
+    // The program enabled the drives before it started us, and a shared simulated machine
+    // brings that state along. Only a simulated machine of our own needs it done here.
+    if (sim && !statePath) EnableDrives(hw.Bus(), block);
 
     CutExecutor executor(hw, memory, block);
     auto saveState = [&] {
-        if (sim && statePath) SaveSimState(*sim, statePath);
+        std::string ignored;
+        if (sim && statePath) sim->SaveState(statePath, ignored);
     };
     auto loadState = [&] {
-        if (sim && statePath) LoadSimState(*sim, statePath);
+        std::string ignored;
+        if (sim && statePath) sim->LoadState(statePath, ignored);
     };
     executor.SetHandOver(saveState, loadState);
     executor.SetKeySource(KeyFromTerminal);
