@@ -61,6 +61,7 @@ protected:
     void Run(CutSharedBlock &b) {
         CutLink link(*hw, b, program, launcher);
         link.SetSettings(settings);
+        link.SetIo(io);
         link.RunCutProgram();
         codes = link.ExitCodes();
     }
@@ -81,6 +82,7 @@ protected:
     ProcessCutLauncher launcher;
     CutProgramSettings settings;
     std::vector<int> codes;
+    CutLinkIo *io = nullptr;
 };
 
 TEST_F(CutexecRunTest, ExecutesTheProgramOnTheSharedMachine) {
@@ -233,6 +235,31 @@ TEST_F(CutexecRunTest, TheCutRunsHandOverRunsTheProgramWideFiles) {
     }
     EXPECT_FALSE(sim.HeatOn());
     EXPECT_FALSE(cutProgram.IsOpen());
+}
+
+// A feed override of 0 holds the wire where it is; the program raises it during a callback (as
+// the override scale does) and the cut goes on.
+TEST_F(CutexecRunTest, AFeedOverrideOfZeroHoldsTheWireUntilItRises) {
+    struct Override : CutLinkIo {
+        void CheckInputs() override {
+            ++calls;
+            if (calls <= 5) heldAt.push_back(block->positions[0]);
+            if (calls == 5) block->speedOverride = 128;
+        }
+        CutSharedBlock *block = nullptr;
+        int calls = 0;
+        std::vector<int32_t> heldAt;
+    } override;
+    override.block = &block;
+    io = &override;
+    block.speedOverride = 0;
+    StartProgram();
+    Move(300, 0, 300, 0, 600.0f);
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(override.heldAt, std::vector<int32_t>(5, 0));
+    EXPECT_EQ(hw->position[0], 300);
+    EXPECT_EQ(sim.Position(2), 300);
 }
 
 } // namespace
