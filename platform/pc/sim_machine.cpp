@@ -1,7 +1,10 @@
 // The simulated machine at register level.
 #include "platform/pc/sim_machine.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 int AxisOfLetter(char c, bool &isStep) {
@@ -293,4 +296,95 @@ void SimMachine::Write8(uint16_t port, uint8_t value) {
         lpt[i].control = value;
         if (c >= 0 && controllers[c].variant) DataLineChanged(controllers[c], i);
     }
+}
+
+namespace {
+constexpr char kStateMagic[8] = {'J', '8', 'S', 'I', 'M', 'S', 'T', 1};
+
+void Put(std::vector<uint8_t> &out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t Get(const uint8_t *&in, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= uint64_t(in[i]) << (8 * i);
+    in += bytes;
+    return value;
+}
+} // namespace
+
+bool SimMachine::SaveState(const std::string &path, std::string &error) const {
+    std::vector<uint8_t> out(kStateMagic, kStateMagic + 8);
+    for (int32_t p : position)
+        Put(out, static_cast<uint32_t>(p), 4);
+    for (uint64_t n : stepCount)
+        Put(out, n, 8);
+    for (const LptRegisters &r : lpt) {
+        Put(out, r.data, 1);
+        Put(out, r.control, 1);
+    }
+    for (const SimController &c : controllers) {
+        Put(out, c.heatOn, 1);
+        Put(out, c.heatValue, 2);
+        Put(out, c.relay[0], 1);
+        Put(out, c.relay[1], 1);
+        Put(out, c.outputA, 1);
+        Put(out, c.outputB, 1);
+    }
+    Put(out, cardOutputs, 1);
+    Put(out, cardInputs, 1);
+    std::string temporary = path + ".tmp";
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        error = temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SimMachine::LoadState(const std::string &path, std::string &error) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    uint8_t bytes[kStateBytes + 1];
+    size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (got != kStateBytes || std::memcmp(bytes, kStateMagic, 8) != 0) {
+        error = path + ": not a machine state of this program";
+        return false;
+    }
+    const uint8_t *in = bytes + 8;
+    for (int32_t &p : position)
+        p = static_cast<int32_t>(Get(in, 4));
+    for (uint64_t &n : stepCount)
+        n = Get(in, 8);
+    for (LptRegisters &r : lpt) {
+        r.data = static_cast<uint8_t>(Get(in, 1));
+        r.control = static_cast<uint8_t>(Get(in, 1));
+    }
+    for (SimController &c : controllers) {
+        c.heatOn = Get(in, 1) != 0;
+        c.heatValue = static_cast<uint16_t>(Get(in, 2));
+        c.relay[0] = Get(in, 1) != 0;
+        c.relay[1] = Get(in, 1) != 0;
+        c.outputA = Get(in, 1) != 0;
+        c.outputB = Get(in, 1) != 0;
+    }
+    cardOutputs = static_cast<uint8_t>(Get(in, 1));
+    cardInputs = static_cast<uint8_t>(Get(in, 1));
+    // Lines that are active now began before this process saw them: no pulse to check.
+    for (bool &active : pulseActive)
+        active = false;
+    return true;
 }

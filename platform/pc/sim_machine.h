@@ -116,6 +116,15 @@ public:
 
     uint16_t PrinterPortBase(int n) const override;
 
+    // The machine's state for another process that drives the same machine (the external cut
+    // program): true positions, step counts, the register latches, the controllers' heat, relays
+    // and outputs, and the card bytes. SaveState writes a temporary file and renames it over
+    // path, so a reader never sees half a state; LoadState refuses a missing, short or foreign
+    // file and then changes nothing. Both give a reason in error when they fail.
+    bool SaveState(const std::string &path, std::string &error) const;
+    bool LoadState(const std::string &path, std::string &error);
+    static constexpr size_t kStateBytes = 90;
+
 protected:
     uint8_t Read8(uint16_t port) override;
     void Write8(uint16_t port, uint8_t value) override;

@@ -1,7 +1,10 @@
 // The simulated machine's registers, wiring and violations, driven by hand.
 #include "platform/pc/sim_machine.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -103,6 +106,89 @@ TEST(SimMachine, ControllerClockRunsOnStatusReads) {
     uint8_t first = sim.In8(0x379) & 0x40;
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(sim.In8(0x379) & 0x40, first);
+}
+
+} // namespace
+
+namespace {
+
+std::string TempPath(const char *name) {
+    char pattern[] = "/tmp/j8simXXXXXX";
+    std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
+    return dir + "/" + name;
+}
+
+std::string ReadAll(const std::string &path) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    if (!f) return bytes;
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+TEST(SimMachineState, ByteExactLayout) {
+    SimMachine sim;
+    sim.SetPosition(0, -2);
+    sim.SetPosition(4, 4799);
+    sim.Out8(0x378, 0x00);
+    sim.Out8(0x37A, 0x0F);
+    sim.Controller(1).heatOn = true;
+    sim.Controller(1).heatValue = 0x0FFF;
+    sim.Controller(2).relay[1] = true;
+    sim.Controller(2).outputB = true;
+    sim.SetCardInputs(0xE1);
+    std::string path = TempPath("machine.sim");
+    std::string error;
+    ASSERT_TRUE(sim.SaveState(path, error)) << error;
+    std::string expected("J8SIMST\x01", 8);
+    expected += std::string("\xFE\xFF\xFF\xFF", 4); // XA -2
+    expected += std::string(12, '\0');              // YA, XB, YB
+    expected += std::string("\xBF\x12\x00\x00", 4); // rotary 4799
+    expected += std::string(40, '\0');              // step counts
+    expected += std::string("\x00\x0F\x00\x0C\x00\x0C", 6);
+    expected += std::string("\x01\xFF\x0F\x00\x00\x00\x00", 7);
+    expected += std::string("\x00\x00\x00\x00\x01\x00\x01", 7);
+    expected += std::string("\x00\xE1", 2);
+    ASSERT_EQ(expected.size(), SimMachine::kStateBytes);
+    EXPECT_EQ(ReadAll(path), expected);
+
+    SimMachine other;
+    ASSERT_TRUE(other.LoadState(path, error)) << error;
+    EXPECT_EQ(other.Position(0), -2);
+    EXPECT_EQ(other.Position(4), 4799);
+    EXPECT_TRUE(other.HeatOn());
+    EXPECT_TRUE(other.DrivesEnabled(0));
+    EXPECT_TRUE(other.Controller(2).outputB);
+    EXPECT_EQ(other.In8(0x37A), 0x0F);
+    std::remove(path.c_str());
+}
+
+TEST(SimMachineState, DamagedFilesChangeNothing) {
+    std::string path = TempPath("machine.sim");
+    std::string error;
+    SimMachine sim;
+    sim.SetPosition(1, 77);
+    EXPECT_FALSE(sim.LoadState(path, error)); // missing
+    EXPECT_NE(error.find(path), std::string::npos);
+    SimMachine saved;
+    saved.SetPosition(1, 5);
+    ASSERT_TRUE(saved.SaveState(path, error));
+    std::string bytes = ReadAll(path);
+    const std::string damaged[] = {bytes.substr(0, 50), "X" + bytes.substr(1), bytes + "!"};
+    for (const std::string &d : damaged) {
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        std::fwrite(d.data(), 1, d.size(), f);
+        std::fclose(f);
+        EXPECT_FALSE(sim.LoadState(path, error)) << d.size();
+        EXPECT_EQ(sim.Position(1), 77);
+    }
+    // A directory that cannot be written to leaves the old state file as it was.
+    EXPECT_FALSE(saved.SaveState("/nonexistent-dir/machine.sim", error));
+    std::remove(path.c_str());
 }
 
 } // namespace
