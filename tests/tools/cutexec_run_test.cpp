@@ -6,8 +6,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 
 #include "app/config_file.h"
 #include "document/settings_temp_dir.h"
@@ -18,6 +21,8 @@
 #include "platform/pc/pci_config.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
+
+extern char **environ;
 
 namespace {
 
@@ -260,6 +265,39 @@ TEST_F(CutexecRunTest, AFeedOverrideOfZeroHoldsTheWireUntilItRises) {
     EXPECT_EQ(override.heldAt, std::vector<int32_t>(5, 0));
     EXPECT_EQ(hw->position[0], 300);
     EXPECT_EQ(sim.Position(2), 300);
+}
+
+// Started by hand with something that is no run block, it ends at once with code 3.
+TEST(CutexecArguments, NoRunBlockEndsWithCode3) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no arguments", {}},
+        {"a block that is no number", {"cut.dat", "seven"}},
+        {"a number that is no descriptor", {"cut.dat", "999"}},
+        {"standard input as the block", {"cut.dat", "0"}},
+        {"one argument too many", {"cut.dat", "0", "x"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> all = {cutexec};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, cutexec.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 3) << c.name;
+    }
 }
 
 } // namespace

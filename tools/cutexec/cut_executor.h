@@ -31,6 +31,7 @@ enum : int {
     EXEC_BAD_ARGUMENTS = 3, // no usable run block or argument list
     EXEC_BAD_PROGRAM = 4,   // the cut program is missing, damaged or has no resume point
     EXEC_LOST_PROGRAM = 5,  // the callback failed: the program is gone
+    EXEC_FAILED = 6,        // an internal failure during the run
 };
 
 // A J8_HW for the link routines only (the executor never moves through the hardware object).

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -249,7 +250,14 @@ int main(int argc, char **argv) {
         resumeHeat = point.heatValue;
     }
 
-    int code = executor.Run(program.records, first, resumeHeat);
+    int code = EXEC_DONE;
+    try {
+        code = executor.Run(program.records, first, resumeHeat);
+    } catch (const std::exception &e) {
+        // Out of memory or the like in the middle of a cut: no resume point, but the heat.
+        std::fprintf(stderr, "cutexec: %s\n", e.what());
+        return finish(EXEC_FAILED);
+    }
     if (code == EXEC_INTERRUPTED || code == EXEC_INPUT_EVENT || code == EXEC_STOP_POINT) {
         ResumePoint point{static_cast<uint32_t>(executor.ResumeIndex()), executor.ResumeHeat()};
         if (!SaveResumePoint(resumePath.string(), point, bytes)) {
