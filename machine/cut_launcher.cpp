@@ -96,6 +96,11 @@ uint16_t ServeCallbackRequest(const uint8_t *request, size_t size, CutBlockMemor
     return CALLBACK_DONE;
 }
 
+void ProcessCutLauncher::PassOnStopRequest() {
+    if (stopSent_ || !child_ || !stopRequest_ || !stopRequest_()) return;
+    stopSent_ = kill(child_, SIGTERM) == 0;
+}
+
 void ProcessCutLauncher::ServeOne(CutSharedBlock &block, const std::function<void()> &serve) {
     uint8_t request[kCallbackFrameSize + 1];
     ssize_t got = recv(programEnd_, request, sizeof request, MSG_DONTWAIT);
@@ -110,6 +115,7 @@ void ProcessCutLauncher::ServeOne(CutSharedBlock &block, const std::function<voi
     });
     if (status == CALLBACK_DONE) {
         if (observer_) observer_();
+        PassOnStopRequest();
     } else {
         ++refused_;
     }
@@ -188,8 +194,10 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
     }
 
     child_ = pid;
+    stopSent_ = false;
     int status = 0;
     for (;;) {
+        PassOnStopRequest();
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) {

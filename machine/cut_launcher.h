@@ -32,6 +32,10 @@ public:
     }
     // Called in the program after every served callback (tests watch the run through it).
     void SetCallbackObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+    // Asked while the child runs (between polls and at every callback): true when the operator
+    // wants the run stopped. The child is then told once with SIGTERM, which it takes like Esc:
+    // it switches the heat off and ends with 100.
+    void SetStopRequest(std::function<bool()> request) { stopRequest_ = std::move(request); }
     // The running child, 0 when none.
     pid_t ChildPid() const { return child_; }
     // Requests that were refused (malformed or of an unknown function).
@@ -47,6 +51,7 @@ public:
 
 private:
     void ServeOne(CutSharedBlock &block, const std::function<void()> &serve);
+    void PassOnStopRequest();
 
     CutBlockMemory memory_;
     int programEnd_ = -1; // our end of the callback socket
@@ -56,6 +61,8 @@ private:
     SimMachine *sim_ = nullptr;
     std::string simPath_;
     std::function<void()> observer_;
+    std::function<bool()> stopRequest_;
+    bool stopSent_ = false;
 };
 
 // Serves one request frame: a valid request with a valid block in memory loads the block,

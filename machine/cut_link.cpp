@@ -18,6 +18,7 @@
 #include "machine/motion.h"
 #include "machine/port_output.h"
 #include "platform/gfx/palette.h"
+#include "platform/pc/input_pump.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
 
@@ -29,6 +30,7 @@ constexpr int kPointerOrdinary = -1200;
 constexpr int kPointerBack = -1221;
 constexpr int kVideoText = 0;
 constexpr int kVideoGraphics = 4;
+constexpr uint16_t kKeyEsc = 0x011B;  // BIOS scan << 8 | character
 constexpr float kMaxHeatValue = 6.0f; // the hardware object holds heat values at 0 to 6
 
 std::string Limited(const std::string &text) {
@@ -378,6 +380,15 @@ void RunCutProgram() {
                 ("j8cut-sim-" + std::to_string(getpid()) + ".state");
     }
     launcher.ShareSimulatedMachine(sim, state.string());
+    // The screen's keys still reach this program while the external one runs: Esc stops it.
+    launcher.SetStopRequest([] {
+        PollInput();
+        while (uint16_t key = BiosKeyWaiting()) {
+            BiosReadKey();
+            if (key == kKeyEsc) return true;
+        }
+        return false;
+    });
     CutLink link(*machineObject, cutSharedBlock, cutProgram, launcher);
     link.RunCutProgram();
     if (sim) {

@@ -267,6 +267,29 @@ TEST_F(CutexecRunTest, AFeedOverrideOfZeroHoldsTheWireUntilItRises) {
     EXPECT_EQ(sim.Position(2), 300);
 }
 
+// Esc on the program's screen while the external program runs: the link tells the child, which
+// switches the heat off and ends as interrupted.
+TEST_F(CutexecRunTest, AStopRequestOfTheProgramInterruptsTheChild) {
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 10);
+    program.WriteWaitRecord(60000);
+    Move(400, 300, 380, 290, 600.0f);
+    bool asked = false;
+    launcher.SetStopRequest([&] {
+        asked = asked || sim.HeatOn();
+        return asked;
+    });
+    bool heatOffAfterStop = false;
+    launcher.SetCallbackObserver([&] { heatOffAfterStop = asked && !sim.HeatOn(); });
+    messageSystem->Script({ANSWER_CANCEL});
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{100});
+    EXPECT_EQ(Messages(), "56() ");
+    EXPECT_TRUE(heatOffAfterStop);
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_EQ(sim.Position(0), 0); // stopped in the wait, before the move
+}
+
 // Started by hand with something that is no run block, it ends at once with code 3.
 TEST(CutexecArguments, NoRunBlockEndsWithCode3) {
     struct Case {
