@@ -361,6 +361,11 @@ void CutDrawing(HW &hw) {
 void StandInCutProgramRunner::RunCutProgram() {
     ++calls;
     cutProgram.Finish();
+    // Nothing ran the program: the machine stands where the run block says it stood.
+    if (machineObject) {
+        MachinePositionsFromBlock(cutSharedBlock, machineObject->position);
+        machineObject->rotaryPosition = static_cast<uint16_t>(cutSharedBlock.rotaryPosition);
+    }
 }
 
 CutRunUi &CutUi() {

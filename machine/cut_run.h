@@ -75,7 +75,8 @@ public:
 };
 
 // Hands the written cut program and run block to the external cut program. The stand-in in
-// place until the link is wired finishes the program file and records the call.
+// place until the link is wired finishes the program file, records the call and, as nothing
+// moved the machine, takes the positions back from the run block.
 class CutProgramRunner {
 public:
     virtual ~CutProgramRunner() = default;

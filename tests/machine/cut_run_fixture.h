@@ -61,22 +61,7 @@ protected:
         ResetSharedData();
         HW::missingSettingsHandler = nullptr;
         hw = new HW;
-        machineObject = hw;
-        hw->wireGuideDistance = 500;
-        hw->pulleyCorrection = 0;
-        hw->stepsPerUnit[0] = hw->stepsPerUnit[1] = 100;
-        hw->stepsPerUnit[2] = 3600; // 10 steps per degree
-        for (int i = 0; i < 4; ++i) {
-            hw->zeroPoint[i] = 10000;
-            hw->position[i] = 10000;
-            hw->travelLimit[i] = 200000;
-            sharedData.axisStepCounters[i].store(10000);
-        }
-        hw->travel[0] = hw->travel[1] = 2000;
-        hw->maxPathSpeed = 500;
-        hw->maxSpeedX = hw->maxSpeedY = 1000;
-        hw->cutSpeed = 300;
-        hw->simulationSpeed = 100;
+        Configure();
         workpieceBlock.SetFaces(100, 50, 100, 50, 0, 0);
         workpieceBlock.SetRegionCount(1);
         workpieceBlock.length = 100;
@@ -119,6 +104,26 @@ protected:
         std::filesystem::current_path(old);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+
+    // The machine of every test: 100 steps per mm, zero points and positions at 10,000 steps.
+    void Configure() {
+        machineObject = hw;
+        hw->wireGuideDistance = 500;
+        hw->pulleyCorrection = 0;
+        hw->stepsPerUnit[0] = hw->stepsPerUnit[1] = 100;
+        hw->stepsPerUnit[2] = 3600; // 10 steps per degree
+        for (int i = 0; i < 4; ++i) {
+            hw->zeroPoint[i] = 10000;
+            hw->position[i] = 10000;
+            hw->travelLimit[i] = 200000;
+            sharedData.axisStepCounters[i].store(10000);
+        }
+        hw->travel[0] = hw->travel[1] = 2000;
+        hw->maxPathSpeed = 500;
+        hw->maxSpeedX = hw->maxSpeedY = 1000;
+        hw->cutSpeed = 300;
+        hw->simulationSpeed = 100;
     }
 
     // A cut element on a layer whose kerf path is given (as the preparation leaves it: kerf
