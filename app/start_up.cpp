@@ -1,0 +1,481 @@
+// Start-up, main loop and shutdown.
+#include "app/start_up.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config_file.h"
+#include "app/main_window.h"
+#include "app/recent_files.h"
+#include "app/shell_standins.h"
+#include "document/import_list.h"
+#include "document/undo.h"
+#include "machine/hw.h"
+#include "machine/io_manager.h"
+#include "machine/shared_data.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/surface.h"
+#include "platform/kit/cursor.h"
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/keyboard.h"
+#include "platform/kit/language.h"
+#include "platform/kit/storage.h"
+#include "platform/pc/machine_devices.h"
+#include "platform/screen/screen.h"
+#include "ui/message.h"
+
+char resourceFileName[80] = "";
+int16_t guardsEnabled = 1;
+int16_t displayMode = DISPLAY_VGA;
+int16_t helpEditMode = 0;
+uint16_t languageCode = 0;
+int32_t swapFileSize = 0;
+ZIL_LANGUAGE *messageTable = nullptr;
+UI_DISPLAY *guiDisplay = nullptr;
+UI_EVENT_MANAGER *guiEventManager = nullptr;
+ShellWindowManager *guiWindowManager = nullptr;
+UI_HELP_SYSTEM *kitHelpSystem = nullptr;
+void (*exitHandlerTrace)(const char *name) = nullptr;
+
+namespace {
+
+// What start-up made beside the globals, and what it replaced, so that the exit handlers can
+// put things back.
+std::unique_ptr<Screen> screen;
+ZIL_STORAGE *resourceStorage = nullptr;
+ImportListe *startImportList = nullptr;
+MY_ERROR_SYSTEM *startMessageSystem = nullptr;
+
+void Trace(const char *name) {
+    if (exitHandlerTrace) exitHandlerTrace(name);
+}
+
+bool IsOption(const char *arg) {
+    return arg[0] == '-' || arg[0] == '/';
+}
+
+bool IsLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+bool Exists(const char *name) {
+    struct stat st;
+    return name[0] && stat(name, &st) == 0;
+}
+
+// ISO 8859-1 to the text screen's UTF-8.
+std::string ToTerminal(const char *latin1) {
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(latin1); *p; ++p) {
+        if (*p < 0x80) {
+            out += char(*p);
+        } else {
+            out += char(0xC0 | *p >> 6);
+            out += char(0x80 | (*p & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A key on the text screen; Esc gives 27. Without a terminal there is no one to wait for.
+int WaitForKey() {
+    if (!isatty(STDIN_FILENO)) return 0;
+    std::fflush(stdout);
+    return std::getchar();
+}
+
+// The machine settings file is missing: the operator goes on with defaults or ends with Esc.
+bool AskMachineDefaults() {
+    PrintMessage(TEXT_NO_MACHINE_FILE);
+    return WaitForKey() != 27;
+}
+
+// Free memory in bytes, as the system reports what it can still give.
+int64_t FreeMemory() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    int64_t kb;
+    std::string unit;
+    while (in >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+    return INT64_MAX;
+}
+
+// The handle test: open a file again and again, up to 40 times, until an open fails.
+int CountOpenableFiles(const char *name) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 64 && limit.rlim_max >= 64) {
+        limit.rlim_cur = 64;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    std::vector<int> handles;
+    while (handles.size() < 40) {
+        int fd = open(name, O_RDONLY);
+        if (fd <= 0) break;
+        handles.push_back(fd);
+    }
+    int count = int(handles.size());
+    while (!handles.empty()) {
+        close(handles.back());
+        handles.pop_back();
+    }
+    return count;
+}
+
+void ShowLogo(const char *name, int x, int y) {
+    ZIL_STORAGE_OBJECT object(*resourceStorage, name, ZIL_CLASS_IMAGE);
+    if (object.objectError) return;
+    uint16_t unused;
+    uint8_t header[GFX_IMAGE_HEADER_SIZE];
+    GfxImage image;
+    if (object.Load(&unused) < 0 || object.Load(header, 1, GFX_IMAGE_HEADER_SIZE) < 0 ||
+        GfxDecodeImageHeader(header, image) != GFX_IMAGE_OK)
+        return;
+    uint32_t words = GfxImageHeaderDataSize(header) / 2 + 1;
+    if (words * 2 > object.Remaining()) return;
+    std::vector<uint8_t> pixels(words * 2);
+    if (object.Load(pixels.data(), 2, int(words)) < 0) return;
+    std::copy_n(pixels.begin(), image.DataSize(), image.data.begin());
+    GfxPutImage(&image, x, y, GFX_PUT_CENTRED | GFX_PUT_COPY);
+}
+
+} // namespace
+
+void ResetStartUpValues() {
+    resourceFileName[0] = '\0';
+    guardsEnabled = 1;
+    displayMode = DISPLAY_VGA;
+    helpEditMode = 0;
+    languageCode = 0;
+    swapFileSize = 0;
+}
+
+void CommandLineFirstPass(int argc, char **argv) {
+    resourceFileName[0] = '\0';
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!IsOption(arg)) continue;
+        switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
+        case 'f':
+            guardsEnabled = 0;
+            break;
+        case 'l': {
+            // File names are compared without regard to case, as DOS does; the files are
+            // named in upper case.
+            std::string code = arg + 2;
+            for (char &c : code)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::snprintf(resourceFileName, sizeof resourceFileName, "RES_%s.DAT", code.c_str());
+            if (IsLetter(arg[2]) && IsLetter(arg[3]))
+                languageCode = uint16_t(std::toupper(static_cast<unsigned char>(arg[2])) << 8 |
+                                        std::toupper(static_cast<unsigned char>(arg[3])));
+            break;
+        }
+        case 'r': {
+            char path[256] = "";
+            if (std::sscanf(arg + 2, "%255s", path) == 1 && Exists(path) &&
+                std::strlen(path) < sizeof resourceFileName)
+                std::strcpy(resourceFileName, path);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool CommandLineSecondPass(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!IsOption(arg)) return false;
+        switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
+        case 'f':
+            guardsEnabled = 0;
+            break;
+        case 'l':
+        case 'r':
+            break;
+        case 'h':
+            if (arg[2] == '1')
+                displayMode = DISPLAY_800;
+            else if (arg[2] == '2')
+                displayMode = DISPLAY_1024;
+            else if (arg[2] == 'e')
+                helpEditMode = 1;
+            break;
+        case 'v':
+            displayMode = int16_t(displayMode | DISPLAY_FLAG_V);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+int CountryCode() {
+    const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char *n : names) {
+        const char *v = std::getenv(n);
+        if (!v || !*v) continue;
+        std::string s = v;
+        if (s.rfind("de_AT", 0) == 0) return 43;
+        if (s.rfind("de_CH", 0) == 0) return 41;
+        if (s.rfind("de", 0) == 0) return 49;
+        return 1;
+    }
+    return 1;
+}
+
+void ChooseResourceFile(int countryCode) {
+    if (!resourceFileName[0] && (countryCode == 41 || countryCode == 43 || countryCode == 49)) {
+        std::strcpy(resourceFileName, "RES_DE.DAT");
+        CheckResourceFile("RES_DE.DAT", resourceFileName, &languageCode);
+    }
+    if (resourceFileName[0] && Exists(resourceFileName)) return;
+    // The first resource file of the current directory; names as DOS matches them, in a fixed
+    // order.
+    std::vector<std::string> names;
+    if (DIR *dir = opendir(".")) {
+        while (dirent *e = readdir(dir)) {
+            std::string n = e->d_name;
+            if (n.size() >= 8 && strncasecmp(n.c_str(), "RES_", 4) == 0 &&
+                strcasecmp(n.c_str() + n.size() - 4, ".DAT") == 0)
+                names.push_back(n);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string &n : names) {
+        struct stat st;
+        if (stat(n.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (CheckResourceFile(n.c_str(), resourceFileName, &languageCode)) return;
+    }
+}
+
+int32_t SwapFileSizeFor(int64_t freeDiskBytes) {
+    if (freeDiskBytes <= 2097152) return 0;
+    int64_t size = 2097152;
+    if (freeDiskBytes < 4194304) size = freeDiskBytes / 2 / 1048576 * 1048576;
+    return size > 1048576 ? int32_t(size) : 0;
+}
+
+void PrintMessage(int n, ...) {
+    const char *text = messageTable ? messageTable->GetMessage(uint16_t(n)) : nullptr;
+    if (!text) return;
+    char converted[512];
+    std::snprintf(converted, sizeof converted, "%s", ToTerminal(text).c_str());
+    char out[512];
+    va_list args;
+    va_start(args, n);
+    std::vsnprintf(out, sizeof out, converted, args);
+    va_end(args);
+    std::printf("%s", out);
+    std::fflush(stdout);
+}
+
+void PrintUsage() {
+    std::printf("\a\nJ8CUT %s %s\n\n", "4-Achsen-Schneideprogramm", "Version 4.6");
+    PrintMessage(TEXT_USAGE);
+    std::exit(1);
+}
+
+void AtExitSwap() {
+    Trace("AtExitSwap");
+    // There is no virtual-memory swap file to give back on this system.
+    swapFileSize = 0;
+}
+
+void AtExitStorage() {
+    Trace("AtExitStorage");
+    if (kitResourceStorage == resourceStorage) kitResourceStorage = nullptr;
+    if (kitLanguageStorage == resourceStorage) kitLanguageStorage = nullptr;
+    ZIL_LANGUAGE::ResetKitTexts();
+    delete resourceStorage;
+    resourceStorage = nullptr;
+    delete messageTable;
+    messageTable = nullptr;
+}
+
+void AtExitMachine() {
+    Trace("AtExitMachine");
+    delete machineObject;
+    machineObject = nullptr;
+}
+
+void AtExitLists() {
+    Trace("AtExitLists");
+    if (startImportList) {
+        delete importList;
+        importList = startImportList;
+        startImportList = nullptr;
+    }
+    delete recentFiles;
+    recentFiles = nullptr;
+}
+
+void AtExitGui() {
+    Trace("AtExitGui");
+    delete ioManager;
+    ioManager = nullptr;
+    if (startMessageSystem) {
+        delete messageSystem;
+        messageSystem = startMessageSystem;
+        startMessageSystem = nullptr;
+    }
+    delete kitHelpSystem;
+    kitHelpSystem = nullptr;
+    delete guiWindowManager;
+    guiWindowManager = nullptr;
+    delete guiEventManager;
+    guiEventManager = nullptr;
+    delete guiDisplay;
+    guiDisplay = nullptr;
+    SetCurrentScreen(nullptr);
+    screen.reset();
+}
+
+int J8CutMain(int argc, char **argv) {
+    // 1, 2: a swap file only when memory is short; this system pages by itself, so the size it
+    // would take is never used.
+    swapFileSize = 0;
+    std::atexit(AtExitSwap);
+
+    // 3 to 5: the resource file.
+    CommandLineFirstPass(argc, argv);
+    ChooseResourceFile(resourceFileName[0] ? 0 : CountryCode());
+
+    // 6, 7: the resource storage and its texts.
+    std::atexit(AtExitStorage);
+    // No name at all is no file; the storage is not asked to search for it.
+    if (resourceFileName[0]) resourceStorage = new ZIL_STORAGE(resourceFileName, UIS_READ);
+    if (!resourceStorage || resourceStorage->storageError != ZIL_STORAGE_OK) {
+        std::printf("Resourcedatei %s nicht gefunden\n", resourceFileName);
+        return -1;
+    }
+    kitResourceStorage = kitLanguageStorage = resourceStorage;
+    ZIL_LANGUAGE::ResetKitTexts();
+    messageTable = new ZIL_LANGUAGE("MESSAGES", resourceStorage);
+
+    // 8: enough files can be open at once. The undo file exists from the undo buffer's start;
+    // where it could not be made, the resource file serves.
+    if (guardsEnabled == 1) {
+        const char *probe = Exists(undoBuffer.FileName().c_str()) ? undoBuffer.FileName().c_str()
+                                                                  : resourceFileName;
+        if (CountOpenableFiles(probe) < 21) {
+            PrintMessage(TEXT_TOO_FEW_FILES);
+            std::printf("\n");
+            return -1;
+        }
+    }
+
+    // 9: the machine object, on the machine the environment names.
+    // The machine's devices are made before the handler that deletes the machine object is
+    // registered, so that they are still there when it runs.
+    std::string error;
+    const char *machine = std::getenv("J8CUT_MACHINE");
+    if (!SelectMachineDevices(machine ? machine : "", error)) {
+        std::printf("J8CUT_MACHINE: %s\n", error.c_str());
+        return -1;
+    }
+    DefaultMachineDevices();
+    std::atexit(AtExitMachine);
+    HW::missingSettingsHandler = AskMachineDefaults;
+    machineObject = new HW;
+
+    // 10, 11: the lists, and a warning when memory is short.
+    std::atexit(AtExitLists);
+    recentFiles = new FileListe;
+    startImportList = importList;
+    importList = new ImportListe;
+    int64_t freeMemory = FreeMemory();
+    if (freeMemory < 1000000) {
+        PrintMessage(TEXT_LOW_MEMORY, int32_t(freeMemory / 1024));
+        WaitForKey();
+    }
+
+    // 12: the display options; anything else ends here with the usage text.
+    if (!CommandLineSecondPass(argc, argv)) PrintUsage();
+
+    // 13 to 18: the machine's start, the screen and the display, the start logo.
+    std::atexit(AtExitGui);
+    machineObject->Init();
+    screen = OpenScreenFromEnvironment(&error);
+    if (!screen) {
+        std::printf("Bildschirm: %s\n", error.c_str());
+        return -1;
+    }
+    SetCurrentScreen(screen.get());
+    guiDisplay = new UI_DISPLAY(displayMode);
+    if (!guiDisplay->installed) {
+        std::printf("Grafikmodus %#x nicht verfügbar\n", unsigned(displayMode));
+        return -1;
+    }
+    sharedData.isrMarkersEnabled = GfxBiosVideoMode() == 18 ? 1 : 0;
+    guiDisplay->cellHeight = 22;
+    if (machineObject->mechanicsType != 8) {
+        resourceStorage->ChDir(ZIL_DIRECTORY_LOGO);
+        ShowLogo("logo", guiDisplay->columns / 2, guiDisplay->lines / 2);
+        screen->Flush();
+    }
+
+    // 19 to 22: the event manager with its devices, the window manager, help and messages.
+    guiEventManager = new UI_EVENT_MANAGER(guiDisplay, 100);
+    guiEventManager->Add(new UID_KEYBOARD(EV_DEVICE_ON));
+    guiEventManager->Add(new UID_MOUSE(EV_DEVICE_ON, -1202));
+    guiEventManager->Add(new UID_CURSOR(EV_DEVICE_OFF, CURSOR_INSERT));
+    guiWindowManager = new ShellWindowManager(guiDisplay, guiEventManager, ExitCallback);
+    kitBreakEvent = 0;
+    kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
+    startMessageSystem = messageSystem;
+    messageSystem = new MY_ERROR_SYSTEM;
+
+    // 23, 24: the general settings; a first event may already end the program.
+    ReadConfigFile();
+    UI_EVENT event;
+    if (guiEventManager->Get(event, Q_NO_BLOCK) == KIT_GET_OK &&
+        guiWindowManager->Event(event) == KIT_EVENT_EXIT)
+        return 0;
+
+    // 25 to 28: the electronics, the I/O manager, the main window, the start outputs.
+    machineObject->StartControllerOutputs();
+    ioManager = new IO_Manager;
+    auto *window = new MAIN_WINDOW;
+    guiWindowManager->Add(window);
+    guiWindowManager->screenID = window->screenID;
+    ioManager->Event(UI_EVENT(EV_DEVICE_ON));
+    ioManager->RunOutputFunction(OUT_PROGRAM_START);
+
+    // The one event loop of the program.
+    EVENT_TYPE answer;
+    do {
+        if (guiEventManager->Get(event, Q_BLOCK) == KIT_GET_NO_INPUT) {
+            std::printf("keine Eingabe mehr\n");
+            std::exit(3);
+        }
+        answer = guiWindowManager->Event(event);
+    } while (answer != KIT_EVENT_EXIT);
+
+    // Shutdown; the exit handlers delete the rest.
+    guiWindowManager->Subtract(window);
+    delete window;
+    ioManager->RunOutputFunction(OUT_PROGRAM_END);
+    WriteConfigFile();
+    return 0;
+}

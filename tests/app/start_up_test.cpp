@@ -1,0 +1,185 @@
+// Start-up: the two passes over the command line with the choice of the resource file, the
+// order of the exit handlers, and whole runs of the program on the headless screen.
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace {
+
+const std::string kResourceFile = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+const std::string kProgram = std::string(J8_BINARY_DIR) + "/j8cut";
+
+uint16_t Code(const char *two) {
+    return uint16_t(two[0] << 8 | two[1]);
+}
+
+struct Arguments {
+    explicit Arguments(const std::vector<std::string> &args) : text(args) {
+        text.insert(text.begin(), "j8cut");
+        for (std::string &s : text)
+            pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+    }
+    int Count() const { return int(text.size()); }
+    char **Vector() { return pointers.data(); }
+    std::vector<std::string> text;
+    std::vector<char *> pointers;
+};
+
+void TraceToStderr(const char *name) {
+    std::fprintf(stderr, "%s\n", name);
+}
+
+} // namespace
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetStartUpValues();
+        std::filesystem::copy_file(kResourceFile, "RES_DE.DAT");
+    }
+    WorkingDirectory dir;
+};
+
+TEST_F(StartUpTest, ArgumentVectorsGiveLanguageResourceFileDisplayModeFlagsAndStatus) {
+    std::filesystem::copy_file(kResourceFile, "RES_EN.DAT");
+    std::filesystem::create_directory("sub");
+    std::filesystem::copy_file(kResourceFile, "sub/OTHER.DAT");
+    WriteText("RES_XX.DAT", "not a resource file");
+    struct Case {
+        std::vector<std::string> args;
+        int country;
+        const char *resource;
+        const char *language; // null: 0
+        int16_t display;
+        int16_t guards, helpEdit;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 0},
+        {{}, 1, "RES_DE.DAT", "DE", 4, 1, 0, 0}, // the first file of the directory
+        {{"-len"}, 49, "RES_EN.DAT", "EN", 4, 1, 0, 0},
+        {{"/LEN"}, 49, "RES_EN.DAT", "EN", 4, 1, 0, 0},
+        {{"-lfr"}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 0}, // no such file: the directory's first
+        {{"-lxx"}, 49, "RES_XX.DAT", "XX", 4, 1, 0, 0}, // exists: start-up refuses it later
+        {{"-l1"}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 0},
+        {{"-rsub/OTHER.DAT"}, 49, "sub/OTHER.DAT", nullptr, 4, 1, 0, 0},
+        {{"-rnothere.dat"}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 0},
+        {{"-h1"}, 49, "RES_DE.DAT", "DE", 0x102, 1, 0, 0},
+        {{"-H2", "-v"}, 49, "RES_DE.DAT", "DE", 0x4104, 1, 0, 0},
+        {{"-he"}, 49, "RES_DE.DAT", "DE", 4, 1, 1, 0},
+        {{"-h"}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 0},
+        {{"-h3"}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 0},
+        {{"-f", "/F"}, 49, "RES_DE.DAT", "DE", 4, 0, 0, 0},
+        {{"-x"}, 49, "RES_DE.DAT", "DE", 4, 1, 0, 1},
+        {{"-f", "datei.tkx"}, 49, "RES_DE.DAT", "DE", 4, 0, 0, 1},
+        {{"-v", "-"}, 49, "RES_DE.DAT", "DE", 0x4004, 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        ResetStartUpValues();
+        Arguments a(c.args);
+        CommandLineFirstPass(a.Count(), a.Vector());
+        ChooseResourceFile(resourceFileName[0] ? 0 : c.country);
+        int status = CommandLineSecondPass(a.Count(), a.Vector()) ? 0 : 1;
+        std::string name;
+        for (const std::string &s : c.args)
+            name += s + " ";
+        SCOPED_TRACE("arguments: " + name);
+        EXPECT_STREQ(resourceFileName, c.resource);
+        EXPECT_EQ(languageCode, c.language ? Code(c.language) : 0);
+        EXPECT_EQ(displayMode, c.display);
+        EXPECT_EQ(guardsEnabled, c.guards);
+        EXPECT_EQ(helpEditMode, c.helpEdit);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST_F(StartUpTest, SwapFileSizes) {
+    struct Case {
+        int64_t freeDisk;
+        int32_t size;
+    };
+    const Case cases[] = {{1000000, 0}, {2097152, 0},       {2097153, 0},
+                          {4194303, 0}, {4194304, 2097152}, {100000000, 2097152}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SwapFileSizeFor(c.freeDisk), c.size) << c.freeDisk;
+}
+
+// Whole runs in a child process: the exit handlers run in reverse order of registration, and
+// only those registered before the way out.
+TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
+    WriteText("D8IVU.CFG", "");
+    WriteText("exit.txt", "wait 50\nkey 0x6B00\n"); // Alt+F4: the exit command
+    setenv("J8CUT_SCREEN", "headless", 1);
+    setenv("J8CUT_SCRIPT", "exit.txt", 1);
+    setenv("J8CUT_MACHINE", "sim", 1);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char *trace;
+    };
+    const Case cases[] = {
+        {{}, 0, "^AtExitGui\nAtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
+        {{"-q"}, 1, "^AtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
+        {{"-rnothere.dat", "-lfr"}, 0, "^AtExitGui\nAtExitLists\nAtExitMachine"},
+    };
+    for (const Case &c : cases) {
+        Arguments a(c.args);
+        EXPECT_EXIT(
+            {
+                exitHandlerTrace = TraceToStderr;
+                std::exit(J8CutMain(a.Count(), a.Vector()));
+            },
+            ::testing::ExitedWithCode(c.status), c.trace)
+            << a.Count();
+    }
+    std::filesystem::remove("RES_DE.DAT");
+    Arguments none({});
+    EXPECT_EXIT(
+        {
+            exitHandlerTrace = TraceToStderr;
+            std::exit(J8CutMain(none.Count(), none.Vector()) == -1 ? 9 : 0);
+        },
+        ::testing::ExitedWithCode(9), "^AtExitStorage\nAtExitSwap\n$");
+}
+
+// The program itself, as scripts/run starts it: headless, ending on the exit command.
+TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the program is not built";
+    WriteText("exit.txt", "wait 100\nsnapshot shown.png\nkey 0x6B00\n");
+    std::string env = "J8CUT_SCREEN=headless J8CUT_SCRIPT=exit.txt J8CUT_MACHINE=sim ";
+    std::string run = env + kProgram + " </dev/null >out.txt 2>&1";
+
+    // The first start asks message 108; until it can be answered from the script the message
+    // is closed without a button, and the program ends with exit code 1.
+    int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << ReadText("out.txt");
+    EXPECT_FALSE(std::filesystem::exists("D8IVU.CFG"));
+
+    WriteText("D8IVU.CFG", "[GENERAL]\r\nFANG = 7\r\n");
+    status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
+    EXPECT_TRUE(std::filesystem::exists("shown.png"));
+    EXPECT_TRUE(std::filesystem::exists("D8IVU.POS")); // written by the machine object at exit
+    std::string settings = ReadText("D8IVU.CFG");
+    EXPECT_NE(settings.find("FANG                 = 7"), std::string::npos) << settings;
+
+    // A second run changes nothing.
+    ino_t inode = Inode("D8IVU.CFG");
+    status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
+    EXPECT_EQ(ReadText("D8IVU.CFG"), settings);
+    EXPECT_EQ(Inode("D8IVU.CFG"), inode);
+}
