@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "machine/cut_callback.h"
+#include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
 
 extern char **environ;
@@ -44,6 +45,39 @@ std::string ResolveCutProgramPath(const std::string &path) {
         if (fs::exists(ours, ec)) return ours.string();
     }
     return path;
+}
+
+void ProcessCutLauncher::ShareSimulatedMachine(SimMachine *machine, const std::string &path) {
+    if (!machine) {
+        handOver_ = {};
+        return;
+    }
+    handOver_.give = [machine, path] {
+        std::string ignored;
+        return machine->SaveState(path, ignored);
+    };
+    handOver_.take = [machine, path] {
+        std::string ignored;
+        return machine->LoadState(path, ignored);
+    };
+    handOver_.environment = {std::string(kSimStateVariable) + "=" + path};
+}
+
+void ProcessCutLauncher::SharePrinterPorts(PpdevPortBus *bus,
+                                           const std::vector<std::string> &paths) {
+    if (!bus) {
+        handOver_ = {};
+        return;
+    }
+    handOver_.give = [bus] {
+        bus->CloseAll();
+        return true;
+    };
+    handOver_.take = [bus, paths] {
+        std::string ignored;
+        return bus->Open(paths, ignored);
+    };
+    handOver_.environment.clear();
 }
 
 ProcessCutLauncher::~ProcessCutLauncher() {
@@ -108,10 +142,9 @@ void ProcessCutLauncher::ServeOne(CutSharedBlock &block, const std::function<voi
     uint16_t function = got >= 8 ? static_cast<uint16_t>(request[6] | (request[7] << 8)) : 0;
     uint16_t status = ServeCallbackRequest(request, static_cast<size_t>(got), memory_, block, [&] {
         // The machine comes back from the child for the callback and goes back after it.
-        std::string ignored;
-        if (sim_) sim_->LoadState(simPath_, ignored);
+        if (handOver_.take) handOver_.take();
         serve();
-        if (sim_) sim_->SaveState(simPath_, ignored);
+        if (handOver_.give) handOver_.give();
     });
     if (status == CALLBACK_DONE) {
         if (observer_) observer_();
@@ -128,9 +161,9 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
                                      int &error) {
     error = 0;
     memory_.Store(block);
-    std::string stateError;
-    if (sim_ && !sim_->SaveState(simPath_, stateError)) {
+    if (handOver_.give && !handOver_.give()) {
         error = errno ? errno : EIO;
+        if (handOver_.take) handOver_.take();
         return CUT_EXIT_NOT_STARTED;
     }
     std::string program = ResolveCutProgramPath(path);
@@ -149,7 +182,8 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
         }
         envStrings.emplace_back(*e);
     }
-    if (sim_) envStrings.push_back(std::string(kSimStateVariable) + "=" + simPath_);
+    for (const std::string &e : handOver_.environment)
+        envStrings.push_back(e);
     std::vector<char *> env;
     for (std::string &e : envStrings)
         env.push_back(e.data());
@@ -159,6 +193,7 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         error = errno;
+        if (handOver_.take) handOver_.take();
         return CUT_EXIT_NOT_STARTED;
     }
     int blockFd = memory_.Fd();
@@ -168,6 +203,7 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
         error = errno;
         close(report[0]);
         close(report[1]);
+        if (handOver_.take) handOver_.take();
         return CUT_EXIT_NOT_STARTED;
     }
     if (pid == 0) {
@@ -190,6 +226,7 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
         int status;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         error = childErrno;
+        if (handOver_.take) handOver_.take();
         return CUT_EXIT_NOT_STARTED;
     }
 
@@ -217,6 +254,6 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
     // Drain nothing: the child waited for every answer, so no request is left behind.
     CutSharedBlock last = block;
     if (memory_.Load(last)) block = last;
-    if (sim_) sim_->LoadState(simPath_, stateError);
+    if (handOver_.take) handOver_.take();
     return ExitCodeOf(status);
 }

@@ -11,10 +11,12 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "machine/cut_block_memory.h"
 #include "machine/cut_link.h"
 
+class PpdevPortBus;
 class SimMachine;
 
 // The environment variable that names the simulated machine's state file for the child.
@@ -25,11 +27,21 @@ public:
     ProcessCutLauncher() = default;
     ~ProcessCutLauncher() override;
 
-    // Shares the simulated machine with the child through the state file at path.
-    void ShareSimulatedMachine(SimMachine *machine, const std::string &path) {
-        sim_ = machine;
-        simPath_ = path;
-    }
+    // How the machine goes from the program to the child and back. Give lets go of it (before
+    // the child starts, after every callback); take gets it back (at every callback, after the
+    // child's end); false from either is a machine the program could not hand over. The
+    // environment entries ("NAME=value") tell the child where to find it.
+    struct MachineHandOver {
+        std::function<bool()> give;
+        std::function<bool()> take;
+        std::vector<std::string> environment;
+    };
+    void SetMachineHandOver(MachineHandOver handOver) { handOver_ = std::move(handOver); }
+    // The simulated machine goes through the state file at path (null: no hand-over).
+    void ShareSimulatedMachine(SimMachine *machine, const std::string &path);
+    // Real printer ports are claimed by one process at a time: the program closes them for the
+    // child and opens them again for a callback and at the end.
+    void SharePrinterPorts(PpdevPortBus *bus, const std::vector<std::string> &paths);
     // Called in the program after every served callback (tests watch the run through it).
     void SetCallbackObserver(std::function<void()> observer) { observer_ = std::move(observer); }
     // Asked while the child runs (between polls and at every callback): true when the operator
@@ -58,8 +70,7 @@ private:
     int childEnd_ = -1;   // the end the child inherits
     pid_t child_ = 0;
     int refused_ = 0;
-    SimMachine *sim_ = nullptr;
-    std::string simPath_;
+    MachineHandOver handOver_;
     std::function<void()> observer_;
     std::function<bool()> stopRequest_;
     bool stopSent_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "machine/port_output.h"
 #include "platform/gfx/palette.h"
 #include "platform/pc/input_pump.h"
+#include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
 
@@ -371,15 +373,28 @@ void CutLink::EndRun(bool callbackOpen) {
 void RunCutProgram() {
     if (!machineObject) return;
     static ProcessCutLauncher launcher;
-    // The simulated machine is handed to the child through a state file of this process.
+    // The machine goes to the child and back: the simulated one through a state file of this
+    // process, real printer ports by closing and opening them again.
     auto *sim = dynamic_cast<SimMachine *>(&machineObject->Bus());
+    auto *ports = dynamic_cast<PpdevPortBus *>(&machineObject->Bus());
     std::filesystem::path state;
     if (sim) {
         std::error_code ec;
         state = std::filesystem::temp_directory_path(ec) /
                 ("j8cut-sim-" + std::to_string(getpid()) + ".state");
+        launcher.ShareSimulatedMachine(sim, state.string());
+    } else if (ports) {
+        const char *choice = std::getenv("J8CUT_MACHINE");
+        bool simulated = false;
+        std::vector<std::string> paths;
+        if (choice && ParseMachineChoice(choice, simulated, paths) && !simulated) {
+            launcher.SharePrinterPorts(ports, paths);
+        } else {
+            launcher.SharePrinterPorts(nullptr, {});
+        }
+    } else {
+        launcher.ShareSimulatedMachine(nullptr, "");
     }
-    launcher.ShareSimulatedMachine(sim, state.string());
     // The screen's keys still reach this program while the external one runs: Esc stops it.
     launcher.SetStopRequest([] {
         PollInput();

@@ -19,6 +19,7 @@
 #include "machine/cut_run_inputs.h"
 #include "machine/hw.h"
 #include "platform/pc/pci_config.h"
+#include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
 #include "ui/message.h"
 
@@ -288,6 +289,43 @@ TEST_F(CutexecRunTest, AStopRequestOfTheProgramInterruptsTheChild) {
     EXPECT_TRUE(heatOffAfterStop);
     EXPECT_FALSE(sim.HeatOn());
     EXPECT_EQ(sim.Position(0), 0); // stopped in the wait, before the move
+}
+
+// Real printer ports are held by one process at a time: the program lets go of them while the
+// child runs and holds them again for every callback and after the end.
+TEST_F(CutexecRunTest, PrinterPortsAreHeldByOneProcessAtATime) {
+    struct Layer : PpdevDeviceLayer {
+        int Open(const char *) override {
+            ++open;
+            ++opens;
+            return 100 + opens;
+        }
+        int Ioctl(int, unsigned long, void *) override { return 0; }
+        void Close(int) override { --open; }
+        int open = 0, opens = 0;
+    } layer;
+    PpdevPortBus ports(layer);
+    std::string error;
+    ASSERT_TRUE(ports.Open({"/dev/parport0"}, error)) << error;
+    launcher.SharePrinterPorts(&ports, {"/dev/parport0"});
+    struct Watch : CutLinkIo {
+        void CheckInputs() override { openInCallback.push_back(layer->open); }
+        Layer *layer = nullptr;
+        std::vector<int> openInCallback;
+    } watch;
+    watch.layer = &layer;
+    io = &watch;
+    std::vector<int> openBetween;
+    launcher.SetCallbackObserver([&] { openBetween.push_back(layer.open); });
+    StartProgram();
+    program.WriteHeatRecord(1.0f, 10);
+    Move(30, 0, 30, 0, 600.0f);
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    ASSERT_FALSE(watch.openInCallback.empty());
+    EXPECT_EQ(watch.openInCallback, std::vector<int>(watch.openInCallback.size(), 1));
+    EXPECT_EQ(openBetween, std::vector<int>(openBetween.size(), 0));
+    EXPECT_EQ(layer.open, 1); // the program holds them again
 }
 
 // Started by hand with something that is no run block, it ends at once with code 3.

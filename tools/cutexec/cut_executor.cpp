@@ -58,7 +58,10 @@ int CutExecutor::Callback() {
     if (block_.callbackSegment == 0 || callbackLost_) return EXEC_DONE;
     if (beforeCall_) beforeCall_();
     int status = CallCutProgramCallback(block_.callbackSegment, CALLBACK_UPDATE);
-    if (afterCall_) afterCall_();
+    if (afterCall_ && !afterCall_()) {
+        callbackLost_ = true;
+        return EXEC_FAILED;
+    }
     if (status < 0) {
         callbackLost_ = true;
         return EXEC_LOST_PROGRAM;

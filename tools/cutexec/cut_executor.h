@@ -45,8 +45,9 @@ class CutExecutor {
 public:
     CutExecutor(ExecHw &hw, CutBlockMemory &memory, CutSharedBlock &block);
 
-    // Called before and after every callback: the simulated machine is handed over there.
-    void SetHandOver(std::function<void()> before, std::function<void()> after) {
+    // Called before and after every callback: the machine is handed over there. After the call
+    // false means the machine did not come back; the run then ends.
+    void SetHandOver(std::function<void()> before, std::function<bool()> after) {
         beforeCall_ = std::move(before);
         afterCall_ = std::move(after);
     }
@@ -78,7 +79,8 @@ private:
     ExecHw &hw_;
     CutBlockMemory &memory_;
     CutSharedBlock &block_;
-    std::function<void()> beforeCall_, afterCall_;
+    std::function<void()> beforeCall_;
+    std::function<bool()> afterCall_;
     std::function<int()> keys_;
     int32_t position_[4] = {};
     int32_t rotary_ = 0;

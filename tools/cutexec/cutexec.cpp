@@ -30,6 +30,7 @@
 #include "machine/signal_map.h"
 #include "platform/pc/machine_devices.h"
 #include "platform/pc/pci_config.h"
+#include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
 #include "platform/pc/tick_clock.h"
 #include "tools/cutexec/cut_executor.h"
@@ -201,13 +202,25 @@ int main(int argc, char **argv) {
     if (sim && !statePath) EnableDrives(hw.Bus(), block);
 
     CutExecutor executor(hw, memory, block);
+    // The machine goes back to the program for every callback: the simulated one through the
+    // state file, real printer ports by closing them until the answer has come.
+    auto *ports = dynamic_cast<PpdevPortBus *>(devices.bus);
+    bool simulated = false;
+    std::vector<std::string> portPaths;
+    if (ports) ParseMachineChoice(machine, simulated, portPaths);
     auto saveState = [&] {
         std::string ignored;
         if (sim && statePath) sim->SaveState(statePath, ignored);
+        if (ports) ports->CloseAll();
     };
     auto loadState = [&] {
-        std::string ignored;
-        if (sim && statePath) sim->LoadState(statePath, ignored);
+        std::string error;
+        if (sim && statePath) sim->LoadState(statePath, error);
+        if (ports && !ports->Open(portPaths, error)) {
+            std::fprintf(stderr, "cutexec: %s\n", error.c_str());
+            return false;
+        }
+        return true;
     };
     executor.SetHandOver(saveState, loadState);
     executor.SetKeySource(KeyFromTerminal);
