@@ -3,6 +3,7 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -34,6 +35,12 @@ struct Arguments {
     std::vector<std::string> text;
     std::vector<char *> pointers;
 };
+
+void LimitOpenFiles(rlim_t n) {
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = n;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 void TraceToStderr(const char *name) {
     std::fprintf(stderr, "%s\n", name);
@@ -152,6 +159,24 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
         ::testing::ExitedWithCode(9), "^AtExitStorage\nAtExitSwap\n$");
 }
 
+// The handle test needs 21 files open at once; option f leaves it out.
+TEST_F(StartUpTest, TooFewFileHandlesEndStartUpUnlessOptionF) {
+    WriteText("D8IVU.CFG", "");
+    WriteText("exit.txt", "key 0x6B00\n");
+    setenv("J8CUT_SCREEN", "headless", 1);
+    setenv("J8CUT_SCRIPT", "exit.txt", 1);
+    for (bool optionF : {false, true}) {
+        Arguments a(optionF ? std::vector<std::string>{"-f"} : std::vector<std::string>{});
+        EXPECT_EXIT(
+            {
+                LimitOpenFiles(16);
+                std::exit(J8CutMain(a.Count(), a.Vector()) == -1 ? 9 : 0);
+            },
+            ::testing::ExitedWithCode(optionF ? 0 : 9), "")
+            << optionF;
+    }
+}
+
 // The program itself, as scripts/run starts it: headless, ending on the exit command.
 TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the program is not built";
@@ -174,6 +199,18 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     EXPECT_TRUE(std::filesystem::exists("D8IVU.POS")); // written by the machine object at exit
     std::string settings = ReadText("D8IVU.CFG");
     EXPECT_NE(settings.find("FANG                 = 7"), std::string::npos) << settings;
+
+    // An exit command that is already there when start-up polls once before the main window
+    // ends the program at once: nothing further is built and the settings file is not written.
+    WriteText("first.txt", "key 0x6B00\n");
+    WriteText("D8IVU.CFG", "[GENERAL]\r\nFANG=6\r\n");
+    std::string early = "J8CUT_SCREEN=headless J8CUT_SCRIPT=first.txt J8CUT_MACHINE=sim " +
+                        kProgram + " </dev/null >out.txt 2>&1";
+    status = std::system(early.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
+    EXPECT_EQ(ReadText("D8IVU.CFG"), "[GENERAL]\r\nFANG=6\r\n");
+    WriteText("D8IVU.CFG", settings);
 
     // A second run changes nothing.
     ino_t inode = Inode("D8IVU.CFG");
