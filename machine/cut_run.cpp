@@ -17,6 +17,7 @@
 #include "machine/block_travel.h"
 #include "machine/broadcast.h"
 #include "machine/cut_emit.h"
+#include "machine/cut_link.h"
 #include "machine/cut_path.h"
 #include "machine/cut_program.h"
 #include "machine/cut_record.h"
@@ -366,6 +367,10 @@ void StandInCutProgramRunner::RunCutProgram() {
         MachinePositionsFromBlock(cutSharedBlock, machineObject->position);
         machineObject->rotaryPosition = static_cast<uint16_t>(cutSharedBlock.rotaryPosition);
     }
+}
+
+void LinkCutProgramRunner::RunCutProgram() {
+    link_.RunCutProgram();
 }
 
 CutRunUi &CutUi() {

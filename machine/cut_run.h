@@ -18,6 +18,7 @@
 class HW;
 class EbenenCfg;
 class CutElement;
+class CutLink;
 
 // Command codes.
 enum : int16_t {
@@ -87,6 +88,16 @@ class StandInCutProgramRunner : public CutProgramRunner {
 public:
     void RunCutProgram() override;
     int calls = 0;
+};
+
+// The external cut program link as the run's runner.
+class LinkCutProgramRunner : public CutProgramRunner {
+public:
+    explicit LinkCutProgramRunner(CutLink &link) : link_(link) {}
+    void RunCutProgram() override;
+
+private:
+    CutLink &link_;
 };
 
 // Program-wide state of the run (main thread only).
