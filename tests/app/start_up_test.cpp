@@ -124,22 +124,29 @@ TEST_F(StartUpTest, SwapFileSizes) {
 // Whole runs in a child process: the exit handlers run in reverse order of registration, and
 // only those registered before the way out.
 TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
-    WriteText("D8IVU.CFG", "");
-    WriteText("exit.txt", "wait 50\nkey 0x6B00\n"); // Alt+F4: the exit command
     setenv("J8CUT_SCREEN", "headless", 1);
-    setenv("J8CUT_SCRIPT", "exit.txt", 1);
+    setenv("J8CUT_SCRIPT", "script.txt", 1);
     setenv("J8CUT_MACHINE", "sim", 1);
+    const char *all = "^AtExitGui\nAtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$";
     struct Case {
+        const char *name;
         std::vector<std::string> args;
+        const char *script;
+        bool settingsFile;
         int status;
         const char *trace;
     };
     const Case cases[] = {
-        {{}, 0, "^AtExitGui\nAtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
-        {{"-q"}, 1, "^AtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
-        {{"-rnothere.dat", "-lfr"}, 0, "^AtExitGui\nAtExitLists\nAtExitMachine"},
+        {"exit command", {}, "wait 50\nkey 0x6B00\n", true, 0, all},
+        {"refused settings file", {}, "wait 50\nkey 0x6B00\n", false, 1, all},
+        {"usage", {"-q"}, "", true, 1, "^AtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
+        {"names dropped", {"-rnothere.dat", "-lfr"}, "key 0x6B00\n", true, 0, all},
     };
     for (const Case &c : cases) {
+        WriteText("script.txt", c.script);
+        std::filesystem::remove("D8IVU.CFG");
+        std::filesystem::remove("D8IVU.POS");
+        if (c.settingsFile) WriteText("D8IVU.CFG", "");
         Arguments a(c.args);
         EXPECT_EXIT(
             {
@@ -147,7 +154,9 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
                 std::exit(J8CutMain(a.Count(), a.Vector()));
             },
             ::testing::ExitedWithCode(c.status), c.trace)
-            << a.Count();
+            << c.name;
+        // The machine object went on every way out: its destructor writes its settings.
+        EXPECT_TRUE(std::filesystem::exists("D8IVU.POS")) << c.name;
     }
     std::filesystem::remove("RES_DE.DAT");
     Arguments none({});
