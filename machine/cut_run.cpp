@@ -243,7 +243,9 @@ bool TrimMove(HW &hw, float xa, float ya, float xb, float yb, uint16_t speed) {
 
 // The trim of the block's left and right faces; false when aborted.
 bool BlockTrim(HW &hw) {
-    const auto cutSpeed = static_cast<uint16_t>(currentMaterial.FieldValue(1));
+    // A material without a speed of its own is cut at the machine's material speed.
+    auto cutSpeed = static_cast<uint16_t>(currentMaterial.FieldValue(1));
+    if (cutSpeed == 0) cutSpeed = hw.cutSpeed;
     const auto heat = static_cast<float>(currentMaterial.FieldValue(2));
     const MaterialRecord *found = FindMaterialRecord(currentMaterial, heat);
     cutMaterial = found ? *found : currentMaterial;
@@ -519,10 +521,11 @@ void CutRun(HW &hw, int16_t code) {
     }
     cutRunState.answer = 0;
     RunStateClear(kFailureBits);
-    int32_t savedPositions[4];
-    const uint16_t savedRotary = hw.rotaryPosition;
-    for (int i = 0; i < 4; ++i)
-        savedPositions[i] = hw.position[i];
+    if (code == CMD_CUT_SIMULATE && !simulatingOnEntry) {
+        for (int i = 0; i < 4; ++i)
+            hw.positionsBeforeSimulation[i] = hw.position[i];
+        hw.rotaryBeforeSimulation = hw.rotaryPosition;
+    }
     if (code == CMD_CUT_SIMULATE) RunStateSet(RUN_SIMULATION);
     if (Estimating()) pathMoveState.runTimeEstimate = 0.0;
 
@@ -566,8 +569,8 @@ void CutRun(HW &hw, int16_t code) {
             RunStateClear(RUN_SIMULATION);
             if (code == CMD_CUT_SIMULATE) {
                 for (int i = 0; i < 4; ++i)
-                    hw.position[i] = savedPositions[i];
-                hw.rotaryPosition = savedRotary;
+                    hw.position[i] = hw.positionsBeforeSimulation[i];
+                hw.rotaryPosition = hw.rotaryBeforeSimulation;
             }
             CutUi().MoveWireMarks();
             BroadcastPositionChange();

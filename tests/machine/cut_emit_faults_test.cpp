@@ -194,4 +194,37 @@ TEST_F(CutEmitTest, StartWaitZeroWritesOnlyTheHeatRecord) {
     }
 }
 
+TEST_F(CutEmitTest, AskStopCutRunSwitchesTheHeatBackOnOnlyToContinue) {
+    struct Case {
+        const char *name;
+        bool simulating;
+        int16_t answer;
+        int result;
+        int questions;
+        bool heatAfter;
+    };
+    const Case cases[] = {
+        {"continue", false, ANSWER_CUT_CONTINUE, 0, 1, true},
+        {"abort", false, ANSWER_CANCEL, 1, 1, false},
+        {"simulation", true, ANSWER_CUT_CONTINUE, 1, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messageSystem->Reset();
+        if (c.simulating) RunStateSet(RUN_SIMULATION);
+        hw->HeatOn(3.0f, 0);
+        RunStateSet(RUN_STOP | RUN_LIMIT_ERROR);
+        messageSystem->Script({c.answer});
+        EXPECT_EQ(AskStopCutRun(*hw), c.result);
+        EXPECT_EQ(messageSystem->Count(MSG_CUT_MOVE_FAILED), c.questions);
+        EXPECT_EQ(RunStateHas(RUN_HEAT_ON), c.heatAfter);
+        if (c.heatAfter) {
+            EXPECT_EQ(hw->heatValueOn, 3.0f);
+        }
+        EXPECT_EQ(RunStateHas(RUN_STOP), c.result == 1);
+        hw->HeatOff();
+        RunStateClear(RUN_SIMULATION | RUN_STOP | RUN_LIMIT_ERROR);
+    }
+}
+
 } // namespace
