@@ -229,3 +229,30 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     EXPECT_EQ(ReadText("D8IVU.CFG"), settings);
     EXPECT_EQ(Inode("D8IVU.CFG"), inode);
 }
+
+// The same in a window on a virtual X display: closing the window (SDL turns the TERM signal
+// into a close request) is the exit command. The shell waits for the window to exist, because a
+// signal before that would end the program before its screen is there.
+TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the program is not built";
+    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
+        GTEST_SKIP() << "no xvfb-run or xwininfo";
+    WriteText("D8IVU.CFG", "");
+    WriteText("window.sh", "J8CUT_SCREEN=sdl J8CUT_MACHINE=sim " + kProgram +
+                               " </dev/null >out.txt 2>&1 &\n"
+                               "pid=$!\n"
+                               "n=0\n"
+                               "until xwininfo -root -tree | grep -q '\"j8cut\"'; do\n"
+                               "    n=$((n + 1))\n"
+                               "    if [ $n -gt 600 ]; then kill -KILL $pid; exit 90; fi\n"
+                               "    sleep 0.05\n"
+                               "done\n"
+                               "kill -TERM $pid\n"
+                               "wait $pid\n");
+    int status = std::system("xvfb-run -a sh window.sh");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
+    // The close request may reach the program at its first poll, before the main window, or
+    // in the main loop; either way it ends cleanly with the machine switched off and saved.
+    EXPECT_TRUE(std::filesystem::exists("D8IVU.POS"));
+}
