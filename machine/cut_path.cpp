@@ -13,6 +13,7 @@
 #include "machine/motion.h"
 #include "machine/port_output.h"
 #include "machine/shared_data.h"
+#include "machine/step_generator.h"
 #include "platform/pc/input_pump.h"
 #include "platform/pc/tick_clock.h"
 #include "ui/message.h"
@@ -34,7 +35,12 @@ AxisSteps Positions(const HW &hw) {
     return {hw.position[0], hw.position[1], hw.position[2], hw.position[3]};
 }
 
+// The wire marks follow the simulated positions through the step counters, as they follow
+// the counters of the step generator during a jog.
 void ShowWire(const HW &hw) {
+    for (int i = 0; i < 4; ++i)
+        sharedData.axisStepCounters[i].store(hw.position[i]);
+    UpdateWireMarks();
     if (simulatedWireHook) simulatedWireHook(hw);
 }
 

@@ -23,6 +23,7 @@
 #include "machine/cut_record.h"
 #include "machine/cut_run_inputs.h"
 #include "machine/hw.h"
+#include "machine/jog.h"
 #include "machine/motion.h"
 #include "machine/run_block.h"
 #include "machine/shared_data.h"
@@ -541,6 +542,9 @@ void CutRun(HW &hw, int16_t code) {
         }
     } else {
         cutProgram.SetSimulation(&simulation);
+        // The wire marks of the simulation use the drawing window's mapping.
+        MarkerView view;
+        if (markerViewSource && markerViewSource(view)) SetupMarkerScale(hw, view);
     }
     CutUi().MousePointer(POINTER_BUSY);
     CutUi().BeginTitle(Simulating());

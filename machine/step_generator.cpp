@@ -104,6 +104,10 @@ void SetWireMarkSink(WireMarkSink sink) {
     markSink.store(sink);
 }
 
+void UpdateWireMarks() {
+    UpdateMarks();
+}
+
 void AccumulatorAdd(int32_t ticks) {
     sharedData.pathTimeAccumulator =
         (sharedData.pathTimeAccumulator + static_cast<uint64_t>(int64_t(ticks))) &

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "cut_run_fixture.h"
+#include "machine/jog.h"
+#include "machine/step_generator.h"
 #include "platform/pc/tick_clock.h"
 
 namespace {
@@ -154,6 +156,47 @@ TEST_F(CutRunSimTest, EstimateAddsTheWaits) {
     sharedData.runTimeEstimate = 1;
     CutRun(*hw, CMD_CUT_SIMULATE);
     EXPECT_NEAR(pathMoveState.runTimeEstimate, movesOnly + 1.5 + 1.5 + 0.4, 1e-5);
+}
+
+} // namespace
+
+namespace {
+
+struct Mark {
+    int side;
+    bool visible;
+    int32_t x, y;
+};
+std::vector<Mark> marks;
+void RecordMark(int side, bool visible, int32_t x, int32_t y) {
+    marks.push_back({side, visible, x, y});
+}
+bool ViewOfTheDrawing(MarkerView &view) {
+    // 2 pixels per mm; world x 0 at pixel 0, world y 200 mm at the top row.
+    view = MarkerView{2.0f, 0.0f, -200.0f, 0, 0, 600, 400, 0};
+    return true;
+}
+
+TEST_F(CutRunSimTest, SimulationShowsTheWireThroughTheMarkerSink) {
+    Add(1, {{60, 10}, {90, 10}, {75, 40}, {60, 10}}, 1.0f, 250);
+    marks.clear();
+    SetWireMarkSink(RecordMark);
+    markerViewSource = ViewOfTheDrawing;
+    CutRun(*hw, CMD_CUT_SIMULATE);
+    markerViewSource = nullptr;
+    SetWireMarkSink(nullptr);
+    ASSERT_GT(marks.size(), 20u);
+    // Both marks moved; a corner of the contour was shown at its pixel: x = 2 * 90 mm.
+    bool sideA = false, sideB = false, corner = false;
+    for (const Mark &m : marks) {
+        sideA = sideA || (m.side == 0 && m.visible);
+        sideB = sideB || (m.side == 1 && m.visible);
+        corner = corner || (m.side == 0 && m.visible && std::abs(m.x - 180) <= 1 &&
+                            std::abs(m.y - (400 - 20)) <= 1);
+    }
+    EXPECT_TRUE(sideA);
+    EXPECT_TRUE(sideB);
+    EXPECT_TRUE(corner);
 }
 
 } // namespace
