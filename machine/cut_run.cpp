@@ -420,9 +420,9 @@ int AskStopCutRun(HW &hw) {
     const float heat = hw.heatValueOn;
     hw.HeatOff();
     CutUi().MousePointer(POINTER_ARROW);
-    cutRunState.answer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_MOVE_FAILED);
+    cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_MOVE_FAILED);
     CutUi().MousePointer(POINTER_BUSY);
-    if (cutRunState.answer != ANSWER_CUT_CONTINUE) return 1;
+    if (cutRunAnswer != ANSWER_CUT_CONTINUE) return 1;
     RunStateClear(kFailureBits);
     if (heat != 0.0f) hw.HeatOn(heat, 0);
     return 0;
@@ -433,8 +433,8 @@ void CutStopPoint() {
     if (cutProgram.IsOpen()) {
         WriteStopRecord();
     } else if (Simulating()) {
-        cutRunState.answer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_STOP_POINT);
-        if (cutRunState.answer != ANSWER_CUT_GO_ON) RunStateSet(RUN_STOP);
+        cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_STOP_POINT);
+        if (cutRunAnswer != ANSWER_CUT_GO_ON) RunStateSet(RUN_STOP);
         CutUi().MousePointer(POINTER_BUSY);
     }
 }
@@ -520,7 +520,7 @@ void CutRun(HW &hw, int16_t code) {
         MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_NO_MATERIAL);
         return;
     }
-    cutRunState.answer = 0;
+    cutRunAnswer = 0;
     RunStateClear(kFailureBits);
     if (code == CMD_CUT_SIMULATE && !simulatingOnEntry) {
         for (int i = 0; i < 4; ++i)

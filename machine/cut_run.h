@@ -100,9 +100,9 @@ private:
     CutLink &link_;
 };
 
-// Program-wide state of the run (main thread only).
+// Program-wide state of the run (main thread only). The answer of the last question is the
+// link's cutRunAnswer, shared with the questions after the external program.
 struct CutRunState {
-    int16_t answer = 0;            // the answer of the last question
     float lastRotaryAngle = -1.0f; // angle of the last layer cut in a repetition run
     int16_t layerPreviewStart = 0; // 1 from the start of a layer's preview until its first move
     CutRunUi *ui = nullptr;        // null: the base that does nothing
