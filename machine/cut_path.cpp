@@ -118,6 +118,10 @@ int RunSteps(HW &hw, const AxisSteps &to, const SimulatedMoveTiming &timing) {
         for (int64_t s : steps)
             left = left || s > 0;
         if (!left || !hw.MotionOk()) break;
+        // A jog held with the mouse ends when the left button is let go.
+        if (pathMoveState.jogButtonActive && RunStateHas(RUN_MOUSE_JOG) &&
+            !(sharedData.mouseButtons.load() & 0x01))
+            RunStateSet(RUN_JOG_END);
         if (RunStateHas(RUN_JOG_END)) break;
         int64_t t = INT64_MAX;
         for (int i = 0; i < 4; ++i)

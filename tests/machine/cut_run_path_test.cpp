@@ -87,3 +87,30 @@ TEST_F(CutPathTest, PreviewOnlyAddsThePathTime) {
 }
 
 } // namespace
+
+namespace {
+
+class CutPathSimTest : public CutRunFixture {};
+
+TEST_F(CutPathSimTest, MouseJogEndsWhenTheButtonIsLetGo) {
+    struct Case {
+        const char *name;
+        bool buttonHeld;
+        int result;
+    };
+    for (const Case c : {Case{"held", true, 1}, Case{"let go", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 4; ++i)
+            hw->position[i] = 10000;
+        RunStateSet(RUN_SIMULATION | RUN_MOUSE_JOG);
+        pathMoveState.jogButtonActive = true;
+        sharedData.mouseButtons.store(c.buttonHeld ? 0x01 : 0x00);
+        EXPECT_EQ(PathMove(*hw, 11000, -1, 11000, -1, 300, 0), c.result);
+        EXPECT_EQ(hw->position[0] == 11000, c.result == 1);
+        EXPECT_FALSE(RunStateHas(RUN_JOG_END));
+        pathMoveState.jogButtonActive = false;
+        RunStateClear(RUN_SIMULATION | RUN_MOUSE_JOG);
+    }
+}
+
+} // namespace
