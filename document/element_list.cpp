@@ -13,7 +13,6 @@
 #include "platform/kit/event_manager.h"
 #include "ui/message.h"
 
-
 namespace {
 
 // Puts the notification at the end of the kit's event queue, when there is one.
