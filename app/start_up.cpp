@@ -28,6 +28,7 @@
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/shared_data.h"
+#include "platform/gfx/font.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/cursor.h"
@@ -269,6 +270,27 @@ void ChooseResourceFile(int countryCode) {
     }
 }
 
+void FillFontTable(UI_DISPLAY &display) {
+    struct Compiled {
+        const GfxFont *font;
+        int entry;
+    };
+    const Compiled fonts[] = {{&gfxFont4x8, 3},
+                              {&gfxFont8x14, 4},
+                              {&gfxFont6x8, 5},
+                              {&gfxFont6x14, 6},
+                              {&gfxFont12x13, 9}};
+    for (const Compiled &c : fonts) {
+        UI_DISPLAY::FontEntry entry{0, 0, 0, 0, 0};
+        int number = GfxRegisterFont(c.font);
+        if (number < 0) continue; // a font that does not register keeps its entry
+        entry.font = int16_t(number);
+        entry.maxWidth = int16_t(c.font->cellWidth - 1);
+        entry.maxHeight = int16_t(c.font->cellHeight - 1);
+        display.fontTable[c.entry] = entry;
+    }
+}
+
 int32_t SwapFileSizeFor(int64_t freeDiskBytes) {
     if (freeDiskBytes <= 2097152) return 0;
     int64_t size = 2097152;
@@ -428,6 +450,7 @@ int J8CutMain(int argc, char **argv) {
         return -1;
     }
     sharedData.isrMarkersEnabled = GfxBiosVideoMode() == 18 ? 1 : 0;
+    FillFontTable(*guiDisplay);
     guiDisplay->cellHeight = 22;
     if (machineObject->mechanicsType != 8) {
         resourceStorage->ChDir(ZIL_DIRECTORY_LOGO);
