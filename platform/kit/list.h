@@ -51,6 +51,8 @@ public:
     UI_ELEMENT *Current() const { return current; }
     void SetCurrent(UI_ELEMENT *element) { current = element; }
     ZIL_COMPARE_FUNCTION CompareFunction() const { return compareFunction; }
+    // Elements added later follow the new order; those already in the list keep their places.
+    void SetCompareFunction(ZIL_COMPARE_FUNCTION compare) { compareFunction = compare; }
 
 private:
     UI_ELEMENT *first = nullptr;

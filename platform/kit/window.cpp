@@ -1,0 +1,283 @@
+// The kit's window: loading by name with its children, layout, painting with the background
+// picture, event routing to the children, and lookup of controls.
+#include "platform/kit/window.h"
+
+#include "platform/gfx/draw.h"
+#include "platform/gfx/pcx.h"
+#include "platform/gfx/surface.h"
+#include "platform/kit/display.h"
+#include "platform/kit/loader.h"
+#include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
+
+#include <algorithm>
+
+namespace {
+// Loads nest; a record deeper than the storage allows is a damaged file.
+int loadDepth = 0;
+} // namespace
+
+UIW_WINDOW::UIW_WINDOW(int left, int top, int width, int height, uint16_t flags,
+                       uint16_t advancedFlags)
+    : UI_WINDOW_OBJECT(left, top, width, height, flags, advancedFlags) {
+    searchID = ID_WINDOW;
+}
+
+UIW_WINDOW::UIW_WINDOW(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                       const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable) {
+    searchID = ID_WINDOW;
+    Load(name, storage, object, objectTable, userTable);
+}
+
+UIW_WINDOW::~UIW_WINDOW() {
+    if (windowManager && windowManager->Index(this) >= 0) windowManager->Subtract(this);
+    GfxFreeImage(savedUnder);
+    support.Destroy();
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::New(const char *name, ZIL_STORAGE *storage,
+                                  ZIL_STORAGE_OBJECT *object, const ObjectTableEntry *objectTable,
+                                  const UserFunctionEntry *userTable) {
+    return new UIW_WINDOW(name, storage, object, objectTable, userTable);
+}
+
+void UIW_WINDOW::MarkReadError(const std::string &why) {
+    for (UI_WINDOW_OBJECT *o = this; o; o = o->parent) {
+        o->woStatus |= WOS_READ_ERROR;
+        if (auto *w = dynamic_cast<UIW_WINDOW *>(o))
+            if (w->loadError.empty()) w->loadError = why;
+    }
+}
+
+void UIW_WINDOW::Load(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                      const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable) {
+    if (!storage) storage = kitResourceStorage;
+    if (!objectTable) objectTable = kitDefaultObjectTable;
+    if (!userTable) userTable = kitDefaultUserTable;
+    ZIL_STORAGE_OBJECT *own = nullptr;
+    if (!object) {
+        const ZIL_STORAGE_ENTRY *entry =
+            storage ? storage->Find(ZIL_DIRECTORY_WINDOW, name ? name : "") : nullptr;
+        if (!entry) {
+            stringID = name ? name : "";
+            MarkReadError("window \"" + stringID + "\" is not in the resource file");
+            return;
+        }
+        own = new ZIL_STORAGE_OBJECT(*storage, *entry);
+        object = own;
+        int16_t classNumber = 0;
+        object->Load(&classNumber);
+    }
+    uint16_t count = 0;
+    if (!LoadCommon(*object, userTable, &count))
+        MarkReadError("window \"" + stringID + "\" ends early");
+    if (name && stringID.empty()) stringID = name;
+    if (const char *compare = Property("compare"))
+        if (const UserFunctionEntry *row = FindUserFunction(userTable, compare))
+            SetCompareFunction(row->compare);
+    if (++loadDepth > ZIL_STORED_OBJECT::maxDepth) {
+        MarkReadError("window \"" + stringID + "\" is nested too deeply");
+        count = 0;
+    }
+    for (uint16_t i = 0; i < count && !(woStatus & WOS_READ_ERROR); ++i) {
+        int16_t classNumber = 0;
+        UI_WINDOW_OBJECT *child =
+            LoadStoredObject(storage, *object, objectTable, userTable, classNumber);
+        if (!child) {
+            MarkReadError(object->objectError
+                              ? "window \"" + stringID + "\" ends early"
+                              : "window \"" + stringID + "\": class " +
+                                    std::to_string(classNumber) + " is not in the object table");
+            break;
+        }
+        AddObject(child);
+        if (child->woStatus & WOS_READ_ERROR) {
+            auto *w = dynamic_cast<UIW_WINDOW *>(child);
+            MarkReadError(w ? w->loadError
+                            : "window \"" + stringID + "\": a child could not be read");
+        }
+    }
+    --loadDepth;
+    delete own;
+    if (!(woStatus & WOS_READ_ERROR)) LoadBackground(storage);
+}
+
+void UIW_WINDOW::LoadBackground(ZIL_STORAGE *storage) {
+    if (userObjectName.empty() || !storage) return;
+    const ZIL_STORAGE_ENTRY *entry =
+        storage->Find(ZIL_DIRECTORY_LOGO, userObjectName.c_str(), ZIL_CLASS_IMAGE);
+    if (!entry) return;
+    ZIL_STORAGE_OBJECT object(*storage, *entry);
+    uint16_t ignored;
+    uint8_t header[GFX_IMAGE_HEADER_SIZE];
+    object.Load(&ignored);
+    if (object.Load(header, 1, GFX_IMAGE_HEADER_SIZE) < 0) return;
+    GfxImage image;
+    if (GfxDecodeImageHeader(header, image) != GFX_IMAGE_OK) return;
+    int32_t size = int32_t(GfxImageHeaderDataSize(header));
+    if (size < 0) return;
+    // The pixels come as size / 2 + 1 16-bit words; the picture needs the first DataSize bytes.
+    std::vector<uint8_t> words(size_t(size / 2 + 1) * 2);
+    if (object.Load(words.data(), 2, int(words.size() / 2)) < 0) return;
+    std::copy(words.begin(), words.begin() + image.DataSize(), image.data.begin());
+    background = std::move(image);
+    hasBackground = true;
+}
+
+UI_REGION UIW_WINDOW::ClientRegion() const {
+    UI_REGION r = region;
+    if (woFlags & WOF_BORDER) {
+        ++r.left, ++r.top;
+        --r.right, --r.bottom;
+    }
+    return r;
+}
+
+void UIW_WINDOW::ComputeRegion() {
+    if (parent) {
+        UI_WINDOW_OBJECT::ComputeRegion();
+    } else {
+        region = relative;
+    }
+    clipList.Destroy();
+    clipList.Add(screenID, ClientRegion());
+    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
+        o->parent = this;
+        o->ComputeRegion();
+    }
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::AddObject(UI_WINDOW_OBJECT *object) {
+    if (!object) return nullptr;
+    object->parent = this;
+    UI_LIST::Add(object);
+    object->ComputeRegion();
+    return object;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::SubtractObject(UI_WINDOW_OBJECT *object) {
+    if (!object || Index(object) < 0) return nullptr;
+    UI_LIST::Remove(object);
+    object->parent = nullptr;
+    return object;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::AddSupport(UI_WINDOW_OBJECT *object) {
+    if (!object) return nullptr;
+    object->parent = this;
+    support.Add(object);
+    object->ComputeRegion();
+    return object;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::Get(uint16_t number) const {
+    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
+        if (o->numberID == number) return o;
+        if (auto *w = dynamic_cast<UIW_WINDOW *>(o))
+            if (UI_WINDOW_OBJECT *found = w->Get(number)) return found;
+    }
+    return nullptr;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::Get(const char *name) const {
+    if (!name) return nullptr;
+    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
+        if (o->stringID == name) return o;
+        if (auto *w = dynamic_cast<UIW_WINDOW *>(o))
+            if (UI_WINDOW_OBJECT *found = w->Get(name)) return found;
+    }
+    return nullptr;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::Require(uint16_t number, std::string *error) const {
+    UI_WINDOW_OBJECT *o = Get(number);
+    if (!o && error)
+        *error = "window \"" + stringID + "\" has no control number " + std::to_string(number);
+    return o;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::Require(const char *name, std::string *error) const {
+    UI_WINDOW_OBJECT *o = Get(name);
+    if (!o && error)
+        *error = "window \"" + stringID + "\" has no control named \"" + (name ? name : "") + "\"";
+    return o;
+}
+
+UI_WINDOW_OBJECT *UIW_WINDOW::ChildAt(UI_POSITION p) const {
+    for (UI_WINDOW_OBJECT *o = Last(); o; o = o->Previous())
+        if (o->region.Contains(p)) return o;
+    return nullptr;
+}
+
+EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    switch (ccode) {
+    case KIT_EVENT_REDISPLAY:
+        return DrawItem(event, ccode);
+    case KIT_EVENT_MOUSE_MOVE:
+    case KIT_EVENT_LEFT_DOWN:
+    case KIT_EVENT_LEFT_DRAG:
+    case KIT_EVENT_LEFT_UP:
+    case KIT_EVENT_RIGHT_DOWN:
+    case KIT_EVENT_RIGHT_DRAG:
+    case KIT_EVENT_RIGHT_UP:
+    case KIT_EVENT_MOUSE: {
+        UI_WINDOW_OBJECT *child = ChildAt(event.position);
+        if (!child) return S_UNKNOWN;
+        if (ccode == KIT_EVENT_LEFT_DOWN && !(child->woAdvancedFlags & WOAF_NON_CURRENT)) {
+            if (Current()) Current()->woStatus &= uint16_t(~WOS_CURRENT);
+            SetCurrent(child);
+            child->woStatus |= WOS_CURRENT;
+        }
+        return child->Event(event);
+    }
+    default:
+        if (event.type == KIT_EVENT_KEY || ccode >= 1000) {
+            if (UI_WINDOW_OBJECT *current = Current()) return current->Event(event);
+        }
+        return S_UNKNOWN;
+    }
+}
+
+EVENT_TYPE UIW_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
+    woStatus &= uint16_t(~WOS_REDISPLAY);
+    if (!display || (woFlags & WOF_NOT_PAINTED)) return ccode;
+    UI_REGION area = region;
+    if (event.type == KIT_EVENT_REDISPLAY && !event.region.Empty() &&
+        !event.region.Overlap(region, area))
+        return ccode;
+    const UI_PALETTE *palette = MapPalette(PM_ANY);
+    UI_PALETTE fill = *palette;
+    display->BeginPaint(screenID, area);
+    if (woFlags & WOF_BORDER) display->Rectangle(screenID, region, palette, 1, false, false, &area);
+    for (UI_REGION_ELEMENT *e = clipList.First(); e; e = e->Next()) {
+        UI_REGION piece;
+        if (!e->region.Overlap(area, piece)) continue;
+        display->Rectangle(screenID, piece, &fill, 0, true);
+        int x = std::max<int>(e->region.left, 0), y = std::max<int>(e->region.top, 0);
+        if (hasBackground) {
+            UI_REGION clip = piece;
+            clip.right = int16_t(std::min<int>(piece.right, display->columns - 1));
+            display->ForEachPiece(screenID, clip, nullptr, [&](const UI_REGION &) {
+                GfxPutImage(&background, x, y, GFX_PUT_COPY);
+            });
+        } else if (!(woStatus & WOS_SAVE_UNDER) && !userObjectName.empty()) {
+            display->ForEachPiece(screenID, piece, nullptr, [&](const UI_REGION &) {
+                GfxDrawImageFile(userObjectName, piece.left, piece.top,
+                                 GFX_PUT_FILE | GFX_PUT_COPY | GFX_PUT_TRANSPARENT);
+            });
+        }
+    }
+    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next())
+        if (o->region.Overlap(area)) o->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, area), ccode);
+    display->EndPaint();
+    return ccode;
+}
+
+void UIW_WINDOW::MoveOrSize(const UI_REGION &newRegion) {
+    UI_REGION old = region;
+    UI_WINDOW_OBJECT::MoveOrSize(newRegion);
+    ComputeRegion();
+    if (!parent && windowManager && windowManager->Index(this) >= 0)
+        windowManager->WindowMoved(this, old);
+}

@@ -1,0 +1,26 @@
+// The modal run behind nearly every dialog.
+#include "ui/run_modal.h"
+
+#include "platform/kit/event_manager.h"
+#include "platform/kit/window_manager.h"
+
+int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {
+    UI_EVENT_MANAGER *events = UI_WINDOW_OBJECT::eventManager;
+    UI_WINDOW_MANAGER *windows = UI_WINDOW_OBJECT::windowManager;
+    if (!events || !windows || !window) return 0;
+    int16_t result = 0;
+    uint16_t temporary = owner ? uint16_t(owner->woAdvancedFlags & WOAF_TEMPORARY) : 0;
+    if (owner) owner->woAdvancedFlags &= uint16_t(~WOAF_TEMPORARY);
+    while (windows->Index(window) >= 0) {
+        UI_EVENT event;
+        if (events->Get(event, Q_BLOCK) != KIT_GET_OK) {
+            // No input can come any more: end the run as not confirmed instead of spinning.
+            windows->Close(window);
+            break;
+        }
+        if (event.type == CMD_OK) result = 1;
+        windows->Event(event);
+    }
+    if (owner) owner->woAdvancedFlags |= temporary;
+    return result;
+}

@@ -1,0 +1,14 @@
+// RunModal: runs a window that the caller has built and added until it is no longer on the
+// screen, and says whether OK (10001) passed meanwhile.
+#pragma once
+
+#include "platform/kit/window_object.h"
+
+constexpr EVENT_TYPE CMD_OK = 10001;
+constexpr EVENT_TYPE CMD_CANCEL = 10002;
+
+// Returns 1 when an OK event was handed to the window manager during the run, else 0. The owner
+// (may be null) does not count as a temporary window while the run lasts, so that it stays on
+// the screen; its temporary flag comes back afterwards. Runs nest. When the screen can deliver
+// no more input the run ends with 0 and takes the window off the screen.
+int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window);
