@@ -1,0 +1,171 @@
+// The fatal ends: fault handlers, their messages, the signal ends and the floating-point hook.
+//
+// The handlers do no more than record and jump: they write the fault fields and leave by
+// siglongjmp to the guard's frame, with the signal mask restored, so that a second fault is
+// caught again and ends the program at once.
+#include "ui/error_fatal.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdlib>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include "machine/hw.h"
+#include "machine/io_manager.h"
+#include "machine/j8_hw.h"
+#include "machine/shared_data.h"
+#include "ui/message.h"
+
+volatile int16_t faultKind = 0;
+volatile int16_t inFatalMessage = 0;
+volatile uint16_t faultRegisters[FR_COUNT] = {};
+void (*fatalExitObserver)(int exitCode) = nullptr;
+
+const char *const mathErrorNames[8] = {"",          "DOMAIN", "SING",  "OVERFLOW",
+                                       "UNDERFLOW", "TLOSS",  "PLOSS", "STACKFAULT"};
+
+namespace {
+
+volatile sig_atomic_t machineStopped = 0;
+sigjmp_buf guardFrame;
+volatile sig_atomic_t guardActive = 0;
+bool handlersInstalled = false;
+struct sigaction savedActions[5];
+constexpr int kSignals[5] = {SIGFPE, SIGSEGV, SIGBUS, SIGINT, SIGTERM};
+// The handlers' own stack, so that a fault by stack overflow can still be handled.
+alignas(16) char alternateStack[64 * 1024];
+
+void RecordRegisters(void *context) {
+    for (int i = 0; i < FR_COUNT; i++)
+        faultRegisters[i] = 0;
+#if defined(__x86_64__)
+    const auto *uc = static_cast<const ucontext_t *>(context);
+    const greg_t *g = uc->uc_mcontext.gregs;
+    faultRegisters[FR_AX] = uint16_t(g[REG_RAX]);
+    faultRegisters[FR_BX] = uint16_t(g[REG_RBX]);
+    faultRegisters[FR_CX] = uint16_t(g[REG_RCX]);
+    faultRegisters[FR_DX] = uint16_t(g[REG_RDX]);
+    faultRegisters[FR_SI] = uint16_t(g[REG_RSI]);
+    faultRegisters[FR_DI] = uint16_t(g[REG_RDI]);
+    faultRegisters[FR_BP] = uint16_t(g[REG_RBP]);
+    faultRegisters[FR_SP] = uint16_t(g[REG_RSP]);
+    faultRegisters[FR_CS] = uint16_t(g[REG_CSGSFS]);
+    faultRegisters[FR_SS] = uint16_t(uint64_t(g[REG_CSGSFS]) >> 48);
+    faultRegisters[FR_IP] = uint16_t(g[REG_RIP]);
+    faultRegisters[FR_FLAGS] = uint16_t(g[REG_EFL]);
+#else
+    (void)context;
+#endif
+}
+
+void FaultHandler(int signal, siginfo_t *, void *context) {
+    if (signal == SIGINT || signal == SIGTERM) FatalEnd(kSignalExitBase + signal);
+    if (inFatalMessage || !guardActive) FatalErrorAbort();
+    if (signal == SIGFPE) {
+        faultKind = MSG_DIVIDE_ERROR;
+    } else {
+        RecordRegisters(context);
+        faultKind = MSG_PROTECTION_FAULT;
+    }
+    siglongjmp(guardFrame, 1);
+}
+
+} // namespace
+
+void FatalMachineStop() {
+    if (machineStopped) return;
+    machineStopped = 1;
+    RunStateSet(RUN_STOP);
+    if (HW *hw = machineObject) {
+        // Heat off at the controller, retried a few times but never asking the operator.
+        if (!RunStateHas(RUN_SIMULATION))
+            for (int i = 0; i < 5 * kHeatOffRounds; i++)
+                if (hw->SendCommand0(CONTROLLER_1)) break;
+        // The heat-off outputs are the second way the wire is switched off.
+        if (IO_Manager *io = ioManager) {
+            io->ready = 1;
+            io->descriptors[OUT_HEAT_OFF].active = 0;
+            io->RunOutputFunction(OUT_HEAT_OFF);
+        }
+        hw->DisableDrives();
+    }
+    RunStateClear(RUN_HEAT_ON);
+}
+
+void ResetFatalMachineStop() {
+    machineStopped = 0;
+}
+
+void FatalEnd(int exitCode) {
+    FatalMachineStop();
+    if (fatalExitObserver) fatalExitObserver(exitCode);
+    _exit(exitCode);
+}
+
+void InstallFaultHandlers() {
+    if (handlersInstalled) return;
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = FaultHandler;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 5; i++)
+        sigaction(kSignals[i], &action, &savedActions[i]);
+    handlersInstalled = true;
+}
+
+void RemoveFaultHandlers() {
+    if (!handlersInstalled) return;
+    for (int i = 0; i < 5; i++)
+        sigaction(kSignals[i], &savedActions[i], nullptr);
+    handlersInstalled = false;
+}
+
+int RunWithFaultGuard(int (*body)()) {
+    InstallFaultHandlers();
+    if (sigsetjmp(guardFrame, 1)) {
+        guardActive = 0;
+        FatalErrorExit();
+    }
+    guardActive = 1;
+    int result = body();
+    guardActive = 0;
+    return result;
+}
+
+void FatalErrorExit() {
+    // The wire goes cold before the operator reads the message.
+    FatalMachineStop();
+    inFatalMessage = 1;
+    if (faultKind == MSG_DIVIDE_ERROR) {
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_DIVIDE_ERROR);
+    } else {
+        const volatile uint16_t *r = faultRegisters;
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_PROTECTION_FAULT, r[FR_CS], r[FR_IP],
+                                     r[FR_AX], r[FR_BX], r[FR_CX], r[FR_DX], r[FR_SI], r[FR_DI],
+                                     r[FR_BP], r[FR_SP], r[FR_DS], r[FR_ES], r[FR_SS], r[FR_CS],
+                                     r[FR_FLAGS]);
+    }
+    inFatalMessage = 0;
+    FatalEnd(kFaultExitCode);
+}
+
+void FatalErrorAbort() {
+    FatalEnd(kFaultExitCode);
+}
+
+void CtrlBreakExit() {
+    FatalEnd(kSignalExitBase + SIGINT);
+}
+
+int MathErrorHook(const MathErrorRecord &record) {
+    const char *kind = record.kind >= 1 && record.kind <= 7 ? mathErrorNames[record.kind] : "?";
+    MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_MATH_ERROR, kind,
+                                 record.name ? record.name : "?", record.arg1, record.arg2,
+                                 record.retval);
+    return 1;
+}

@@ -1,0 +1,91 @@
+// The program's last lines of defence: the fatal ends and the floating-point error hook.
+//
+// A divide error (SIGFPE) or a protection fault (SIGSEGV, SIGBUS) is caught by a handler that
+// only records the fault and leaves by siglongjmp to the frame of RunWithFaultGuard, which then
+// shows message 100 or 102 and ends the program with exit code 1; returning from the handler
+// would run the faulting instruction again. A second fault while that message is up ends the
+// program at once, also with exit code 1. SIGINT, SIGTERM and the Ctrl-Break exit end it too.
+// Every one of these ends first switches the heat and the drives off (FatalMachineStop), by a
+// short path that allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+// Exit codes of the fatal ends.
+inline constexpr int kFaultExitCode = 1;
+// The out-of-memory end reports a failure, so it does not end with 0.
+inline constexpr int kOutOfMemoryExitCode = 2;
+// SIGINT, SIGTERM and Ctrl-Break end with 128 + the signal number, as a shell expects.
+inline constexpr int kSignalExitBase = 128;
+
+// Messages of the fatal ends.
+inline constexpr int MSG_DIVIDE_ERROR = 100;
+inline constexpr int MSG_MATH_ERROR = 101;
+inline constexpr int MSG_PROTECTION_FAULT = 102;
+
+// Fault state: 100 after a divide error, 102 after a protection fault; 1 while the fatal message
+// is on screen; the registers of the faulting code (low 16 bits where the machine has more).
+extern volatile int16_t faultKind;
+extern volatile int16_t inFatalMessage;
+enum FaultRegister {
+    FR_AX,
+    FR_BX,
+    FR_CX,
+    FR_DX,
+    FR_SI,
+    FR_DI,
+    FR_BP,
+    FR_SP,
+    FR_DS,
+    FR_ES,
+    FR_SS,
+    FR_CS,
+    FR_IP,
+    FR_FLAGS,
+    FR_COUNT
+};
+extern volatile uint16_t faultRegisters[FR_COUNT];
+
+// Heat off at the controller and through the heat-off outputs, drives off, every motion loop
+// told to stop. Safe to call from a signal handler and more than once (later calls do nothing).
+void FatalMachineStop();
+// Lets FatalMachineStop work again (tests run several fatal paths in one process).
+void ResetFatalMachineStop();
+
+// Called right before every fatal end with its exit code, after the machine was stopped; a
+// supervisor (a test, a log) may look at the state there. Null by default.
+extern void (*fatalExitObserver)(int exitCode);
+// Stops the machine, tells the observer and ends the process at once with the code.
+[[noreturn]] void FatalEnd(int exitCode);
+
+// Installs the handlers of divide errors, protection faults, SIGINT and SIGTERM (on a stack of
+// their own, so that a stack overflow is caught too). Without a RunWithFaultGuard frame a fault
+// ends the program at once.
+void InstallFaultHandlers();
+void RemoveFaultHandlers();
+
+// Runs body with the fault guard: a fault inside it shows its message and ends the program with
+// exit code 1. Returns what body returned.
+int RunWithFaultGuard(int (*body)());
+
+// Shows the fault's message and ends the program (what the guard does after a fault).
+[[noreturn]] void FatalErrorExit();
+// A second fault while the fatal message was up.
+[[noreturn]] void FatalErrorAbort();
+
+// The end taken on Ctrl-Break: the machine stops and the program ends.
+[[noreturn]] void CtrlBreakExit();
+
+// One error of the floating-point library: kind 1 "DOMAIN" to 7 "STACKFAULT", the function's
+// name, its arguments and the result the computation goes on with.
+struct MathErrorRecord {
+    int16_t kind;
+    const char *name;
+    double arg1;
+    double arg2;
+    double retval;
+};
+extern const char *const mathErrorNames[8];
+// Shows message 101 and returns 1: the error is taken as handled and the computation goes on
+// with retval.
+int MathErrorHook(const MathErrorRecord &record);
