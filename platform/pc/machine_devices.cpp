@@ -30,21 +30,27 @@ void SetDefaultMachineDevices(const MachineDevices &devices) {
     current = devices;
 }
 
-bool SelectMachineDevices(const std::string &choice, std::string &error) {
+bool SelectMachineDevices(const std::string &choice, std::string &error, bool realTime) {
     bool simulated = false;
     std::vector<std::string> paths;
     if (!ParseMachineChoice(choice, simulated, paths)) {
         error = "unknown machine \"" + choice + "\" (use sim or parport:/dev/parportN[,...])";
         return false;
     }
+    // The devices live until the program ends.
+    static MonotonicTickClock clock;
     if (simulated) {
-        SetDefaultMachineDevices(BuiltIn());
+        if (!realTime) {
+            SetDefaultMachineDevices(BuiltIn());
+            return true;
+        }
+        static SimMachine realTimeSim(&clock);
+        static PciConfigTable noCard;
+        SetDefaultMachineDevices({&realTimeSim, &clock, &noCard});
         return true;
     }
-    // The real devices live until the program ends.
     static LinuxPpdevLayer layer;
     static std::unique_ptr<PpdevPortBus> bus;
-    static MonotonicTickClock clock;
     static PciConfigSysfs pci;
     auto opened = std::make_unique<PpdevPortBus>(layer);
     if (!opened->Open(paths, error)) return false;

@@ -21,10 +21,11 @@ MachineDevices DefaultMachineDevices();
 void SetDefaultMachineDevices(const MachineDevices &devices);
 
 // Sets the defaults from a machine choice (the value of J8CUT_MACHINE; empty means "sim"):
-// "sim" is the built-in simulated machine, "parport:/dev/parportN[,/dev/parportM]" real printer
+// "sim" is the built-in simulated machine, on the virtual clock or, with realTime (an
+// interactive run), on the monotonic clock; "parport:/dev/parportN[,/dev/parportM]" real printer
 // ports on the monotonic clock with the system's PCI configuration. False with a message in
 // error when the choice is malformed or a port cannot be claimed; the defaults stay as they were.
-bool SelectMachineDevices(const std::string &choice, std::string &error);
+bool SelectMachineDevices(const std::string &choice, std::string &error, bool realTime = false);
 
 // A bus where nothing answers: reads give all ones, writes vanish.
 class NullPortBus : public PortBus {

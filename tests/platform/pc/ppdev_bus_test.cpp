@@ -1,6 +1,9 @@
 // The ppdev port bus against a fake device layer.
 #include "platform/pc/ppdev_bus.h"
 
+#include "platform/pc/machine_devices.h"
+#include "platform/pc/sim_machine.h"
+
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <linux/ppdev.h>
@@ -159,6 +162,27 @@ TEST(PpdevBus, MachineChoices) {
         EXPECT_EQ(simulated, c.simulated) << c.choice;
         EXPECT_EQ(paths, c.paths) << c.choice;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MachineChoice, SelectsTheDefaults) {
+    std::string error;
+    EXPECT_FALSE(SelectMachineDevices("serial:/dev/ttyS0", error));
+    EXPECT_NE(error.find("serial"), std::string::npos);
+    ASSERT_TRUE(SelectMachineDevices("sim", error));
+    EXPECT_TRUE(DefaultMachineDevices().clock->IsVirtual());
+    ASSERT_TRUE(SelectMachineDevices("sim", error, true));
+    EXPECT_FALSE(DefaultMachineDevices().clock->IsVirtual());
+    EXPECT_NE(dynamic_cast<SimMachine *>(DefaultMachineDevices().bus), nullptr);
+    // A port that cannot be opened leaves the defaults as they were.
+    PortBus *before = DefaultMachineDevices().bus;
+    EXPECT_FALSE(SelectMachineDevices("parport:/nonexistent/parport9", error));
+    EXPECT_NE(error.find("/nonexistent/parport9"), std::string::npos);
+    EXPECT_EQ(DefaultMachineDevices().bus, before);
+    ASSERT_TRUE(SelectMachineDevices("", error));
 }
 
 } // namespace
