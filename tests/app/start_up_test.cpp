@@ -256,6 +256,9 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
 // signal before that would end the program before its screen is there.
 TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the program is not built";
+#ifndef J8_HAVE_SDL
+    GTEST_SKIP() << "this build has no window backend";
+#endif
     if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
         GTEST_SKIP() << "no xvfb-run or xwininfo";
     WriteText("D8IVU.CFG", "");
