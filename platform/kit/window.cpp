@@ -6,6 +6,7 @@
 #include "platform/gfx/pcx.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
@@ -223,6 +224,14 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
     case KIT_EVENT_RIGHT_UP:
     case KIT_EVENT_MOUSE: {
         UI_WINDOW_OBJECT *child = ChildAt(event.position);
+        // A press on the border of a top-level window moves it, or sizes it at the corner.
+        if (!child && ccode == KIT_EVENT_LEFT_DOWN && !parent && (woFlags & WOF_BORDER) &&
+            !ClientRegion().Contains(event.position) && region.Contains(event.position)) {
+            bool corner = event.position.column >= region.right - 7 &&
+                          event.position.line >= region.bottom - 7;
+            Modify(event, corner);
+            return ccode;
+        }
         if (!child) return S_UNKNOWN;
         if (ccode == KIT_EVENT_LEFT_DOWN && !(child->woAdvancedFlags & WOAF_NON_CURRENT)) {
             if (Current()) Current()->woStatus &= uint16_t(~WOS_CURRENT);
@@ -272,6 +281,49 @@ EVENT_TYPE UIW_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
         if (o->region.Overlap(area)) o->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, area), ccode);
     display->EndPaint();
     return ccode;
+}
+
+void UIW_WINDOW::Modify(const UI_EVENT &start, bool size) {
+    if (!display || !eventManager || (size && (woAdvancedFlags & WOAF_NO_SIZE))) return;
+    // The program draws the outline of a dragged window in colour 11 instead of the kit's 15.
+    UI_PALETTE outline = *kitXorPalette;
+    outline.colorForeground = 11;
+    const UI_PALETTE *kitOutline = kitXorPalette;
+    kitXorPalette = &outline;
+    UI_REGION shown = region;
+    auto draw = [&](const UI_REGION &r) {
+        display->Rectangle(ID_SCREEN, r, kitXorPalette, 1, false, true);
+    };
+    draw(shown);
+    bool done = false;
+    for (;;) {
+        UI_EVENT event;
+        if (eventManager->Get(event, Q_BLOCK) != KIT_GET_OK) break;
+        if (event.type == KIT_EVENT_KEY && event.rawCode == 0x011B) break;
+        if (event.type != KIT_EVENT_MOUSE) continue;
+        int dx = event.position.column - start.position.column,
+            dy = event.position.line - start.position.line;
+        UI_REGION next = region;
+        if (size) {
+            next.right = int16_t(std::max<int>(region.left + 15, region.right + dx));
+            next.bottom = int16_t(std::max<int>(region.top + 15, region.bottom + dy));
+        } else {
+            next.left = int16_t(region.left + dx), next.right = int16_t(region.right + dx);
+            next.top = int16_t(region.top + dy), next.bottom = int16_t(region.bottom + dy);
+        }
+        if (!(next == shown)) {
+            draw(shown);
+            shown = next;
+            draw(shown);
+        }
+        if ((event.rawCode & M_LEFT_CHANGE) && !(event.rawCode & M_LEFT)) {
+            done = true;
+            break;
+        }
+    }
+    draw(shown);
+    kitXorPalette = kitOutline;
+    if (done && !(shown == region)) MoveOrSize(shown);
 }
 
 void UIW_WINDOW::MoveOrSize(const UI_REGION &newRegion) {

@@ -37,6 +37,12 @@ public:
     void MoveOrSize(const UI_REGION &newRegion) override;
     void ComputeRegion() override;
 
+    // Moves the window with the mouse from a left press at start, or, with size, sizes it from
+    // its bottom-right corner: an outline follows the pointer, drawn by exclusive-or in the
+    // outline palette, until the button comes up, and the window then takes the new place. Esc
+    // leaves it where it was. A window with WOAF_NO_SIZE is not sized.
+    void Modify(const UI_EVENT &start, bool size);
+
     // Children: added at the end (or in the list's order) and laid out at once.
     UI_WINDOW_OBJECT *AddObject(UI_WINDOW_OBJECT *object);
     UI_WINDOW_OBJECT *SubtractObject(UI_WINDOW_OBJECT *object);

@@ -11,6 +11,11 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/window.h"
 #include "platform/kit/window_manager.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/png.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -207,6 +212,15 @@ TEST(Window, BackgroundPictureAndItsAbsence) {
     EXPECT_EQ(GfxGetPixel(100, 100), 14); // the picture's corner sits at the inside's corner
     EXPECT_EQ(GfxGetPixel(103, 102), 14);
     EXPECT_EQ(GfxGetPixel(104, 100), 7); // the window's background beside it
+    // With two rectangles in the clip list the picture is drawn once in each, at its corner.
+    a->clipList.Destroy();
+    a->clipList.Add(a->screenID, UI_REGION{100, 100, 149, 199});
+    a->clipList.Add(a->screenID, UI_REGION{150, 120, 199, 199});
+    a->Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, a->region));
+    EXPECT_EQ(GfxGetPixel(100, 100), 14);
+    EXPECT_EQ(GfxGetPixel(150, 120), 14);
+    EXPECT_EQ(GfxGetPixel(153, 122), 14);
+    EXPECT_EQ(GfxGetPixel(150, 100), 7); // outside both rectangles: left as it was
     auto *b = new UIW_WINDOW("WITHOUT", storage, nullptr, testObjects, testFunctions);
     EXPECT_FALSE(b->hasBackground);
     windows.Add(b);
@@ -342,6 +356,66 @@ TEST_F(ScreenFixture, SaveUnderPutsBackWhatWasThere) {
     windows.Add(normal);
     EXPECT_EQ(normal->savedUnder, nullptr);
     delete w;
+}
+
+} // namespace
+
+namespace {
+
+// Mouse events from the screen's mouse state, as the program's mouse device makes them.
+class ScriptMouse : public UI_DEVICE {
+public:
+    ScriptMouse() : UI_DEVICE(E_MOUSE, EV_DEVICE_ON) {}
+    EVENT_TYPE Event(const UI_EVENT &event) override { return event.type; }
+    void Poll() override {
+        int16_t x, y;
+        uint8_t buttons;
+        CurrentScreen()->MouseState(x, y, buttons);
+        if (x == lastX && y == lastY && buttons == lastButtons) return;
+        RAW_CODE raw = RAW_CODE((((buttons ^ lastButtons) << 4) | buttons) << 8);
+        eventManager->Put(UI_EVENT(KIT_EVENT_MOUSE, raw, UI_POSITION{x, y}));
+        lastX = x, lastY = y, lastButtons = buttons;
+    }
+    int16_t lastX = -1, lastY = -1;
+    uint8_t lastButtons = 0;
+};
+
+TEST(Window, DraggedByItsBorderWithAnOutlineInColourEleven) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("j8_kit_drag_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string shot = (dir / "drag.png").string();
+    HeadlessScreen screen;
+    SetCurrentScreen(&screen);
+    {
+        UI_DISPLAY display(4);
+        UI_EVENT_MANAGER events(&display);
+        events.Add(new ScriptMouse);
+        UI_WINDOW_MANAGER windows(&display, &events);
+        auto *w = new UIW_WINDOW(100, 100, 100, 100, WOF_BORDER);
+        windows.Add(w);
+        std::string error;
+        ASSERT_TRUE(screen.AddScript(
+            "down 100 150\nmove 150 170\nsnapshot " + shot + "\nup 150 170\n", &error));
+        UI_EVENT e;
+        ASSERT_EQ(events.Get(e, Q_NO_BLOCK), KIT_GET_OK);
+        windows.Event(e); // the press starts the drag, which reads the rest itself
+        EXPECT_EQ(w->region, (UI_REGION{150, 120, 249, 219}));
+        EXPECT_EQ(kitXorPalette, &kitDefaultXorPalette);
+        EXPECT_EQ(GfxGetPixel(120, 110), 3); // the old place shows the screen background
+        EXPECT_EQ(GfxGetPixel(160, 130), 7); // the window at its new place
+        EXPECT_EQ(GfxGetPixel(150, 120), 0); // its border, no outline left over
+        int width, height;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(ReadPngRgb(shot, width, height, rgb, &error)) << error;
+        // Mid-drag the outline lay on the untouched black screen by exclusive-or: colour 11.
+        size_t at = (size_t(219) * 640 + 180) * 3;
+        EXPECT_EQ(rgb[at], 85);
+        EXPECT_EQ(rgb[at + 1], 255);
+        EXPECT_EQ(rgb[at + 2], 255);
+    }
+    SetCurrentScreen(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
