@@ -16,14 +16,12 @@
 #include "machine/step_generator.h"
 #include "platform/pc/input_pump.h"
 #include "platform/pc/tick_clock.h"
-#include "ui/message.h"
 
 PathMoveState pathMoveState;
 void (*simulatedWireHook)(const HW &hw) = nullptr;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-const char *const kAxisNames[4] = {"XA", "YA", "XB", "YB"};
 // The display is refreshed and the keyboard polled every this many step events.
 constexpr uint32_t kEventsPerPoll = 51;
 
@@ -61,9 +59,7 @@ bool TargetsAllowed(HW &hw, int32_t target[4]) {
     else if (target[3] > hw.travelLimit[3])
         refused = 3;
     if (refused < 0) return true;
-    RunStateSet(RUN_LIMIT_ERROR);
-    MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_TRAVEL_LIMIT, kAxisNames[refused]);
-    RunStateSet(RUN_STOP);
+    RefuseTarget(hw, refused);
     return false;
 }
 

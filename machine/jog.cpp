@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "machine/broadcast.h"
+#include "machine/cut_path.h"
 #include "machine/hw.h"
 #include "machine/motion.h"
 #include "machine/port_output.h"
@@ -77,7 +78,7 @@ int JogSteps(HW &hw, int32_t n, int xa, int ya, int xb, int yb, uint16_t speed) 
         int32_t target[4];
         for (int i = 0; i < 4; ++i)
             target[i] = hw.position[i] + n * increment[i];
-        return simulatedPathMove(hw, target[0], target[1], target[2], target[3], speed, 0);
+        return PathMove(hw, target[0], target[1], target[2], target[3], speed, 0);
     }
     hw.SyncControllerMode();
     bool xMoves = xa || xb;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "machine/broadcast.h"
+#include "machine/cut_path.h"
 #include "machine/hw.h"
 #include "machine/port_output.h"
 #include "machine/ramp.h"
@@ -18,23 +19,6 @@ uint8_t edgeHitCount = 0;
 namespace {
 uint8_t lastEdgeInputs = 0;
 constexpr double kPi = 3.14159265358979323846;
-
-int StandInPathMove(HW &hw, int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint16_t, uint8_t) {
-    const int32_t targets[4] = {xa, ya, xb, yb};
-    for (int i = 0; i < 4; ++i) {
-        if (targets[i] != -1) hw.position[i] = targets[i];
-        sharedData.axisStepCounters[i].store(hw.position[i]);
-    }
-    BroadcastPositionChange();
-    return 1;
-}
-
-int StandInPathRotate(HW &hw, uint16_t target, float) {
-    hw.rotaryPosition = target;
-    sharedData.rotaryStepCounter.store(target);
-    BroadcastPositionChange();
-    return 1;
-}
 
 const char *const kAxisNames[4] = {"XA", "YA", "XB", "YB"};
 
@@ -170,10 +154,6 @@ void ReportInputError(HW &hw) {
 }
 } // namespace
 
-int (*simulatedPathMove)(HW &, int32_t, int32_t, int32_t, int32_t, uint16_t,
-                         uint8_t) = StandInPathMove;
-int (*simulatedPathRotate)(HW &, uint16_t, float) = StandInPathRotate;
-
 int LeadingAxis(int32_t dxa, int32_t dya, int32_t dxb, int32_t dyb) {
     int32_t a = dxa >= dya ? dxa : dya;
     int sideA = dxa >= dya ? 1 : 2;
@@ -202,8 +182,15 @@ int ReportMoveFailure(HW &hw, const char *axisName) {
     return 1;
 }
 
+int RefuseTarget(HW &hw, int axis) {
+    RunStateSet(RUN_LIMIT_ERROR);
+    ReportMoveFailure(hw, kAxisNames[axis]);
+    RunStateSet(RUN_STOP);
+    return 0;
+}
+
 int MoveTo(HW &hw, int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint16_t speed) {
-    if (RunStateHas(RUN_SIMULATION)) return simulatedPathMove(hw, xa, ya, xb, yb, speed, 0);
+    if (RunStateHas(RUN_SIMULATION)) return PathMove(hw, xa, ya, xb, yb, speed, 0);
     hw.SyncControllerMode();
     if (!RunStateHas(RUN_DRIVES_ON)) hw.EnableDrives();
     EndMotion(hw, 1);
@@ -216,12 +203,7 @@ int MoveTo(HW &hw, int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint16_t spee
             if (target[i] < 0) target[i] = 0;
         }
         for (int i = 0; i < 4; ++i) {
-            if (target[i] > hw.travelLimit[i]) {
-                RunStateSet(RUN_LIMIT_ERROR);
-                ReportMoveFailure(hw, kAxisNames[i]);
-                RunStateSet(RUN_STOP);
-                return 0;
-            }
+            if (target[i] > hw.travelLimit[i]) return RefuseTarget(hw, i);
         }
     }
 
@@ -305,7 +287,7 @@ int MoveToMm(HW &hw, float xa, float ya, float xb, float yb, uint16_t speed) {
 }
 
 int MoveRotary(HW &hw, uint16_t target, float speed) {
-    if (RunStateHas(RUN_SIMULATION)) return simulatedPathRotate(hw, target, speed);
+    if (RunStateHas(RUN_SIMULATION)) return PathRotate(hw, target, speed);
     hw.SyncControllerMode();
     if (!RunStateHas(RUN_DRIVES_ON)) hw.EnableDrives();
     EndMotion(hw, 0);

@@ -9,6 +9,9 @@
 // (the one with the most steps) accelerates and decelerates. After every step the loop checks
 // the switch inputs and the stop request; a stop decelerates along the ramp before it ends.
 //
+// In simulation the moves are the path moves of the simulated cut (machine/cut_path.h), which
+// step the positions in the program and output nothing.
+//
 // These are operations of the hardware object; they take it as their first argument.
 #pragma once
 
@@ -35,6 +38,10 @@ int StepRotaryOnce(HW &hw, int direction);
 void EndMotion(HW &hw, int flag);
 // Reports a failed move (messages 13 and 15) and clears the failure bits; 1 when there was one.
 int ReportMoveFailure(HW &hw, const char *axisName);
+// Refuses a move whose target on axis (0 XA, 1 YA, 2 XB, 3 YB) lies beyond what the machine
+// allows: message 15 with the axis name, and the stop is set, so that the caller sees the
+// failure without a second report. Returns 0.
+int RefuseTarget(HW &hw, int axis);
 // 1 XA, 2 YA, 3 XB, 4 YB: the larger delta of each side (ties to X); side A only when its delta
 // is strictly larger.
 int LeadingAxis(int32_t dxa, int32_t dya, int32_t dxb, int32_t dyb);
@@ -44,9 +51,3 @@ void MotionKeyboardIsr(uint8_t scanCode);
 
 // Number of edges met by moves with edge detection on; the 31st stops the move.
 extern uint8_t edgeHitCount;
-
-// In simulation the moves are path moves of the simulated cut. Until those exist a stand-in
-// takes the axes straight to their targets.
-extern int (*simulatedPathMove)(HW &hw, int32_t xa, int32_t ya, int32_t xb, int32_t yb,
-                                uint16_t speed, uint8_t flags);
-extern int (*simulatedPathRotate)(HW &hw, uint16_t target, float speed);

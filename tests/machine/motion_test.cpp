@@ -121,6 +121,32 @@ TEST_F(Motion, TargetsAreCheckedAgainstTheTravel) {
         EXPECT_NE(a.port, 0x378);
 }
 
+TEST_F(Motion, SimulationMovesArePathMoves) {
+    RunStateSet(RUN_SIMULATION);
+    recorder.Clear();
+    const uint64_t start = clock.Now();
+    EXPECT_EQ(MoveTo(*hw, 400, -5, 400, 200, 600), 1);
+    const int32_t expected[4] = {400, 0, 400, 200};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(hw->position[i], expected[i]) << i;
+    EXPECT_GT(clock.Now(), start) << "stepped on the machine clock";
+    EXPECT_EQ(MoveRotary(*hw, 1200, 20.0f), 1);
+    EXPECT_EQ(hw->rotaryPosition, 1200);
+    // The machine itself never moves in a simulation.
+    for (const PortAccess &a : recorder.Trace())
+        EXPECT_FALSE(a.write && a.port == 0x378) << std::hex << a.value;
+    for (int axis = 0; axis < 5; ++axis)
+        EXPECT_EQ(sim.StepCount(axis), 0u) << axis;
+    // The path move also keeps the wire within the distance of its guides (100,000 steps).
+    hw->travelLimit[0] = 200000;
+    EXPECT_EQ(MoveTo(*hw, 100401, 0, 400, 200, 600), 0);
+    EXPECT_EQ(messageSystem->Count(MSG_TRAVEL_LIMIT), 1);
+    ASSERT_FALSE(messageSystem->Transcript().empty());
+    EXPECT_EQ(messageSystem->Transcript().back().text, "XA");
+    EXPECT_EQ(hw->position[0], 400);
+    RunStateClear(RUN_SIMULATION);
+}
+
 TEST_F(Motion, SpeedZeroIsRefused) {
     EXPECT_EQ(MoveTo(*hw, 100, 0, 0, 0, 0), 0);
     EXPECT_EQ(MoveRotary(*hw, 100, 0.0f), 0);

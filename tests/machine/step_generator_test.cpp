@@ -296,9 +296,29 @@ TEST_F(Jog, SpeedZeroIsRefused) {
 
 TEST_F(Jog, SimulationUsesThePathMove) {
     RunStateSet(RUN_SIMULATION);
+    const uint64_t start = clock.Now();
+    // The simulated jog is a path move: it steps in the program on the machine clock, outputs
+    // nothing, and takes a target below 0 to 0 as every path move does.
     EXPECT_EQ(JogSteps(*hw, 100, 1, -1, 0, 0, 600), 1);
     EXPECT_EQ(hw->position[0], 100);
-    EXPECT_EQ(hw->position[1], -100);
+    EXPECT_EQ(hw->position[1], 0);
+    EXPECT_EQ(sharedData.axisStepCounters[0].load(), 100) << "the wire marks follow";
+    EXPECT_GT(clock.Now(), start) << "the move took its (scaled) time";
+    for (int axis = 0; axis < 5; ++axis)
+        EXPECT_EQ(sim.StepCount(axis), 0u) << axis;
+    EXPECT_EQ(messageSystem->Transcript().size(), 0u);
+
+    // A target beyond the travel is refused as a path move refuses it: nothing moves.
+    hw->position[0] = hw->travelLimit[0] - 50;
+    hw->position[2] = hw->position[0]; // keep the wire short enough
+    EXPECT_EQ(JogSteps(*hw, 100, 1, 0, 0, 0, 600), 0);
+    EXPECT_EQ(hw->position[0], hw->travelLimit[0] - 50);
+    EXPECT_EQ(messageSystem->Count(MSG_TRAVEL_LIMIT), 1);
+    ASSERT_FALSE(messageSystem->Transcript().empty());
+    EXPECT_EQ(messageSystem->Transcript().back().text, "XA");
+    // Reported once, as a direct move reports it: the caller sees only the stop.
+    EXPECT_TRUE(RunStateHas(RUN_STOP));
+    EXPECT_FALSE(RunStateHas(RUN_LIMIT_ERROR));
     EXPECT_EQ(sim.StepCount(0), 0u);
 }
 
