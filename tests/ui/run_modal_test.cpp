@@ -12,6 +12,7 @@
 #include "platform/kit/window.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
+#include "support/screen_snapshot.h"
 #include "ui/loader_tables.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ public:
 
 struct Session : ::testing::Test {
     HeadlessScreen screen;
+    SnapshotOnFailure snapshot; // the surface outlives the display, so the picture is there
     UI_DISPLAY *display;
     UI_EVENT_MANAGER *events;
     UI_WINDOW_MANAGER *windows;

@@ -13,6 +13,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
+#include "support/screen_snapshot.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -161,6 +162,7 @@ TEST(Window, UnknownClassSetsTheReadErrorUpToTheTop) {
 }
 
 struct ScreenFixture : ::testing::Test {
+    SnapshotOnFailure snapshot;
     UI_DISPLAY display{4};
     UI_EVENT_MANAGER events{&display};
     UI_WINDOW_MANAGER windows{&display, &events};
@@ -280,6 +282,13 @@ TEST_F(ScreenFixture, ModalWindowKeepsTheMouseAway) {
     windows.Add(other);
     windows.Event(click);
     EXPECT_EQ(windows.Front(), main);
+}
+
+TEST_F(ScreenFixture, AddCentredPutsTheWindowInTheMiddle) {
+    auto *w = new TestWindow(0, 0, 100, 50, 2);
+    windows.AddCentred(w);
+    EXPECT_EQ(w->region, (UI_REGION{270, 215, 369, 264}));
+    EXPECT_EQ(GfxGetPixel(320, 240), 2);
 }
 
 TEST_F(ScreenFixture, CloseRequestAndTheExitFunction) {
