@@ -169,3 +169,8 @@ void ErrorBeep() {
         screen->Beep(0, 0);
     }
 }
+
+void UseKitMessageWindow(MY_ERROR_SYSTEM *system) {
+    static KitMessagePresenter presenter;
+    (system ? system : messageSystem)->presenter = &presenter;
+}

@@ -53,3 +53,7 @@ private:
 
 // The error beep: the PC speaker at 200 Hz for 100 ms.
 void ErrorBeep();
+
+// Makes the system (null: messageSystem) show its messages in ERROR_WIN; start-up calls it once
+// the window manager exists.
+void UseKitMessageWindow(MY_ERROR_SYSTEM *system = nullptr);

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 
-#include "platform/kit/language.h"
 #include "platform/kit/storage.h"
 
 namespace {
@@ -200,15 +199,4 @@ int MY_ERROR_SYSTEM::Count(int16_t n) const {
     for (const Shown &s : transcript)
         count += s.number == n;
     return count;
-}
-
-const char *MessageText(uint16_t number) {
-    static std::unique_ptr<ZIL_LANGUAGE> messageTable;
-    static const ZIL_STORAGE *readFrom = nullptr;
-    if (!kitLanguageStorage) return nullptr;
-    if (!messageTable || readFrom != kitLanguageStorage) {
-        messageTable = std::make_unique<ZIL_LANGUAGE>("MESSAGES", kitLanguageStorage);
-        readFrom = kitLanguageStorage;
-    }
-    return messageTable->GetMessage(number);
 }

@@ -165,7 +165,3 @@ extern uint16_t messageTimeout;
 // first message.
 extern ZIL_TIME *messageStartTime;
 extern ZIL_TIME *messageClock;
-
-// Numbered plain text n of the table "MESSAGES" (messageTable, read from the kit's language
-// storage when first asked); null when there is none.
-const char *MessageText(uint16_t number);

@@ -317,15 +317,12 @@ TEST(MessageCatalogue, BuiltInRecordsAgreeWithTheResourceFile) {
     }
 }
 
-TEST(MessageCatalogue, PlainTextsComeFromTheMessagesTable) {
+TEST(MessageCatalogue, PlainTextsAreInTheMessagesTable) {
     ZIL_STORAGE storage(J8_BINARY_DIR "/RES_DE.DAT");
-    ZIL_STORAGE *old = kitLanguageStorage;
-    kitLanguageStorage = nullptr;
-    EXPECT_EQ(MessageText(45), nullptr) << "no language file";
-    kitLanguageStorage = &storage;
-    ASSERT_NE(MessageText(45), nullptr);
-    EXPECT_STREQ(MessageText(45), "Kontur %d (%d Punkte) 1");
-    kitLanguageStorage = old;
+    ZIL_LANGUAGE table("MESSAGES", &storage);
+    ASSERT_FALSE(table.languageError);
+    EXPECT_STREQ(table.GetMessage(45), "Kontur %d (%d Punkte) 1");
+    EXPECT_STREQ(table.GetMessage(208), "Gruppe aufl\xF6sen") << "stored in Latin-1";
 }
 
 } // namespace
