@@ -4,6 +4,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
+#include "platform/screen/clock.h"
 #include "platform/screen/screen.h"
 
 namespace {
@@ -141,7 +142,13 @@ void KitMessagePresenter::Open(const MessageRecord &, const MessageLayout &layou
 
 int KitMessagePresenter::Get(UI_EVENT &event, uint16_t flags) {
     UI_EVENT_MANAGER *em = UI_WINDOW_OBJECT::eventManager;
-    return em ? em->Get(event, flags) : KIT_GET_NO_INPUT;
+    if (!em) return KIT_GET_NO_INPUT;
+    int got = em->Get(event, flags);
+    // A self-closing message polls: let the screen wait a moment in between, so the loop does
+    // not spin and a virtual clock moves on towards the time-out.
+    if (got == KIT_GET_EMPTY)
+        if (Screen *screen = CurrentScreen()) screen->Wait(ProgramClock().NowMs() + 10);
+    return got;
 }
 
 void KitMessagePresenter::Dispatch(const UI_EVENT &event) {

@@ -14,6 +14,7 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
+#include "platform/screen/clock.h"
 #include "platform/screen/headless.h"
 
 namespace {
@@ -124,6 +125,17 @@ TEST_F(MessageWindow, EnterAnswersTheFirstButtonAndARecordlessNumberShowsNothing
     events->Put(UI_EVENT(KIT_EVENT_KEY, 0x1C0D));
     EXPECT_EQ(MY_ERROR_SYSTEM::ReportError(&system, 66), ANSWER_OK);
     EXPECT_EQ(MY_ERROR_SYSTEM::ReportError(&system, 9999), ANSWER_NONE);
+    EXPECT_EQ(windows->Count(), 1);
+}
+
+TEST_F(MessageWindow, SelfClosingMessageGoesAfterFiveSecondsOfVirtualTime) {
+    messageTimeout = 500;
+    int64_t start = ProgramClock().NowMs();
+    EXPECT_EQ(MY_ERROR_SYSTEM::ReportError(&system, 51 | MESSAGE_SELF_CLOSING), ANSWER_CANCEL);
+    int64_t took = ProgramClock().NowMs() - start;
+    EXPECT_GT(took, 5000);
+    EXPECT_LT(took, 5100);
+    EXPECT_EQ(windows->Front(), main);
     EXPECT_EQ(windows->Count(), 1);
 }
 
