@@ -83,6 +83,11 @@ bool HeadlessScreen::AddScript(const std::string &text, std::string *error) {
                 s.shift = uint8_t(v2);
             }
             added.push_back(s);
+        } else if (verb == "break") {
+            s.kind = KEY;
+            s.code = 0x0000;
+            s.shift = SHIFT_CTRL;
+            added.push_back(s);
         } else if (verb == "type") {
             std::string rest = body.substr(5);
             for (unsigned char c : rest) {

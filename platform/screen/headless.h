@@ -3,6 +3,7 @@
 //
 // Script: one step per line; '#' starts a comment; numbers are decimal or 0x hex.
 //   key CODE [SHIFT]       a BIOS key code, optionally with the shift flags held for it
+//   break                  Ctrl-Break (the BIOS's zero word)
 //   type TEXT              the keys that type TEXT on the US layout (rest of the line)
 //   shift FLAGS            the BIOS shift flags from now on
 //   move X Y               the mouse moves to (X, Y)

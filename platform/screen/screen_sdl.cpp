@@ -77,7 +77,12 @@ public:
             case SDL_KEYDOWN: {
                 SetShiftFlags(SdlModifiersToShiftFlags(uint16_t(e.key.keysym.mod)));
                 uint16_t code = SdlKeyToBios(e.key.keysym.scancode, uint16_t(e.key.keysym.mod));
-                if (code) QueueKey(code);
+                if (code)
+                    QueueKey(code);
+                else if (e.key.keysym.scancode == SDL_SCANCODE_PAUSE &&
+                         (e.key.keysym.mod & KMOD_CTRL))
+                    QueueKey(0x0000); // Ctrl-Break: the BIOS puts a zero word
+
                 break;
             }
             case SDL_KEYUP:

@@ -159,7 +159,8 @@ TEST(Keyboard, CtrlCFollowsTheBreakEvent) {
     static int *counter;
     counter = &breaks;
     kitBreakHandler = [] { ++*counter; };
-    screen.PushKey(0x0000);
+    std::string error;
+    ASSERT_TRUE(screen.AddScript("break\n", &error)) << error;
     EXPECT_EQ(manager.Get(e, Q_NO_BLOCK), KIT_GET_EMPTY);
     EXPECT_EQ(breaks, 1);
     kitBreakHandler = saved;
