@@ -1,7 +1,13 @@
 // The program's loader tables.
 #include "ui/loader_tables.h"
 
+#include "platform/kit/button.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/field.h"
+#include "platform/kit/frame.h"
+#include "platform/kit/group.h"
+#include "platform/kit/prompt.h"
+#include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
 
 namespace {
@@ -10,6 +16,17 @@ constexpr EVENT_TYPE refreshEvent = 20011;
 } // namespace
 
 const ObjectTableEntry objectTable[] = {
+    {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
+    {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_GROUP, KitNew<UIW_GROUP>, "UIW_GROUP", 0},
+    {ID_INTEGER, KitNew<UIW_INTEGER>, "UIW_INTEGER", 0},
+    {ID_PROMPT, KitNew<UIW_PROMPT>, "UIW_PROMPT", 0},
+    {ID_REAL, KitNew<UIW_REAL>, "UIW_REAL", 0},
+    {ID_SCROLL_BAR, KitNew<UIW_SCROLL_BAR>, "UIW_SCROLL_BAR", 0},
+    {ID_STRING, KitNew<UIW_STRING>, "UIW_STRING", 0},
+    {ID_SYSTEM_BUTTON, KitNew<UIW_SYSTEM_BUTTON>, "UIW_SYSTEM_BUTTON", 0},
+    {ID_TITLE, KitNew<UIW_TITLE>, "UIW_TITLE", 0},
+    {ID_VT_LIST, KitNew<UIW_VT_LIST>, "UIW_VT_LIST", 0},
     {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
     {-1, nullptr, nullptr, 0},
 };

@@ -5,6 +5,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/gfx/pcx.h"
 #include "platform/gfx/surface.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
@@ -131,6 +132,21 @@ UI_REGION UIW_WINDOW::ClientRegion() const {
         ++r.left, ++r.top;
         --r.right, --r.bottom;
     }
+    for (UI_ELEMENT *e = support.First(); e; e = e->Next())
+        static_cast<UI_WINDOW_OBJECT *>(e)->SupportRegion(r);
+    return r;
+}
+
+UI_REGION UIW_WINDOW::SupportArea(const UI_WINDOW_OBJECT *object) const {
+    UI_REGION r = region;
+    if (woFlags & WOF_BORDER) {
+        ++r.left, ++r.top;
+        --r.right, --r.bottom;
+    }
+    for (UI_ELEMENT *e = support.First(); e; e = e->Next()) {
+        UI_REGION mine = static_cast<UI_WINDOW_OBJECT *>(e)->SupportRegion(r);
+        if (e == object) return mine;
+    }
     return r;
 }
 
@@ -142,6 +158,11 @@ void UIW_WINDOW::ComputeRegion() {
     }
     clipList.Destroy();
     clipList.Add(screenID, ClientRegion());
+    for (UI_ELEMENT *e = support.First(); e; e = e->Next()) {
+        auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+        o->parent = this;
+        o->ComputeRegion();
+    }
     for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
         o->parent = this;
         o->ComputeRegion();
@@ -150,6 +171,7 @@ void UIW_WINDOW::ComputeRegion() {
 
 UI_WINDOW_OBJECT *UIW_WINDOW::AddObject(UI_WINDOW_OBJECT *object) {
     if (!object) return nullptr;
+    if (object->IsSupport()) return AddSupport(object);
     object->parent = this;
     UI_LIST::Add(object);
     object->ComputeRegion();
@@ -167,7 +189,8 @@ UI_WINDOW_OBJECT *UIW_WINDOW::AddSupport(UI_WINDOW_OBJECT *object) {
     if (!object) return nullptr;
     object->parent = this;
     support.Add(object);
-    object->ComputeRegion();
+    // The inside shrinks: everything is laid out again.
+    ComputeRegion();
     return object;
 }
 
@@ -233,16 +256,19 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
             return ccode;
         }
         if (!child) return S_UNKNOWN;
-        if (ccode == KIT_EVENT_LEFT_DOWN && !(child->woAdvancedFlags & WOAF_NON_CURRENT)) {
-            if (Current()) Current()->woStatus &= uint16_t(~WOS_CURRENT);
-            SetCurrent(child);
-            child->woStatus |= WOS_CURRENT;
-        }
+        if (ccode == KIT_EVENT_LEFT_DOWN && KitSelectable(child)) KitSetCurrent(this, child);
         return child->Event(event);
     }
     default:
         if (event.type == KIT_EVENT_KEY || ccode >= 1000) {
-            if (UI_WINDOW_OBJECT *current = Current()) return current->Event(event);
+            EVENT_TYPE answer = S_UNKNOWN;
+            if (UI_WINDOW_OBJECT *current = Current()) answer = current->Event(event);
+            // Tab and Shift-Tab that the current object leaves alone move the focus; a window
+            // on the screen goes round, an inner one (a group) hands the end to its parent.
+            if (answer == S_UNKNOWN && (ccode == KIT_EVENT_NEXT || ccode == KIT_EVENT_PREVIOUS) &&
+                KitMoveFocus(this, ccode == KIT_EVENT_NEXT, !parent))
+                return ccode;
+            return answer;
         }
         return S_UNKNOWN;
     }
@@ -276,6 +302,10 @@ EVENT_TYPE UIW_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
                                  GFX_PUT_FILE | GFX_PUT_COPY | GFX_PUT_TRANSPARENT);
             });
         }
+    }
+    for (UI_ELEMENT *e = support.First(); e; e = e->Next()) {
+        auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+        if (o->region.Overlap(area)) o->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, area), ccode);
     }
     for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next())
         if (o->region.Overlap(area)) o->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, area), ccode);

@@ -60,8 +60,10 @@ public:
     UI_WINDOW_OBJECT *Require(uint16_t number, std::string *error) const;
     UI_WINDOW_OBJECT *Require(const char *name, std::string *error) const;
 
-    // The window's inside: its region less the border.
+    // The window's inside: its region less the border and the support objects' parts.
     UI_REGION ClientRegion() const;
+    // The part of the window that a support object takes.
+    UI_REGION SupportArea(const UI_WINDOW_OBJECT *object) const;
 
     UI_LIST support;
     UI_REGION_LIST clipList;

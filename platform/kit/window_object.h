@@ -97,6 +97,11 @@ public:
     virtual EVENT_TYPE RedisplayCode() const { return KIT_EVENT_REDISPLAY; }
     // Draws the object's text as a label at the top-left of region.
     virtual void DrawLabel(const UI_REGION &region, const UI_PALETTE *palette);
+    // Support objects (border, title, window buttons, menu bar) sit in their window's support
+    // list: each takes its part of what the ones before it left of the window (remaining), which
+    // it shrinks, and answers its own region there. Ordinary objects take nothing.
+    virtual bool IsSupport() const { return false; }
+    virtual UI_REGION SupportRegion(UI_REGION &remaining) const { return UI_REGION{remaining}; }
 
     // Class numbers the object answers to, most special first (searchID is the first).
     bool IsA(int16_t classNumber) const;

@@ -1,0 +1,178 @@
+// Shared drawing and focus handling of the stock controls.
+#include "platform/kit/control.h"
+
+#include "platform/gfx/draw.h"
+#include "platform/kit/display.h"
+#include "platform/kit/storage.h"
+#include "platform/screen/screen.h"
+
+UI_PALETTE KitColours(uint16_t foreground, uint16_t background) {
+    UI_PALETTE p;
+    p.colorForeground = foreground;
+    p.colorBackground = background;
+    p.bwForeground = foreground == KIT_BLACK ? 0 : 15;
+    p.bwBackground = background == KIT_BLACK ? 0 : 15;
+    p.grayScaleForeground = foreground;
+    p.grayScaleBackground = background;
+    return p;
+}
+
+namespace {
+void HLine(UI_WINDOW_OBJECT *o, int x1, int x2, int y, uint16_t colour) {
+    UI_PALETTE p = KitColours(colour, colour);
+    o->display->Line(o->screenID, x1, y, x2, y, &p);
+}
+void VLine(UI_WINDOW_OBJECT *o, int x, int y1, int y2, uint16_t colour) {
+    UI_PALETTE p = KitColours(colour, colour);
+    o->display->Line(o->screenID, x, y1, x, y2, &p);
+}
+} // namespace
+
+void KitDrawBevel(UI_WINDOW_OBJECT *o, const UI_REGION &r, bool raised) {
+    if (!o->display || r.Empty()) return;
+    // Raised: white above and left, black below and right with dark grey inside it. Sunk: the
+    // reverse, dark grey and black above and left, white and light grey below and right.
+    uint16_t outerLight = raised ? KIT_WHITE : KIT_DARK_GREY;
+    uint16_t outerDark = raised ? KIT_BLACK : KIT_WHITE;
+    uint16_t innerLight = raised ? KIT_LIGHT_GREY : KIT_BLACK;
+    uint16_t innerDark = raised ? KIT_DARK_GREY : KIT_LIGHT_GREY;
+    HLine(o, r.left, r.right - 1, r.top, outerLight);
+    VLine(o, r.left, r.top, r.bottom - 1, outerLight);
+    HLine(o, r.left, r.right, r.bottom, outerDark);
+    VLine(o, r.right, r.top, r.bottom, outerDark);
+    if (r.Width() > 4 && r.Height() > 4) {
+        HLine(o, r.left + 1, r.right - 2, r.top + 1, innerLight);
+        VLine(o, r.left + 1, r.top + 1, r.bottom - 2, innerLight);
+        HLine(o, r.left + 1, r.right - 1, r.bottom - 1, innerDark);
+        VLine(o, r.right - 1, r.top + 1, r.bottom - 1, innerDark);
+    }
+}
+
+void KitDrawFocus(UI_WINDOW_OBJECT *o, const UI_REGION &r) {
+    if (!o->display || r.Empty()) return;
+    UI_PALETTE p = KitColours(KIT_BLACK, KIT_BLACK);
+    o->display->Line(o->screenID, r.left, r.top, r.right, r.top, &p, -1);
+    o->display->Line(o->screenID, r.left, r.bottom, r.right, r.bottom, &p, -1);
+    o->display->Line(o->screenID, r.left, r.top, r.left, r.bottom, &p, -1);
+    o->display->Line(o->screenID, r.right, r.top, r.right, r.bottom, &p, -1);
+}
+
+void KitFill(UI_WINDOW_OBJECT *o, const UI_REGION &r, uint16_t colour) {
+    if (!o->display || r.Empty()) return;
+    UI_PALETTE p = KitColours(colour, colour);
+    o->display->Rectangle(o->screenID, r, &p, 0, true);
+}
+
+void KitText(UI_WINDOW_OBJECT *o, int left, int top, const std::string &text, uint16_t colour,
+             const UI_REGION &clip) {
+    if (!o->display || text.empty()) return;
+    UI_PALETTE p = KitColours(colour, colour);
+    o->display->Text(o->screenID, left, top, text.c_str(), &p, -1, false, false, &clip, o->font);
+}
+
+void KitRedisplay(UI_WINDOW_OBJECT *o) {
+    if (!o->display || o->screenID == ID_NONE) {
+        o->woStatus |= WOS_REDISPLAY;
+        return;
+    }
+    o->display->BeginPaint(o->screenID, o->region);
+    o->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, o->region), KIT_EVENT_REDISPLAY);
+    o->display->EndPaint();
+}
+
+EVENT_TYPE KitCallUser(UI_WINDOW_OBJECT *object, const UI_EVENT &event, EVENT_TYPE ccode) {
+    if (!object->userFunction) return ccode;
+    UI_EVENT copy = event;
+    return object->userFunction(object, copy, ccode);
+}
+
+bool KitSelectable(const UI_WINDOW_OBJECT *o) {
+    return o && !o->IsSupport() && !(o->woFlags & (WOF_NON_SELECTABLE | WOF_VIEW_ONLY)) &&
+           !(o->woAdvancedFlags & WOAF_NON_CURRENT) && !(o->woStatus & WOS_DISPLAY_OBJECT);
+}
+
+void KitSetCurrent(UIW_WINDOW *window, UI_WINDOW_OBJECT *child) {
+    UI_WINDOW_OBJECT *old = window->Current();
+    if (old == child) {
+        if (child) child->woStatus |= WOS_CURRENT;
+        return;
+    }
+    if (old) {
+        old->Event(UI_EVENT(KIT_EVENT_NON_CURRENT));
+        old->woStatus &= uint16_t(~WOS_CURRENT);
+        KitRedisplay(old);
+    }
+    window->SetCurrent(child);
+    if (child) {
+        child->woStatus |= WOS_CURRENT;
+        child->Event(UI_EVENT(KIT_EVENT_CURRENT));
+        KitRedisplay(child);
+    }
+}
+
+namespace {
+// A group takes the focus at its first (forward) or last selectable control.
+void EnterGroup(UI_WINDOW_OBJECT *o, bool forward) {
+    auto *group = dynamic_cast<UIW_WINDOW *>(o);
+    if (!group) return;
+    UI_WINDOW_OBJECT *inner = forward ? group->First() : group->Last();
+    while (inner && !KitSelectable(inner))
+        inner = forward ? inner->Next() : inner->Previous();
+    if (!inner) return;
+    if (group->Current() && group->Current() != inner)
+        group->Current()->woStatus &= uint16_t(~WOS_CURRENT);
+    group->SetCurrent(inner);
+    inner->woStatus |= WOS_CURRENT;
+    EnterGroup(inner, forward);
+}
+} // namespace
+
+bool KitMoveFocus(UIW_WINDOW *window, bool forward, bool wrap) {
+    UI_WINDOW_OBJECT *start = window->Current();
+    auto step = [&](UI_WINDOW_OBJECT *o) -> UI_WINDOW_OBJECT * {
+        if (!o) return forward ? window->First() : window->Last();
+        UI_WINDOW_OBJECT *n = forward ? o->Next() : o->Previous();
+        if (!n && wrap) n = forward ? window->First() : window->Last();
+        return n;
+    };
+    UI_WINDOW_OBJECT *o = step(start);
+    for (int guard = window->Count(); o && guard >= 0; --guard) {
+        if (o == start) return false;
+        if (KitSelectable(o)) {
+            EnterGroup(o, forward);
+            KitSetCurrent(window, o);
+            return true;
+        }
+        o = step(o);
+    }
+    return false;
+}
+
+int KitLineHeight(const UI_WINDOW_OBJECT *o) {
+    if (!o->display) return 16;
+    return o->display->TextHeight("Mg", o->font);
+}
+
+void KitBeep() {
+    if (Screen *screen = CurrentScreen()) screen->Beep(200, 100);
+}
+
+bool KitLoadControl(UI_WINDOW_OBJECT *object, ZIL_STORAGE_OBJECT *stored,
+                    const UserFunctionEntry *userTable) {
+    if (!stored) return false;
+    uint16_t children = 0;
+    bool ok = object->LoadCommon(*stored, userTable, &children);
+    for (uint16_t i = 0; ok && i < children; ++i) {
+        ZIL_STORED_OBJECT ignored;
+        ok = ignored.LoadTree(*stored, 1);
+    }
+    if (!ok) object->woStatus |= WOS_READ_ERROR;
+    return ok;
+}
+
+bool KitHasFocus(const UI_WINDOW_OBJECT *object) {
+    if (!(object->woStatus & WOS_CURRENT)) return false;
+    for (const UI_WINDOW_OBJECT *o = object->parent; o && o->parent; o = o->parent)
+        if (!(o->woStatus & WOS_CURRENT)) return false;
+    return true;
+}

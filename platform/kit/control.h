@@ -1,0 +1,97 @@
+// What the kit's stock controls share: their class numbers, the value requests, the button
+// flags, the codes handed to user functions, and the drawing of 3-D bevels and focus marks in
+// the 16-colour look of the kit (light grey faces, white light from the top left, dark grey and
+// black shadows).
+#pragma once
+
+#include "platform/kit/window.h"
+
+#include <string>
+
+// Class numbers of the stock controls (the numbers they are stored under).
+constexpr int16_t ID_BORDER = 1;
+constexpr int16_t ID_BUTTON = 2;
+constexpr int16_t ID_INTEGER = 6;
+constexpr int16_t ID_PROMPT = 11;
+constexpr int16_t ID_REAL = 12;
+constexpr int16_t ID_STRING = 13;
+constexpr int16_t ID_TITLE = 17;
+constexpr int16_t ID_GROUP = 23;
+constexpr int16_t ID_SCROLL_BAR = 1005;
+constexpr int16_t ID_SYSTEM_BUTTON = 1006;
+constexpr int16_t ID_VT_LIST = 1010;
+
+// Value requests of the fields (Information). Integers exchange int16_t, reals float, strings
+// std::string; the step requests take a const int32_t* step (null: 1).
+constexpr int16_t I_INCREMENT_VALUE = 26;
+constexpr int16_t I_DECREMENT_VALUE = 27;
+constexpr int16_t I_GET_VALUE = 30;
+constexpr int16_t I_SET_VALUE = 31;
+
+// Codes handed to user functions besides the events themselves: a value was entered (1002), the
+// object stops being current (-13), the value was stepped up (26) or down (27), and the object
+// is drawn as the current one (-204).
+constexpr EVENT_TYPE KIT_EVENT_DRAW_CURRENT = -204;
+constexpr EVENT_TYPE L_VALUE_STEPPED_UP = 26;
+constexpr EVENT_TYPE L_VALUE_STEPPED_DOWN = 27;
+
+// Button flags (the class flag word of buttons).
+constexpr uint16_t BTF_NO_TOGGLE = 0x0001;    // a push button: pressing does not check it
+constexpr uint16_t BTF_DOWN_CLICK = 0x0002;   // acts on the press, not on the release
+constexpr uint16_t BTF_CHECK_BOX = 0x0004;    // a check box: each press toggles WOS_SELECTED
+constexpr uint16_t BTF_AUTO_SIZE = 0x0020;    // the height follows the text line
+constexpr uint16_t BTF_NO_3D = 0x0040;        // drawn flat, without bevels
+constexpr uint16_t BTF_RADIO_BUTTON = 0x0080; // an option button: one of its group is selected
+constexpr uint16_t BTF_SEND_MESSAGE = 0x0200; // pressing puts an event of the button's value
+
+// Palette colours of the look (indices of the 16-colour table).
+constexpr uint16_t KIT_BLACK = 0;
+constexpr uint16_t KIT_BLUE = 1;
+constexpr uint16_t KIT_LIGHT_GREY = 7;
+constexpr uint16_t KIT_DARK_GREY = 8;
+constexpr uint16_t KIT_WHITE = 15;
+
+UI_PALETTE KitColours(uint16_t foreground, uint16_t background);
+
+// A two-pixel bevel around region: raised (light top left) or sunk (light bottom right).
+void KitDrawBevel(UI_WINDOW_OBJECT *object, const UI_REGION &region, bool raised);
+// The dotted focus rectangle of the current object.
+void KitDrawFocus(UI_WINDOW_OBJECT *object, const UI_REGION &region);
+void KitFill(UI_WINDOW_OBJECT *object, const UI_REGION &region, uint16_t colour);
+void KitText(UI_WINDOW_OBJECT *object, int left, int top, const std::string &text, uint16_t colour,
+             const UI_REGION &clip);
+// Repaints the object alone, in a paint section of its own.
+void KitRedisplay(UI_WINDOW_OBJECT *object);
+
+// Calls the object's user function with a copy of the event and ccode; ccode when it has none.
+EVENT_TYPE KitCallUser(UI_WINDOW_OBJECT *object, const UI_EVENT &event, EVENT_TYPE ccode);
+// True when the object can take the focus: not greyed, not never-current, not a support object.
+bool KitSelectable(const UI_WINDOW_OBJECT *object);
+// Makes child the current object of window: the old current object gets -13 (stops being
+// current), the new one KIT_EVENT_CURRENT, and both are repainted.
+void KitSetCurrent(UIW_WINDOW *window, UI_WINDOW_OBJECT *child);
+// Tab and Shift-Tab: moves the focus to the next or previous selectable child, entering groups
+// at their first or last control. False at the end of the window's children (the caller then
+// wraps or hands it to the window above).
+bool KitMoveFocus(UIW_WINDOW *window, bool forward, bool wrap);
+// The text height of one line in the object's font.
+int KitLineHeight(const UI_WINDOW_OBJECT *object);
+// Sounds the kit's refusal beep.
+void KitBeep();
+
+class ZIL_STORAGE;
+class ZIL_STORAGE_OBJECT;
+// Reads a control's stored record (after its class number). A control that holds no children
+// reads past any that a damaged or careless source gave it, so the next sibling still loads.
+bool KitLoadControl(UI_WINDOW_OBJECT *object, ZIL_STORAGE_OBJECT *stored,
+                    const UserFunctionEntry *userTable);
+// True when the object and every window it sits in (below the one on the screen) are current:
+// the object has the keyboard focus.
+bool KitHasFocus(const UI_WINDOW_OBJECT *object);
+
+// The factory every stock control's row uses.
+template <class T>
+UI_WINDOW_OBJECT *KitNew(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                         const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable) {
+    return new T(name, storage, object, objectTable, userTable);
+}

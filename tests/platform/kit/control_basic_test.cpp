@@ -1,0 +1,435 @@
+// The basic controls of a dialog, loaded from the resource file and worked by mouse and
+// keyboard on the headless screen: fields with ranges and decimals, check boxes, an option
+// group, a list of 50 items with its scroll bar, push buttons, the tab order, and a snapshot of
+// the demo dialog.
+#include "platform/gfx/draw.h"
+#include "platform/gfx/surface.h"
+#include "platform/kit/button.h"
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/field.h"
+#include "platform/kit/frame.h"
+#include "platform/kit/group.h"
+#include "platform/kit/keyboard.h"
+#include "platform/kit/loader.h"
+#include "platform/kit/prompt.h"
+#include "platform/kit/storage.h"
+#include "platform/kit/vt_list.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/png.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rows of the program's object table for the classes under test.
+const ObjectTableEntry controlObjects[] = {
+    {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
+    {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_GROUP, KitNew<UIW_GROUP>, "UIW_GROUP", 0},
+    {ID_INTEGER, KitNew<UIW_INTEGER>, "UIW_INTEGER", 0},
+    {ID_PROMPT, KitNew<UIW_PROMPT>, "UIW_PROMPT", 0},
+    {ID_REAL, KitNew<UIW_REAL>, "UIW_REAL", 0},
+    {ID_SCROLL_BAR, KitNew<UIW_SCROLL_BAR>, "UIW_SCROLL_BAR", 0},
+    {ID_STRING, KitNew<UIW_STRING>, "UIW_STRING", 0},
+    {ID_SYSTEM_BUTTON, KitNew<UIW_SYSTEM_BUTTON>, "UIW_SYSTEM_BUTTON", 0},
+    {ID_TITLE, KitNew<UIW_TITLE>, "UIW_TITLE", 0},
+    {ID_VT_LIST, KitNew<UIW_VT_LIST>, "UIW_VT_LIST", 0},
+    {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
+    {-1, nullptr, nullptr, 0},
+};
+
+// What user functions were called with.
+struct Call {
+    UI_WINDOW_OBJECT *object;
+    EVENT_TYPE code;
+};
+std::vector<Call> calls;
+EVENT_TYPE Record(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
+    calls.push_back({object, ccode});
+    return ccode;
+}
+
+constexpr RAW_CODE tabKey = 0x0F09, shiftTabKey = 0x0F00, enterKey = 0x1C0D, spaceKey = 0x3920;
+constexpr RAW_CODE backspaceKey = 0x0E08, homeKey = 0x4700, endKey = 0x4F00, downKey = 0x5000;
+constexpr RAW_CODE pageDownKey = 0x5100;
+
+struct Controls : ::testing::Test {
+    HeadlessScreen screen;
+    std::unique_ptr<UI_DISPLAY> display;
+    std::unique_ptr<UI_EVENT_MANAGER> events;
+    std::unique_ptr<UI_WINDOW_MANAGER> windows;
+    std::unique_ptr<ZIL_STORAGE> storage;
+    UIW_WINDOW *dialog = nullptr;
+
+    void SetUp() override {
+        SetCurrentScreen(&screen);
+        display = std::make_unique<UI_DISPLAY>(4);
+        events = std::make_unique<UI_EVENT_MANAGER>(display.get());
+        windows = std::make_unique<UI_WINDOW_MANAGER>(display.get(), events.get());
+        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not built";
+        storage = std::make_unique<ZIL_STORAGE>(path.c_str());
+        calls.clear();
+    }
+    void TearDown() override {
+        windows.reset();
+        events.reset();
+        display.reset();
+        SetCurrentScreen(nullptr);
+    }
+    UIW_WINDOW *Open(const char *name) {
+        auto *w = new UIW_WINDOW(name, storage.get(), nullptr, controlObjects, nullptr);
+        EXPECT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
+        windows->Add(w);
+        return w;
+    }
+    void Key(RAW_CODE code) {
+        UI_EVENT e(KIT_EVENT_KEY, code);
+        if (code == shiftTabKey) e.modifiers = S_LEFT_SHIFT;
+        windows->Event(e);
+    }
+    void Type(const std::string &text) {
+        for (char c : text)
+            Key(RAW_CODE(c == '.' ? 0x342E : c == '-' ? 0x0C2D : (0x0200 | uint8_t(c))));
+    }
+    void Click(int x, int y) {
+        windows->Event(
+            UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE | M_LEFT, UI_POSITION{int16_t(x), int16_t(y)}));
+        windows->Event(
+            UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE, UI_POSITION{int16_t(x), int16_t(y)}));
+    }
+    void Click(UI_WINDOW_OBJECT *o) {
+        Click((o->region.left + o->region.right) / 2, (o->region.top + o->region.bottom) / 2);
+    }
+    // The events the controls put into the queue.
+    std::vector<EVENT_TYPE> Queued() {
+        std::vector<EVENT_TYPE> out;
+        UI_EVENT e;
+        while (events->Get(e, Q_NO_BLOCK | Q_NO_POLL) == KIT_GET_OK)
+            out.push_back(e.type);
+        return out;
+    }
+    UI_WINDOW_OBJECT *Focused(UIW_WINDOW *w) {
+        for (UI_WINDOW_OBJECT *o = w->Current(); o;) {
+            auto *inner = dynamic_cast<UIW_WINDOW *>(o);
+            if (!inner || !inner->Current() || o->IsA(ID_VT_LIST)) return o;
+            o = inner->Current();
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(Controls, DemoDialogLoadsWithItsFrameAsSupportObjects) {
+    dialog = Open("CONTROLS_DEMO");
+    EXPECT_EQ(dialog->support.Count(), 3); // border, system button, title
+    EXPECT_NE(dynamic_cast<UIW_STRING *>(dialog->Get(10)), nullptr);
+    EXPECT_NE(dynamic_cast<UIW_INTEGER *>(dialog->Get(11)), nullptr);
+    EXPECT_NE(dynamic_cast<UIW_REAL *>(dialog->Get(12)), nullptr);
+    EXPECT_NE(dynamic_cast<UIW_GROUP *>(dialog->Get(30)), nullptr);
+    auto *list = dynamic_cast<UIW_VT_LIST *>(dialog->Get(40));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count(), 50);
+    // The children sit below the title and inside the border.
+    UI_REGION client = dialog->ClientRegion();
+    EXPECT_EQ(client.left, dialog->region.left + UIW_BORDER::width);
+    auto *title = static_cast<UI_WINDOW_OBJECT *>(dialog->support.Last());
+    EXPECT_EQ(client.top, title->region.bottom + 1);
+    EXPECT_EQ(dialog->Get(10)->region.top, client.top + 14);
+    EXPECT_EQ(static_cast<UIW_REAL *>(dialog->Get(12))->text, "12.50"); // two decimals
+    EXPECT_NE(dialog->Get(21)->woStatus & WOS_SELECTED, 0);
+}
+
+TEST_F(Controls, TabAndShiftTabWalkTheControlsAndEnterTheGroup) {
+    dialog = Open("CONTROLS_DEMO");
+    const uint16_t order[] = {10, 11, 12, 20, 21, 31, 32, 33, 40, 10001, 10002, 10};
+    for (uint16_t number : order) {
+        Key(tabKey);
+        ASSERT_NE(Focused(dialog), nullptr);
+        EXPECT_EQ(Focused(dialog)->numberID, number) << "Tab towards control " << number;
+        EXPECT_TRUE(KitHasFocus(Focused(dialog))) << number;
+    }
+    const uint16_t back[] = {10002, 10001, 40, 33, 32, 31, 21, 20, 12, 11, 10, 10002};
+    for (uint16_t number : back) {
+        Key(shiftTabKey);
+        EXPECT_EQ(Focused(dialog)->numberID, number) << "Shift-Tab towards control " << number;
+    }
+    // A greyed control is passed over; a click gives the focus directly.
+    dialog->Get(11)->woFlags |= WOF_NON_SELECTABLE;
+    Click(dialog->Get(10));
+    Key(tabKey);
+    EXPECT_EQ(Focused(dialog)->numberID, 12);
+    Click(dialog->Get(32));
+    EXPECT_EQ(Focused(dialog)->numberID, 32);
+    EXPECT_FALSE(KitHasFocus(dialog->Get(12)));
+}
+
+TEST_F(Controls, NumberFieldsCheckRangesAndReportToTheirUserFunction) {
+    dialog = Open("CONTROLS_DEMO");
+    auto *count = static_cast<UIW_INTEGER *>(dialog->Get(11));
+    auto *width = static_cast<UIW_REAL *>(dialog->Get(12));
+    count->userFunction = Record;
+    width->userFunction = Record;
+    struct Case {
+        const char *what;
+        UIW_STRING *field;
+        const char *typed;
+        bool accepted;
+        const char *shown;
+    } cases[] = {
+        {"integer inside the range", count, "42", true, "42"},
+        {"integer above the range", count, "150", false, "42"},
+        {"integer below the range", count, "0", false, "42"},
+        {"integer that is no number", count, "4a", false, "42"},
+        {"integer at the top of the range", count, "99", true, "99"},
+        {"real with the decimals of the field", width, "2.5", true, "2.50"},
+        {"real with a decimal comma", width, "7,25", true, "7.25"},
+        {"real below the range", width, "0.25", false, "7.25"},
+        {"real at the bottom of the range", width, "0.5", true, "0.50"},
+    };
+    for (const Case &c : cases) {
+        Click(c.field);
+        Key(endKey);
+        for (size_t i = 0; i < 8; ++i)
+            Key(backspaceKey);
+        Type(c.typed);
+        size_t beeps = screen.beeps.size();
+        calls.clear();
+        Key(enterKey);
+        EXPECT_EQ(c.field->text, c.shown) << c.what;
+        EXPECT_EQ(screen.beeps.size(), beeps + (c.accepted ? 0 : 1)) << c.what;
+        if (c.accepted) {
+            ASSERT_EQ(calls.size(), 1u) << c.what;
+            EXPECT_EQ(calls[0].code, KIT_EVENT_SELECT) << c.what;
+        } else {
+            EXPECT_TRUE(calls.empty()) << c.what;
+        }
+    }
+    int16_t v = 0;
+    count->Information(I_GET_VALUE, &v);
+    EXPECT_EQ(v, 99);
+    float f = 0;
+    width->Information(I_GET_VALUE, &f);
+    EXPECT_FLOAT_EQ(f, 0.5f);
+    // Leaving a field checks it and reports -13; a refused value comes back.
+    Click(count);
+    Type("7");
+    calls.clear();
+    Key(tabKey);
+    EXPECT_EQ(count->text, "99");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].object, count);
+    EXPECT_EQ(calls[0].code, KIT_EVENT_NON_CURRENT);
+    // Spin steps stay inside the range and report 26 and 27.
+    calls.clear();
+    int32_t step = 5;
+    count->Information(I_INCREMENT_VALUE, &step);
+    EXPECT_EQ(count->value, 99);
+    count->Information(I_DECREMENT_VALUE, &step);
+    EXPECT_EQ(count->value, 94);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].code, L_VALUE_STEPPED_UP);
+    EXPECT_EQ(calls[1].code, L_VALUE_STEPPED_DOWN);
+    width->Information(I_INCREMENT_VALUE, &step); // in units of the last decimal
+    EXPECT_EQ(width->text, "0.55");
+    float set = 3.14159f;
+    width->Information(I_SET_VALUE, &set);
+    EXPECT_EQ(width->text, "3.14");
+}
+
+TEST_F(Controls, StringFieldEditsAtTheCursorUpToItsLength) {
+    dialog = Open("CONTROLS_DEMO");
+    auto *name = static_cast<UIW_STRING *>(dialog->Get(10));
+    Click(name);
+    Key(homeKey);
+    Type("X");
+    EXPECT_EQ(name->text, "XBlock 1");
+    Key(0x5300); // Delete
+    EXPECT_EQ(name->text, "Xlock 1");
+    Key(endKey);
+    Key(backspaceKey);
+    EXPECT_EQ(name->text, "Xlock ");
+    size_t beeps = screen.beeps.size();
+    Type("abcdefghijklmnopq"); // 20 characters at most
+    EXPECT_EQ(name->text.size(), 20u);
+    EXPECT_GT(screen.beeps.size(), beeps);
+    std::string got;
+    name->Information(I_GET_VALUE, &got);
+    EXPECT_EQ(got, name->text);
+}
+
+TEST_F(Controls, CheckBoxesOptionButtonsAndPushButtons) {
+    dialog = Open("CONTROLS_DEMO");
+    UI_WINDOW_OBJECT *heat = dialog->Get(20), *a = dialog->Get(31), *b = dialog->Get(32),
+                     *both = dialog->Get(33);
+    Click(heat);
+    EXPECT_NE(heat->woStatus & WOS_SELECTED, 0);
+    Key(spaceKey);
+    EXPECT_EQ(heat->woStatus & WOS_SELECTED, 0);
+    Click(b);
+    EXPECT_NE(b->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(a->woStatus & WOS_SELECTED, 0);
+    Key(downKey); // the arrow keys move inside the group
+    EXPECT_EQ(Focused(dialog), both);
+    Key(spaceKey);
+    EXPECT_NE(both->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(b->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(static_cast<UIW_GROUP *>(dialog->Get(30))->Selected(), both);
+    Queued();
+    // A press that leaves the button before the release does nothing.
+    UI_WINDOW_OBJECT *ok = dialog->Get(10001);
+    windows->Event(
+        UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE | M_LEFT,
+                 UI_POSITION{int16_t(ok->region.left + 3), int16_t(ok->region.top + 3)}));
+    windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT, UI_POSITION{0, 0}));
+    EXPECT_TRUE(Queued().empty());
+    Click(ok);
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10001});
+    Key(enterKey); // Enter on the focused button presses it
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10001});
+    // A greyed button neither checks nor sends.
+    heat->woFlags |= WOF_NON_SELECTABLE;
+    Click(heat);
+    EXPECT_EQ(heat->woStatus & WOS_SELECTED, 0);
+}
+
+TEST_F(Controls, ListOfFiftyItemsScrollsByKeysAndScrollBar) {
+    dialog = Open("CONTROLS_DEMO");
+    auto *list = static_cast<UIW_VT_LIST *>(dialog->Get(40));
+    int lines = list->VisibleLines();
+    ASSERT_GT(lines, 5);
+    ASSERT_LT(lines, 50);
+    Click(list->First());
+    EXPECT_EQ(list->CurrentIndex(), 0);
+    Key(pageDownKey);
+    EXPECT_EQ(list->CurrentIndex(), lines);
+    EXPECT_EQ(list->topItem, 1);
+    Key(endKey);
+    EXPECT_EQ(list->CurrentIndex(), 49);
+    EXPECT_EQ(list->topItem, 50 - lines);
+    EXPECT_NE(list->Current()->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(list->Current()->text, "Ebene 50");
+    Key(homeKey);
+    EXPECT_EQ(list->topItem, 0);
+    // The scroll bar's down arrow moves one line, the trough a page; the bar shows the values.
+    UI_REGION bar = list->scrollBar.region;
+    Click((bar.left + bar.right) / 2, bar.bottom - 2);
+    EXPECT_EQ(list->topItem, 1);
+    Click((bar.left + bar.right) / 2, bar.bottom - bar.Width() - 3);
+    EXPECT_EQ(list->topItem, 1 + lines - 1);
+    EXPECT_EQ(list->scrollBar.info.maximum, 50 - lines);
+    EXPECT_EQ(list->scrollBar.info.showing, lines);
+    // A click on a line chooses that item; Enter reports it.
+    list->userFunction = Record;
+    Click(list->ItemArea().left + 5, list->ItemArea().top + 5);
+    EXPECT_EQ(list->CurrentIndex(), list->topItem);
+    Key(enterKey);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].code, KIT_EVENT_SELECT);
+}
+
+TEST_F(Controls, ScrollBarKeepsItsSixValuesAndDragsTheThumb) {
+    auto *window = new UIW_WINDOW(100, 100, 200, 200, 0);
+    auto *bar = new UIW_SCROLL_BAR(180, 0, 16, 190, 0);
+    window->AddObject(bar);
+    windows->Add(window);
+    EXPECT_TRUE(bar->Vertical());
+    UI_SCROLL_INFORMATION info{-50, 50, 80, 20, 2, 10};
+    bar->Event(UI_EVENT(KIT_EVENT_VSCROLL_SET, &info));
+    EXPECT_EQ(bar->info.current, 50); // kept in its range
+    EXPECT_EQ(bar->info.showing, 20);
+    EXPECT_EQ(bar->info.page, 10);
+    UI_REGION thumb = bar->Thumb();
+    EXPECT_EQ(thumb.bottom, bar->region.bottom - bar->region.Width());
+    // Drag the thumb to the top.
+    int x = (thumb.left + thumb.right) / 2;
+    windows->Event(
+        UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE | M_LEFT, UI_POSITION{int16_t(x), thumb.top}));
+    windows->Event(
+        UI_EVENT(KIT_EVENT_MOUSE, M_LEFT, UI_POSITION{int16_t(x), int16_t(bar->region.top)}));
+    windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE,
+                            UI_POSITION{int16_t(x), int16_t(bar->region.top)}));
+    EXPECT_EQ(bar->info.current, -50);
+    UI_SCROLL_INFORMATION got;
+    bar->Information(I_GET_VALUE, &got);
+    EXPECT_EQ(got.minimum, -50);
+    EXPECT_EQ(got.delta, 2);
+}
+
+TEST(ControlRange, ParsesLowAndHighBounds) {
+    struct Case {
+        const char *text;
+        bool ok;
+        double low, high;
+    } cases[] = {
+        {"1..99", true, 1, 99},       {"-10..10", true, -10, 10}, {"0.5..250", true, 0.5, 250},
+        {"-2.5..-1", true, -2.5, -1}, {"5..1", false, 0, 0},      {"10", false, 0, 0},
+        {"a..b", false, 0, 0},        {"1..", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        KitRange r;
+        EXPECT_EQ(KitParseRange(c.text, r), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_TRUE(r.present) << c.text;
+            EXPECT_EQ(r.low, c.low) << c.text;
+            EXPECT_EQ(r.high, c.high) << c.text;
+        }
+    }
+}
+
+TEST_F(Controls, ScriptedKeyboardRunFillsTheDialog) {
+    events->Add(new UID_KEYBOARD);
+    dialog = Open("CONTROLS_DEMO");
+    std::string error;
+    ASSERT_TRUE(screen.AddScript("key 0x0F09\nkey 0x0F09\nkey 0x4F00\nkey 0x0E08\ntype 3\n"
+                                 "key 0x0F09\nkey 0x0F09\nkey 0x3920\nkey 0x0F09\nkey 0x0F09\n"
+                                 "key 0x0F09\nkey 0x0F09\nkey 0x0F09\nkey 0x0F09\nkey 0x1C0D\n",
+                                 &error))
+        << error;
+    std::vector<EVENT_TYPE> commands;
+    UI_EVENT e;
+    while (!screen.ScriptDone() || events->Get(e, Q_NO_BLOCK | Q_NO_DESTROY) == KIT_GET_OK) {
+        if (events->Get(e, Q_NO_BLOCK) != KIT_GET_OK) continue;
+        if (e.type >= 10000) commands.push_back(e.type);
+        windows->Event(e);
+    }
+    EXPECT_EQ(static_cast<UIW_INTEGER *>(dialog->Get(11))->value, 3);
+    EXPECT_NE(dialog->Get(20)->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(commands, std::vector<EVENT_TYPE>{10001});
+}
+
+TEST_F(Controls, SnapshotOfTheDemoDialog) {
+    dialog = Open("CONTROLS_DEMO");
+    Key(tabKey); // the name field has the focus
+    Click(dialog->Get(32));
+    Click(dialog->Get(40)->region.left + 20, dialog->Get(40)->region.top + 40);
+    Key(tabKey); // on to the OK button
+    std::filesystem::path dir = std::filesystem::path(J8_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(WriteSurfacePng((dir / "controls_demo.png").string(), *GfxScreen(), &error))
+        << error;
+    EXPECT_EQ(GfxScreenWidth(), 640);
+    EXPECT_EQ(GfxScreenHeight(), 480);
+    // Pixels at computed points: the blue title, the grey face, the white field with its sunk
+    // bevel, the raised OK button.
+    auto *title = static_cast<UI_WINDOW_OBJECT *>(dialog->support.Last());
+    EXPECT_EQ(GfxGetPixel(title->region.left + 3, title->region.top + 1), KIT_BLUE);
+    UI_REGION client = dialog->ClientRegion();
+    EXPECT_EQ(GfxGetPixel(client.left + 2, client.bottom - 2), KIT_LIGHT_GREY);
+    UI_REGION name = dialog->Get(10)->region;
+    EXPECT_EQ(GfxGetPixel(name.left, name.top), KIT_DARK_GREY);
+    EXPECT_EQ(GfxGetPixel(name.right, name.bottom), KIT_WHITE);
+    EXPECT_EQ(GfxGetPixel(name.right - 3, name.top + 3), KIT_WHITE);
+    UI_REGION ok = dialog->Get(10001)->region;
+    EXPECT_EQ(GfxGetPixel(ok.left, ok.top), KIT_BLACK); // the frame of the focused button
+    EXPECT_EQ(GfxGetPixel(ok.left + 1, ok.top + 1), KIT_WHITE);
+    EXPECT_EQ(GfxGetPixel(ok.right - 1, ok.bottom - 1), KIT_BLACK);
+}
+
+} // namespace
