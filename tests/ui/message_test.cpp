@@ -82,6 +82,8 @@ const std::vector<MessageButton> kYesNo = {{11002, "Ja", "", 8}, {11003, "Nein",
 
 TEST(MessageFormat, ChecksEveryConversionAgainstItsArgument) {
     using A = MessageArgument;
+    // An argument only points at its text, so the string must outlive the table.
+    const std::string axisName("XB");
     struct Case {
         const char *name;
         const char *format;
@@ -104,7 +106,7 @@ TEST(MessageFormat, ChecksEveryConversionAgainstItsArgument) {
         {"float as double", "%g", {A::From(0.5f)}, "0.5", true},
         {"star width", "[%*d]", {A::From(4), A::From(7)}, "[   7]", true},
         {"null text", "<%s>", {A::From(static_cast<const char *>(nullptr))}, "<>", true},
-        {"std::string", "%s", {A::From(std::string("XB"))}, "XB", true},
+        {"std::string", "%s", {A::From(axisName)}, "XB", true},
     };
     for (const Case &c : cases) {
         char out[512];
