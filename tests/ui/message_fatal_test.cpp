@@ -145,7 +145,9 @@ SimIoBus *FatalEndTest::observed = nullptr;
 volatile int zero = 0;
 volatile int *nowhere = nullptr;
 
-int DivideByZero() {
+// The sanitizer would report the division instead of letting the processor trap, which is the
+// fault the guard is there for.
+__attribute__((no_sanitize("undefined"))) int DivideByZero() {
     return 10 / zero;
 }
 int TouchNull() {
