@@ -1,27 +1,24 @@
-// The program's main window, as far as it exists: it covers the screen with the title bar that
-// names the drawing and passes the exit command on to the window manager. The menus, the tool
-// bar and the drawing window join it with their own parts.
+// The program's main window, as far as it exists: a window over the whole screen with the title
+// bar that names the drawing; the exit command and Alt+F4 ask the window manager to end the
+// program. The menus, the tool bar and the drawing window join it with their own parts.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/kit/event.h"
+#include "platform/kit/window.h"
 
 inline constexpr EVENT_TYPE CMD_EXIT = 10108;
-inline constexpr int TEXT_TITLE = 5;     // "J8CUT - %s"
-inline constexpr int TEXT_UNTITLED = 43; // the name of a drawing not yet saved
+inline constexpr int TEXT_TITLE = 5;        // "J8CUT - %s"
+inline constexpr int TEXT_UNTITLED = 43;    // the name of a drawing not yet saved
+inline constexpr int kMainTitleHeight = 22; // pixels
 
-class MAIN_WINDOW {
+class MAIN_WINDOW : public UIW_WINDOW {
 public:
     MAIN_WINDOW();
-    ~MAIN_WINDOW();
-    MAIN_WINDOW(const MAIN_WINDOW &) = delete;
-    MAIN_WINDOW &operator=(const MAIN_WINDOW &) = delete;
+    ~MAIN_WINDOW() override;
 
-    EVENT_TYPE Event(const UI_EVENT &event);
-    void Paint();
-
-    uint32_t screenID = 1;
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
 };
 
 // The one main window, while it exists.

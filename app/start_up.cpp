@@ -37,8 +37,10 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
 #include "platform/pc/machine_devices.h"
 #include "platform/screen/screen.h"
+#include "ui/error_win.h"
 #include "ui/message.h"
 
 char resourceFileName[80] = "";
@@ -50,7 +52,7 @@ int32_t swapFileSize = 0;
 ZIL_LANGUAGE *messageTable = nullptr;
 UI_DISPLAY *guiDisplay = nullptr;
 UI_EVENT_MANAGER *guiEventManager = nullptr;
-ShellWindowManager *guiWindowManager = nullptr;
+UI_WINDOW_MANAGER *guiWindowManager = nullptr;
 UI_HELP_SYSTEM *kitHelpSystem = nullptr;
 void (*exitHandlerTrace)(const char *name) = nullptr;
 
@@ -62,6 +64,7 @@ std::unique_ptr<Screen> screen;
 ZIL_STORAGE *resourceStorage = nullptr;
 ImportListe *startImportList = nullptr;
 MY_ERROR_SYSTEM *startMessageSystem = nullptr;
+KitMessagePresenter *messagePresenter = nullptr;
 
 void Trace(const char *name) {
     if (exitHandlerTrace) exitHandlerTrace(name);
@@ -361,6 +364,8 @@ void AtExitGui() {
         messageSystem = startMessageSystem;
         startMessageSystem = nullptr;
     }
+    delete messagePresenter;
+    messagePresenter = nullptr;
     delete kitHelpSystem;
     kitHelpSystem = nullptr;
     delete guiWindowManager;
@@ -463,11 +468,13 @@ int J8CutMain(int argc, char **argv) {
     guiEventManager->Add(new UID_KEYBOARD(EV_DEVICE_ON));
     guiEventManager->Add(new UID_MOUSE(EV_DEVICE_ON, -1202));
     guiEventManager->Add(new UID_CURSOR(EV_DEVICE_OFF, CURSOR_INSERT));
-    guiWindowManager = new ShellWindowManager(guiDisplay, guiEventManager, ExitCallback);
+    guiWindowManager = new UI_WINDOW_MANAGER(guiDisplay, guiEventManager, ExitCallback);
     kitBreakEvent = 0;
     kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
     startMessageSystem = messageSystem;
     messageSystem = new MY_ERROR_SYSTEM;
+    messagePresenter = new KitMessagePresenter;
+    messageSystem->presenter = messagePresenter;
 
     // 23, 24: the general settings; a first event may already end the program.
     ReadConfigFile();

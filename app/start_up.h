@@ -19,7 +19,7 @@ class ZIL_LANGUAGE;
 class ZIL_STORAGE;
 class UI_DISPLAY;
 class UI_EVENT_MANAGER;
-class ShellWindowManager;
+class UI_WINDOW_MANAGER;
 class UI_HELP_SYSTEM;
 
 extern char resourceFileName[80];
@@ -31,7 +31,7 @@ extern int32_t swapFileSize;  // bytes; 0 = none
 extern ZIL_LANGUAGE *messageTable;
 extern UI_DISPLAY *guiDisplay;
 extern UI_EVENT_MANAGER *guiEventManager;
-extern ShellWindowManager *guiWindowManager;
+extern UI_WINDOW_MANAGER *guiWindowManager;
 extern UI_HELP_SYSTEM *kitHelpSystem;
 
 // Display modes of the second pass.
