@@ -1,11 +1,13 @@
 // The program's loader tables.
 #include "ui/loader_tables.h"
 
+#include "platform/kit/bars.h"
 #include "platform/kit/button.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/frame.h"
 #include "platform/kit/group.h"
+#include "platform/kit/menu.h"
 #include "platform/kit/prompt.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
@@ -18,6 +20,12 @@ constexpr EVENT_TYPE refreshEvent = 20011;
 const ObjectTableEntry objectTable[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_POP_UP_ITEM, KitNew<UIW_POP_UP_ITEM>, "UIW_POP_UP_ITEM", 0},
+    {ID_POP_UP_MENU, KitNew<UIW_POP_UP_MENU>, "UIW_POP_UP_MENU", 0},
+    {ID_PULL_DOWN_ITEM, KitNew<UIW_PULL_DOWN_ITEM>, "UIW_PULL_DOWN_ITEM", 0},
+    {ID_PULL_DOWN_MENU, KitNew<UIW_PULL_DOWN_MENU>, "UIW_PULL_DOWN_MENU", 0},
+    {ID_STATUS_BAR, KitNew<UIW_STATUS_BAR>, "UIW_STATUS_BAR", 0},
+    {ID_TOOL_BAR, KitNew<UIW_TOOL_BAR>, "UIW_TOOL_BAR", 0},
     {ID_GROUP, KitNew<UIW_GROUP>, "UIW_GROUP", 0},
     {ID_INTEGER, KitNew<UIW_INTEGER>, "UIW_INTEGER", 0},
     {ID_PROMPT, KitNew<UIW_PROMPT>, "UIW_PROMPT", 0},

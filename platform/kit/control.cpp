@@ -6,6 +6,9 @@
 #include "platform/kit/storage.h"
 #include "platform/screen/screen.h"
 
+#include <cctype>
+#include <cstring>
+
 UI_PALETTE KitColours(uint16_t foreground, uint16_t background) {
     UI_PALETTE p;
     p.colorForeground = foreground;
@@ -175,4 +178,53 @@ bool KitHasFocus(const UI_WINDOW_OBJECT *object) {
     for (const UI_WINDOW_OBJECT *o = object->parent; o && o->parent; o = o->parent)
         if (!(o->woStatus & WOS_CURRENT)) return false;
     return true;
+}
+
+char KitAltLetter(RAW_CODE raw) {
+    if ((raw & 0xFF) != 0) return 0;
+    static const char *const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int firstScan[] = {0x10, 0x1E, 0x2C};
+    int scan = raw >> 8;
+    for (int r = 0; r < 3; ++r) {
+        int i = scan - firstScan[r];
+        if (i >= 0 && i < int(std::strlen(rows[r]))) return rows[r][i];
+    }
+    return 0;
+}
+
+bool KitIsHotKey(RAW_CODE raw) {
+    return KitAltLetter(raw) != 0 || raw == 0x4400;
+}
+
+char KitHotKey(const std::string &text, std::string *shown, int *position) {
+    char key = 0;
+    int at = -1;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && !key) {
+                key = char(std::tolower(static_cast<unsigned char>(text[i])));
+                at = int(out.size());
+            }
+        }
+        out += text[i];
+    }
+    if (shown) *shown = out;
+    if (position) *position = at;
+    return key;
+}
+
+void KitHotKeyText(UI_WINDOW_OBJECT *o, int left, int top, const std::string &text, uint16_t colour,
+                   const UI_REGION &clip) {
+    std::string shown;
+    int at = -1;
+    KitHotKey(text, &shown, &at);
+    KitText(o, left, top, shown, colour, clip);
+    if (at < 0 || !o->display) return;
+    int x = left + o->display->TextWidth(shown.substr(0, size_t(at)).c_str(), o->font);
+    int w = o->display->TextWidth(shown.substr(size_t(at), 1).c_str(), o->font);
+    UI_PALETTE p = KitColours(colour, colour);
+    int y = top + KitLineHeight(o) - 1;
+    o->display->Line(o->screenID, x, y, x + w - 1, y, &p, 1, false, &clip);
 }

@@ -21,6 +21,9 @@ constexpr int16_t ID_SCROLL_BAR = 1005;
 constexpr int16_t ID_SYSTEM_BUTTON = 1006;
 constexpr int16_t ID_VT_LIST = 1010;
 
+// Gives the menu an object carries (a menu item's pop-up menu), or null.
+constexpr int16_t I_GET_MENU = 28;
+
 // Value requests of the fields (Information). Integers exchange int16_t, reals float, strings
 // std::string; the step requests take a const int32_t* step (null: 1).
 constexpr int16_t I_INCREMENT_VALUE = 26;
@@ -76,6 +79,16 @@ void KitSetCurrent(UIW_WINDOW *window, UI_WINDOW_OBJECT *child);
 bool KitMoveFocus(UIW_WINDOW *window, bool forward, bool wrap);
 // The text height of one line in the object's font.
 int KitLineHeight(const UI_WINDOW_OBJECT *object);
+// The letter of an Alt+letter key (BIOS code with character 0), or 0.
+char KitAltLetter(RAW_CODE rawCode);
+// Alt+letter and F10: keys for the menu bar before the current control.
+bool KitIsHotKey(RAW_CODE rawCode);
+// The hot key of a text: the letter after '&', lower case; 0 when it has none. shown gets the
+// text without the '&' and the letter's position (-1 without).
+char KitHotKey(const std::string &text, std::string *shown = nullptr, int *position = nullptr);
+// Draws a text whose hot key is underlined.
+void KitHotKeyText(UI_WINDOW_OBJECT *object, int left, int top, const std::string &text,
+                   uint16_t colour, const UI_REGION &clip);
 // Sounds the kit's refusal beep.
 void KitBeep();
 

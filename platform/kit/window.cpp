@@ -194,23 +194,32 @@ UI_WINDOW_OBJECT *UIW_WINDOW::AddSupport(UI_WINDOW_OBJECT *object) {
     return object;
 }
 
-UI_WINDOW_OBJECT *UIW_WINDOW::Get(uint16_t number) const {
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
-        if (o->numberID == number) return o;
-        if (auto *w = dynamic_cast<UIW_WINDOW *>(o))
-            if (UI_WINDOW_OBJECT *found = w->Get(number)) return found;
+namespace {
+// Lookups go through the children, then the support objects (menu bar, tool bar, status bar),
+// into inner windows and into the menus that menu items carry.
+template <class Match> UI_WINDOW_OBJECT *Search(const UIW_WINDOW *window, const Match &match) {
+    for (int list = 0; list < 2; ++list) {
+        UI_ELEMENT *e = list == 0 ? window->UI_LIST::First() : window->support.First();
+        for (; e; e = e->Next()) {
+            auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+            if (match(o)) return o;
+            auto *w = dynamic_cast<UIW_WINDOW *>(o);
+            if (!w) w = static_cast<UIW_WINDOW *>(o->Information(I_GET_MENU, nullptr));
+            if (w)
+                if (UI_WINDOW_OBJECT *found = Search(w, match)) return found;
+        }
     }
     return nullptr;
+}
+} // namespace
+
+UI_WINDOW_OBJECT *UIW_WINDOW::Get(uint16_t number) const {
+    return Search(this, [number](const UI_WINDOW_OBJECT *o) { return o->numberID == number; });
 }
 
 UI_WINDOW_OBJECT *UIW_WINDOW::Get(const char *name) const {
     if (!name) return nullptr;
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
-        if (o->stringID == name) return o;
-        if (auto *w = dynamic_cast<UIW_WINDOW *>(o))
-            if (UI_WINDOW_OBJECT *found = w->Get(name)) return found;
-    }
-    return nullptr;
+    return Search(this, [name](const UI_WINDOW_OBJECT *o) { return o->stringID == name; });
 }
 
 UI_WINDOW_OBJECT *UIW_WINDOW::Require(uint16_t number, std::string *error) const {
@@ -246,6 +255,14 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
     case KIT_EVENT_RIGHT_DRAG:
     case KIT_EVENT_RIGHT_UP:
     case KIT_EVENT_MOUSE: {
+        // Support objects under the pointer that handle the mouse (menu bar, tool bar) come
+        // first; the border and the title leave it to the window.
+        for (UI_ELEMENT *e = support.First(); e; e = e->Next()) {
+            auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+            if (!o->region.Contains(event.position)) continue;
+            EVENT_TYPE answer = o->Event(event);
+            if (answer != S_UNKNOWN) return answer;
+        }
         UI_WINDOW_OBJECT *child = ChildAt(event.position);
         // A press on the border of a top-level window moves it, or sizes it at the corner.
         if (!child && ccode == KIT_EVENT_LEFT_DOWN && !parent && (woFlags & WOF_BORDER) &&
@@ -262,6 +279,11 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
     default:
         if (event.type == KIT_EVENT_KEY || ccode >= 1000) {
             EVENT_TYPE answer = S_UNKNOWN;
+            // Hot keys (Alt with a letter, F10) go to the support objects first: the menu bar.
+            if (event.type == KIT_EVENT_KEY && KitIsHotKey(event.rawCode))
+                for (UI_ELEMENT *e = support.First(); e; e = e->Next())
+                    if ((answer = static_cast<UI_WINDOW_OBJECT *>(e)->Event(event)) != S_UNKNOWN)
+                        return answer;
             if (UI_WINDOW_OBJECT *current = Current()) answer = current->Event(event);
             // Tab and Shift-Tab that the current object leaves alone move the focus; a window
             // on the screen goes round, an inner one (a group) hands the end to its parent.

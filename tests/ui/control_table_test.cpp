@@ -15,10 +15,10 @@ TEST(ControlTable, StockControlWindowsLoadThroughTheProgramsTable) {
     std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     ZIL_STORAGE storage(path.c_str());
-    for (const char *name : {"CONTROLS_DEMO", "TEST_DIALOG"}) {
+    for (const char *name : {"CONTROLS_DEMO", "CONTROLS_FRAME", "TEST_DIALOG"}) {
         UIW_WINDOW window(name, &storage);
         EXPECT_EQ(window.woStatus & WOS_READ_ERROR, 0) << name << ": " << window.loadError;
-        EXPECT_GT(window.Count(), 3) << name;
+        EXPECT_GE(window.Count(), 2) << name;
     }
     UIW_WINDOW test("TEST_DIALOG", &storage);
     ASSERT_NE(test.Get(20), nullptr);

@@ -4,6 +4,7 @@
 // the demo dialog.
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
+#include "platform/kit/bars.h"
 #include "platform/kit/button.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/kit/group.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/loader.h"
+#include "platform/kit/menu.h"
 #include "platform/kit/prompt.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/vt_list.h"
@@ -31,6 +33,12 @@ namespace {
 const ObjectTableEntry controlObjects[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_POP_UP_ITEM, KitNew<UIW_POP_UP_ITEM>, "UIW_POP_UP_ITEM", 0},
+    {ID_POP_UP_MENU, KitNew<UIW_POP_UP_MENU>, "UIW_POP_UP_MENU", 0},
+    {ID_PULL_DOWN_ITEM, KitNew<UIW_PULL_DOWN_ITEM>, "UIW_PULL_DOWN_ITEM", 0},
+    {ID_PULL_DOWN_MENU, KitNew<UIW_PULL_DOWN_MENU>, "UIW_PULL_DOWN_MENU", 0},
+    {ID_STATUS_BAR, KitNew<UIW_STATUS_BAR>, "UIW_STATUS_BAR", 0},
+    {ID_TOOL_BAR, KitNew<UIW_TOOL_BAR>, "UIW_TOOL_BAR", 0},
     {ID_GROUP, KitNew<UIW_GROUP>, "UIW_GROUP", 0},
     {ID_INTEGER, KitNew<UIW_INTEGER>, "UIW_INTEGER", 0},
     {ID_PROMPT, KitNew<UIW_PROMPT>, "UIW_PROMPT", 0},
@@ -430,6 +438,129 @@ TEST_F(Controls, SnapshotOfTheDemoDialog) {
     EXPECT_EQ(GfxGetPixel(ok.left, ok.top), KIT_BLACK); // the frame of the focused button
     EXPECT_EQ(GfxGetPixel(ok.left + 1, ok.top + 1), KIT_WHITE);
     EXPECT_EQ(GfxGetPixel(ok.right - 1, ok.bottom - 1), KIT_BLACK);
+}
+
+// The frame: menu bar, tool bar and status bar.
+
+constexpr RAW_CODE altD = 0x2000, altA = 0x1E00, escKey = 0x011B, rightKey = 0x4D00;
+
+TEST_F(Controls, FrameLaysOutItsBarsAndFollowsASize) {
+    dialog = Open("CONTROLS_FRAME");
+    EXPECT_EQ(dialog->support.Count(), 6);
+    UI_WINDOW_OBJECT *menuBar = nullptr, *toolBar = nullptr, *statusBar = nullptr;
+    for (UI_ELEMENT *e = dialog->support.First(); e; e = e->Next()) {
+        auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+        if (o->IsA(ID_PULL_DOWN_MENU)) menuBar = o;
+        if (o->IsA(ID_TOOL_BAR)) toolBar = o;
+        if (o->IsA(ID_STATUS_BAR)) statusBar = o;
+    }
+    ASSERT_TRUE(menuBar && toolBar && statusBar);
+    UI_REGION client = dialog->ClientRegion();
+    EXPECT_EQ(toolBar->region.top, menuBar->region.bottom + 1);
+    EXPECT_EQ(client.top, toolBar->region.bottom + 1);
+    EXPECT_EQ(client.bottom, statusBar->region.top - 1);
+    EXPECT_EQ(statusBar->region.bottom, dialog->region.bottom - UIW_BORDER::width);
+    // Tool-bar buttons stand side by side.
+    UI_WINDOW_OBJECT *tool1 = dialog->Get(930), *tool2 = dialog->Get(931);
+    ASSERT_TRUE(tool1 && tool2);
+    EXPECT_EQ(tool2->region.left, tool1->region.right + 3);
+    EXPECT_EQ(dialog->Get(950)->region.top, client.top + 20);
+    // Sized smaller, the bars and the field follow.
+    dialog->MoveOrSize(UI_REGION{10, 10, 409, 309});
+    EXPECT_EQ(statusBar->region.bottom, 309 - UIW_BORDER::width);
+    EXPECT_EQ(statusBar->region.right, 409 - UIW_BORDER::width);
+    EXPECT_EQ(menuBar->region.right, 409 - UIW_BORDER::width);
+    EXPECT_EQ(dialog->Get(950)->region.top, dialog->ClientRegion().top + 20);
+    EXPECT_EQ(dialog->Get(940)->region.top, statusBar->region.top + 4);
+}
+
+TEST_F(Controls, MenusOpenByHotKeyAndMouseAndSendTheirValues) {
+    dialog = Open("CONTROLS_FRAME");
+    auto *file = dynamic_cast<UIW_PULL_DOWN_ITEM *>(dialog->Get(900));
+    auto *view = dynamic_cast<UIW_PULL_DOWN_ITEM *>(dialog->Get(910));
+    ASSERT_TRUE(file && view);
+    ASSERT_NE(dialog->Get(904), nullptr); // items are found in the window by number
+    EXPECT_EQ(dialog->Get("MENU_GRID"), dialog->Get(911));
+    Queued();
+    // Alt+D drops the file menu below its item; the arrows pass over the greyed item and the
+    // separator; Enter chooses.
+    Key(altD);
+    ASSERT_TRUE(file->menu.Shown());
+    EXPECT_EQ(windows->Front(), &file->menu);
+    EXPECT_EQ(file->menu.region.top, file->region.bottom + 2);
+    EXPECT_EQ(file->menu.Current(), dialog->Get(901));
+    Key(downKey);
+    Key(downKey);
+    EXPECT_EQ(file->menu.Current(), dialog->Get(904));
+    Key(enterKey);
+    EXPECT_FALSE(file->menu.Shown());
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10104});
+    // A letter chooses in an open menu; Esc closes without a value.
+    Key(altD);
+    Key(0x1F73); // 's': greyed, nothing
+    EXPECT_TRUE(file->menu.Shown());
+    Key(0x3166); // 'f' of "Öffnen"
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10102});
+    Key(altD);
+    Key(escKey);
+    EXPECT_FALSE(file->menu.Shown());
+    EXPECT_TRUE(Queued().empty());
+    // Right goes to the next menu; a check item toggles before it sends.
+    Key(altD);
+    Key(rightKey);
+    EXPECT_FALSE(file->menu.Shown());
+    ASSERT_TRUE(view->menu.Shown());
+    UI_WINDOW_OBJECT *grid = dialog->Get(911);
+    Click(grid);
+    EXPECT_NE(grid->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10111});
+    // By mouse: a press on the bar item opens its menu; a menu without items sends directly.
+    Click(view);
+    ASSERT_TRUE(view->menu.Shown());
+    Click(dialog->Get(912));
+    EXPECT_EQ(dialog->Get(912)->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10112});
+    Key(0x2300); // Alt+H
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10120});
+    // The hot keys reach the bar while a field has the focus.
+    Click(dialog->Get(950));
+    Key(altA);
+    EXPECT_TRUE(view->menu.Shown());
+    Key(escKey);
+}
+
+TEST_F(Controls, ToolBarAndStatusBarWorkByMouse) {
+    dialog = Open("CONTROLS_FRAME");
+    Queued();
+    Click(dialog->Get(931));
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10102});
+    UI_WINDOW_OBJECT *grid = dialog->Get(932); // a check button: it stays pressed
+    Click(grid);
+    EXPECT_NE(grid->woStatus & WOS_SELECTED, 0);
+    EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{10111});
+    auto *status = static_cast<UIW_STRING *>(dialog->Get(940));
+    status->Information(I_SET_TEXT, const_cast<char *>("Raster an"));
+    EXPECT_EQ(status->text, "Raster an");
+    // The focus never goes to the bars.
+    for (int i = 0; i < 3; ++i) {
+        Key(tabKey);
+        EXPECT_EQ(Focused(dialog)->numberID, 950);
+    }
+}
+
+TEST_F(Controls, SnapshotOfTheFrameWithAnOpenMenu) {
+    dialog = Open("CONTROLS_FRAME");
+    Key(altA);
+    std::filesystem::path dir = std::filesystem::path(J8_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(WriteSurfacePng((dir / "controls_frame.png").string(), *GfxScreen(), &error))
+        << error;
+    auto *view = static_cast<UIW_PULL_DOWN_ITEM *>(dialog->Get(910));
+    EXPECT_EQ(GfxGetPixel(view->region.left + 1, view->region.top + 1), KIT_BLUE);
+    UI_WINDOW_OBJECT *grid = dialog->Get(911);
+    EXPECT_EQ(GfxGetPixel(grid->region.right - 2, grid->region.top + 1), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(view->menu.region.left, view->menu.region.top), KIT_BLACK);
 }
 
 } // namespace
