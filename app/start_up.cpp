@@ -25,6 +25,8 @@
 #include "app/shell_standins.h"
 #include "document/import_list.h"
 #include "document/undo.h"
+#include "machine/cut_link.h"
+#include "machine/cut_run.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/shared_data.h"
@@ -40,7 +42,9 @@
 #include "platform/kit/window_manager.h"
 #include "platform/pc/machine_devices.h"
 #include "platform/screen/screen.h"
+#include "ui/error_fatal.h"
 #include "ui/error_win.h"
+#include "ui/loader_tables.h"
 #include "ui/message.h"
 
 char resourceFileName[80] = "";
@@ -378,6 +382,20 @@ void AtExitGui() {
     screen.reset();
 }
 
+// Takes events and routes them until the window manager answers the exit code.
+static int MainLoop() {
+    UI_EVENT event;
+    EVENT_TYPE answer;
+    do {
+        if (guiEventManager->Get(event, Q_BLOCK) == KIT_GET_NO_INPUT) {
+            std::printf("keine Eingabe mehr\n");
+            std::exit(3);
+        }
+        answer = guiWindowManager->Event(event);
+    } while (answer != KIT_EVENT_EXIT);
+    return 0;
+}
+
 int J8CutMain(int argc, char **argv) {
     // 1, 2: a swap file only when memory is short; this system pages by itself, so the size it
     // would take is never used.
@@ -425,6 +443,8 @@ int J8CutMain(int argc, char **argv) {
     std::atexit(AtExitMachine);
     HW::missingSettingsHandler = AskMachineDefaults;
     machineObject = new HW;
+    // A real cut goes to the external cut program.
+    cutRunState.runner = &externalCutProgramRunner;
 
     // 10, 11: the lists, and a warning when memory is short.
     std::atexit(AtExitLists);
@@ -469,6 +489,7 @@ int J8CutMain(int argc, char **argv) {
     guiEventManager->Add(new UID_MOUSE(EV_DEVICE_ON, -1202));
     guiEventManager->Add(new UID_CURSOR(EV_DEVICE_OFF, CURSOR_INSERT));
     guiWindowManager = new UI_WINDOW_MANAGER(guiDisplay, guiEventManager, ExitCallback);
+    InstallLoaderTables();
     kitBreakEvent = 0;
     kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
     startMessageSystem = messageSystem;
@@ -492,15 +513,12 @@ int J8CutMain(int argc, char **argv) {
     ioManager->Event(UI_EVENT(EV_DEVICE_ON));
     ioManager->RunOutputFunction(OUT_PROGRAM_START);
 
-    // The one event loop of the program.
-    EVENT_TYPE answer;
-    do {
-        if (guiEventManager->Get(event, Q_BLOCK) == KIT_GET_NO_INPUT) {
-            std::printf("keine Eingabe mehr\n");
-            std::exit(3);
-        }
-        answer = guiWindowManager->Event(event);
-    } while (answer != KIT_EVENT_EXIT);
+    // The one event loop of the program. Unless option f was given, a divide error or a
+    // protection fault in it shows its message and ends the program with the machine stopped.
+    if (guardsEnabled == 1)
+        RunWithFaultGuard(MainLoop);
+    else
+        MainLoop();
 
     // Shutdown; the exit handlers delete the rest.
     guiWindowManager->Subtract(window);

@@ -258,8 +258,10 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
     if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
         GTEST_SKIP() << "no xvfb-run or xwininfo";
     WriteText("D8IVU.CFG", "");
+    // Option f leaves the fault handlers out, so the TERM signal stays SDL's close request
+    // instead of the fatal end that the handlers make of it.
     WriteText("window.sh", "J8CUT_SCREEN=sdl J8CUT_MACHINE=sim " + kProgram +
-                               " </dev/null >out.txt 2>&1 &\n"
+                               " -f </dev/null >out.txt 2>&1 &\n"
                                "pid=$!\n"
                                "n=0\n"
                                "until xwininfo -root -tree | grep -q '\"j8cut\"'; do\n"
