@@ -11,6 +11,9 @@
 #include "platform/kit/prompt.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
+#include "ui/close_button.h"
+#include "ui/position_info.h"
+#include "ui/pull_down_bar.h"
 
 namespace {
 // EV_REFRESH, the program's refresh event (named with the document's events).
@@ -36,6 +39,9 @@ const ObjectTableEntry objectTable[] = {
     {ID_TITLE, KitNew<UIW_TITLE>, "UIW_TITLE", 0},
     {ID_VT_LIST, KitNew<UIW_VT_LIST>, "UIW_VT_LIST", 0},
     {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
+    {ID_PULL_DOWN_BAR, KitNew<UIW_PULL_DOWN_BAR>, "UIW_PULL_DOWN_BAR", 0},
+    {ID_POS_INFO, KitNew<UIW_POS_INFO>, "UIW_POS_INFO", 0},
+    {ID_CLOSE_BUTTON, KitNew<UIW_CLOSE_BUTTON>, "UIW_CLOSE_BUTTON", 0},
     {-1, nullptr, nullptr, 0},
 };
 

@@ -99,6 +99,10 @@ UIW_STATUS_BAR::UIW_STATUS_BAR(const char *name, ZIL_STORAGE *storage, ZIL_STORA
     Init();
 }
 
+UIW_STATUS_BAR::~UIW_STATUS_BAR() {
+    if (ownerSlot) *ownerSlot = nullptr;
+}
+
 void UIW_STATUS_BAR::Init() {
     searchID = windowID[0] = ID_STATUS_BAR;
     windowID[1] = ID_WINDOW;

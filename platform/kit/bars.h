@@ -38,7 +38,14 @@ public:
     EVENT_TYPE Event(const UI_EVENT &event) override;
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
 
+    ~UIW_STATUS_BAR() override;
+
     int height = 0; // pixels; 0: one text line and a margin (at least as high as its controls)
+    // 1: the bar belongs to another object (a pull-down bar) that deletes it; a window that
+    // takes it out does not.
+    uint16_t userStatus = 0;
+    // The owner's pointer to the bar, cleared when the bar is deleted by its window.
+    UIW_STATUS_BAR **ownerSlot = nullptr;
 
 private:
     void Init();

@@ -91,7 +91,7 @@ EVENT_TYPE KitCallUser(UI_WINDOW_OBJECT *object, const UI_EVENT &event, EVENT_TY
 
 bool KitSelectable(const UI_WINDOW_OBJECT *o) {
     return o && !o->IsSupport() && !(o->woFlags & (WOF_NON_SELECTABLE | WOF_VIEW_ONLY)) &&
-           !(o->woAdvancedFlags & WOAF_NON_CURRENT) && !(o->woStatus & WOS_DISPLAY_OBJECT);
+           !(o->woAdvancedFlags & WOAF_NON_CURRENT);
 }
 
 void KitSetCurrent(UIW_WINDOW *window, UI_WINDOW_OBJECT *child) {
