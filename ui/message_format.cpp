@@ -162,25 +162,25 @@ bool FormatMessageText(const char *format, const MessageArgument *args, size_t c
             if (pieces) pieces->push_back("?");
             continue;
         }
-        std::string spec = "%" + c.flags;
-        if (c.width >= 0) spec += std::to_string(c.width);
-        if (c.precision >= 0) spec += "." + std::to_string(c.precision);
+        std::string pieceFormat = "%" + c.flags;
+        if (c.width >= 0) pieceFormat += std::to_string(c.width);
+        if (c.precision >= 0) pieceFormat += "." + std::to_string(c.precision);
         char piece[kMaxWidth + 64];
         int n = 0;
         if (c.kind == 's') {
-            spec += 's';
-            n = std::snprintf(piece, sizeof piece, spec.c_str(), a->text ? a->text : "");
+            pieceFormat += 's';
+            n = std::snprintf(piece, sizeof piece, pieceFormat.c_str(), a->text ? a->text : "");
         } else if (std::strchr("fFeEgG", c.kind)) {
-            spec += c.kind;
-            n = std::snprintf(piece, sizeof piece, spec.c_str(), a->real);
+            pieceFormat += c.kind;
+            n = std::snprintf(piece, sizeof piece, pieceFormat.c_str(), a->real);
         } else if (c.kind == 'c') {
-            spec += 'c';
-            n = std::snprintf(piece, sizeof piece, spec.c_str(),
+            pieceFormat += 'c';
+            n = std::snprintf(piece, sizeof piece, pieceFormat.c_str(),
                               int(static_cast<unsigned char>(a->integer)));
         } else if (c.kind == 'd' || c.kind == 'i') {
-            spec += "ll";
-            spec += c.kind;
-            n = std::snprintf(piece, sizeof piece, spec.c_str(),
+            pieceFormat += "ll";
+            pieceFormat += c.kind;
+            n = std::snprintf(piece, sizeof piece, pieceFormat.c_str(),
                               static_cast<long long>(a->integer));
         } else {
             // Unsigned views of a negative value show it in the width the program stores it
@@ -190,9 +190,9 @@ bool FormatMessageText(const char *format, const MessageArgument *args, size_t c
                 value = static_cast<uint16_t>(a->integer);
             else if (a->integer < 0 && a->integer >= INT32_MIN)
                 value = static_cast<uint32_t>(a->integer);
-            spec += "ll";
-            spec += c.kind;
-            n = std::snprintf(piece, sizeof piece, spec.c_str(), value);
+            pieceFormat += "ll";
+            pieceFormat += c.kind;
+            n = std::snprintf(piece, sizeof piece, pieceFormat.c_str(), value);
         }
         if (n < 0) n = 0;
         size_t len = std::min(size_t(n), sizeof piece - 1);
