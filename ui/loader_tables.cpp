@@ -3,12 +3,15 @@
 
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
+#include "platform/kit/combo_box.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/frame.h"
 #include "platform/kit/group.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/notebook.h"
 #include "platform/kit/prompt.h"
+#include "platform/kit/spin_control.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
 #include "ui/close_button.h"
@@ -23,6 +26,9 @@ constexpr EVENT_TYPE refreshEvent = 20011;
 const ObjectTableEntry objectTable[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_COMBO_BOX, KitNew<UIW_COMBO_BOX>, "UIW_COMBO_BOX", 0},
+    {ID_NOTEBOOK, KitNew<UIW_NOTEBOOK>, "UIW_NOTEBOOK", 0},
+    {ID_SPIN_CONTROL, KitNew<UIW_SPIN_CONTROL>, "UIW_SPIN_CONTROL", 0},
     {ID_POP_UP_ITEM, KitNew<UIW_POP_UP_ITEM>, "UIW_POP_UP_ITEM", 0},
     {ID_POP_UP_MENU, KitNew<UIW_POP_UP_MENU>, "UIW_POP_UP_MENU", 0},
     {ID_PULL_DOWN_ITEM, KitNew<UIW_PULL_DOWN_ITEM>, "UIW_PULL_DOWN_ITEM", 0},

@@ -69,7 +69,7 @@ void UIW_TOOL_BAR::ComputeRegion() {
 EVENT_TYPE UIW_TOOL_BAR::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     if (ccode == KIT_EVENT_REDISPLAY) return DrawItem(event, ccode);
-    if (ccode >= KIT_EVENT_MOUSE_MOVE && ccode <= KIT_EVENT_RIGHT_UP) {
+    if (KitIsMouse(ccode)) {
         for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next())
             if (o->region.Contains(event.position) && !(o->woFlags & WOF_NON_SELECTABLE))
                 return o->Event(event);
@@ -137,7 +137,7 @@ void UIW_STATUS_BAR::ComputeRegion() {
 EVENT_TYPE UIW_STATUS_BAR::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     if (ccode == KIT_EVENT_REDISPLAY) return DrawItem(event, ccode);
-    if (ccode >= KIT_EVENT_MOUSE_MOVE && ccode <= KIT_EVENT_RIGHT_UP) {
+    if (KitIsMouse(ccode)) {
         for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next())
             if (o->region.Contains(event.position)) return o->Event(event);
         return ccode;

@@ -56,7 +56,7 @@ EVENT_TYPE UIW_BUTTON::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     if (woFlags & WOF_NON_SELECTABLE) {
         if (ccode == KIT_EVENT_REDISPLAY) return DrawItem(event, ccode);
-        return ccode >= KIT_EVENT_MOUSE_MOVE && ccode <= KIT_EVENT_RIGHT_UP ? ccode : S_UNKNOWN;
+        return KitIsMouse(ccode) ? ccode : S_UNKNOWN;
     }
     switch (ccode) {
     case KIT_EVENT_REDISPLAY:

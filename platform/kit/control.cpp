@@ -118,6 +118,14 @@ namespace {
 void EnterGroup(UI_WINDOW_OBJECT *o, bool forward) {
     auto *group = dynamic_cast<UIW_WINDOW *>(o);
     if (!group) return;
+    // A notebook is entered at the page it shows.
+    if (o->IsA(ID_NOTEBOOK)) {
+        if (UI_WINDOW_OBJECT *page = group->Current()) {
+            page->woStatus |= WOS_CURRENT;
+            EnterGroup(page, forward);
+        }
+        return;
+    }
     UI_WINDOW_OBJECT *inner = forward ? group->First() : group->Last();
     while (inner && !KitSelectable(inner))
         inner = forward ? inner->Next() : inner->Previous();

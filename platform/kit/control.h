@@ -20,6 +20,7 @@ constexpr int16_t ID_GROUP = 23;
 constexpr int16_t ID_SCROLL_BAR = 1005;
 constexpr int16_t ID_SYSTEM_BUTTON = 1006;
 constexpr int16_t ID_VT_LIST = 1010;
+constexpr int16_t ID_NOTEBOOK = 1018;
 
 // Gives the menu an object carries (a menu item's pop-up menu), or null.
 constexpr int16_t I_GET_MENU = 28;
@@ -89,6 +90,12 @@ char KitHotKey(const std::string &text, std::string *shown = nullptr, int *posit
 // Draws a text whose hot key is underlined.
 void KitHotKeyText(UI_WINDOW_OBJECT *object, int left, int top, const std::string &text,
                    uint16_t colour, const UI_REGION &clip);
+// True for the logical mouse events (1001, 1003 to 1008) and raw mouse events; Enter's 1002
+// lies among them and is not one.
+inline bool KitIsMouse(EVENT_TYPE ccode) {
+    return ccode == KIT_EVENT_MOUSE || ccode == KIT_EVENT_MOUSE_MOVE ||
+           (ccode >= KIT_EVENT_LEFT_DOWN && ccode <= KIT_EVENT_RIGHT_UP);
+}
 // Sounds the kit's refusal beep.
 void KitBeep();
 

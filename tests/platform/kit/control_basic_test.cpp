@@ -6,6 +6,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
+#include "platform/kit/combo_box.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
@@ -14,7 +15,9 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/loader.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/notebook.h"
 #include "platform/kit/prompt.h"
+#include "platform/kit/spin_control.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
@@ -33,6 +36,9 @@ namespace {
 const ObjectTableEntry controlObjects[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_COMBO_BOX, KitNew<UIW_COMBO_BOX>, "UIW_COMBO_BOX", 0},
+    {ID_NOTEBOOK, KitNew<UIW_NOTEBOOK>, "UIW_NOTEBOOK", 0},
+    {ID_SPIN_CONTROL, KitNew<UIW_SPIN_CONTROL>, "UIW_SPIN_CONTROL", 0},
     {ID_POP_UP_ITEM, KitNew<UIW_POP_UP_ITEM>, "UIW_POP_UP_ITEM", 0},
     {ID_POP_UP_MENU, KitNew<UIW_POP_UP_MENU>, "UIW_POP_UP_MENU", 0},
     {ID_PULL_DOWN_ITEM, KitNew<UIW_PULL_DOWN_ITEM>, "UIW_PULL_DOWN_ITEM", 0},
@@ -126,7 +132,8 @@ struct Controls : ::testing::Test {
     UI_WINDOW_OBJECT *Focused(UIW_WINDOW *w) {
         for (UI_WINDOW_OBJECT *o = w->Current(); o;) {
             auto *inner = dynamic_cast<UIW_WINDOW *>(o);
-            if (!inner || !inner->Current() || o->IsA(ID_VT_LIST)) return o;
+            if (!inner || !inner->Current() || o->IsA(ID_VT_LIST) || o->IsA(ID_SPIN_CONTROL))
+                return o;
             o = inner->Current();
         }
         return nullptr;
@@ -561,6 +568,128 @@ TEST_F(Controls, SnapshotOfTheFrameWithAnOpenMenu) {
     UI_WINDOW_OBJECT *grid = dialog->Get(911);
     EXPECT_EQ(GfxGetPixel(grid->region.right - 2, grid->region.top + 1), KIT_BLUE);
     EXPECT_EQ(GfxGetPixel(view->menu.region.left, view->menu.region.top), KIT_BLACK);
+}
+
+// Combo box, spin control and notebook.
+
+TEST_F(Controls, ComboBoxStepsByKeysAndDropsItsListForTheMouse) {
+    dialog = Open("CONTROLS_MORE");
+    auto *combo = dynamic_cast<UIW_COMBO_BOX *>(dialog->Get(60));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->text, "Styropor");
+    EXPECT_EQ(combo->CurrentIndex(), 1);
+    combo->userFunction = Record;
+    Key(tabKey);
+    EXPECT_EQ(Focused(dialog), combo);
+    Key(downKey);
+    EXPECT_EQ(combo->text, "XPS");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().code, KIT_EVENT_SELECT);
+    // Drawn as the current object it reports -204.
+    calls.clear();
+    KitRedisplay(combo);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().code, KIT_EVENT_DRAW_CURRENT);
+    // The button drops the list below the box; a click on an item chooses it.
+    Click(combo->Button().left + 3, combo->Button().top + 3);
+    ASSERT_TRUE(combo->IsOpen());
+    EXPECT_EQ(windows->Front(), &combo->list);
+    EXPECT_EQ(combo->list.region.top, combo->region.bottom + 1);
+    EXPECT_EQ(combo->list.VisibleLines(), 3);
+    UI_REGION items = combo->list.ItemArea();
+    int line = KitLineHeight(combo) + 2;
+    Click(items.left + 4, items.top + line + 3); // the second line shown
+    EXPECT_FALSE(combo->IsOpen());
+    EXPECT_EQ(combo->text, combo->list.Current()->text);
+    int16_t index = -1;
+    combo->Information(I_GET_VALUE, &index);
+    EXPECT_EQ(index, combo->CurrentIndex());
+    // Esc closes the list without a change.
+    Click(combo->Button().left + 3, combo->Button().top + 3);
+    Key(downKey);
+    Key(0x011B);
+    EXPECT_FALSE(combo->IsOpen());
+}
+
+TEST_F(Controls, SpinControlStepsItsFieldByKeysAndArrows) {
+    dialog = Open("CONTROLS_MORE");
+    auto *spin = dynamic_cast<UIW_SPIN_CONTROL *>(dialog->Get(61));
+    ASSERT_NE(spin, nullptr);
+    auto *field = static_cast<UIW_INTEGER *>(dialog->Get(62));
+    ASSERT_EQ(spin->Field(), field);
+    field->userFunction = Record;
+    Click(field);
+    EXPECT_EQ(Focused(dialog), spin);
+    EXPECT_TRUE(KitHasFocus(field));
+    const struct {
+        const char *what;
+        bool key;
+        bool up;
+        int16_t value;
+        EVENT_TYPE code;
+    } steps[] = {
+        {"Up key", true, true, 55, L_VALUE_STEPPED_UP},
+        {"Down key", true, false, 50, L_VALUE_STEPPED_DOWN},
+        {"upper arrow", false, true, 55, L_VALUE_STEPPED_UP},
+        {"lower arrow", false, false, 50, L_VALUE_STEPPED_DOWN},
+    };
+    for (const auto &s : steps) {
+        calls.clear();
+        UI_REGION a = spin->Arrows();
+        if (s.key)
+            Key(s.up ? 0x4800 : downKey);
+        else
+            Click((a.left + a.right) / 2, s.up ? a.top + 2 : a.bottom - 2);
+        EXPECT_EQ(field->value, s.value) << s.what;
+        ASSERT_EQ(calls.size(), 1u) << s.what;
+        EXPECT_EQ(calls[0].code, s.code) << s.what;
+    }
+    for (int i = 0; i < 30; ++i)
+        Key(0x4800);
+    EXPECT_EQ(field->value, 100); // the top of the range
+    Key(endKey);
+    Key(backspaceKey);
+    Key(backspaceKey);
+    Key(backspaceKey);
+    Type("20");
+    Key(enterKey);
+    EXPECT_EQ(field->value, 20);
+}
+
+TEST_F(Controls, NotebookTurnsPagesAndTabsThroughTheShownPage) {
+    dialog = Open("CONTROLS_MORE");
+    auto *book = dynamic_cast<UIW_NOTEBOOK *>(dialog->Get(70));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->PageIndex(), 0);
+    // Tab order: combo, spin, the first page's controls, round again.
+    const uint16_t order[] = {60, 61, 72, 73, 60};
+    for (uint16_t number : order) {
+        Key(tabKey);
+        EXPECT_EQ(Focused(dialog)->numberID, number) << "Tab towards " << number;
+    }
+    UI_REGION tab = book->Tab(1);
+    Click(tab.left + 4, tab.top + 4);
+    EXPECT_EQ(book->PageIndex(), 1);
+    EXPECT_EQ(Focused(dialog)->numberID, 76);
+    Key(shiftTabKey);
+    EXPECT_EQ(Focused(dialog)->numberID, 61);
+    Key(tabKey);
+    EXPECT_EQ(Focused(dialog)->numberID, 76);
+    Key(0x8400); // Ctrl+PgUp
+    EXPECT_EQ(book->PageIndex(), 0);
+    // Only the shown page's controls take the mouse.
+    UI_WINDOW_OBJECT *heat = dialog->Get(73);
+    Click(heat);
+    EXPECT_NE(heat->woStatus & WOS_SELECTED, 0);
+    Key(0x7600); // Ctrl+PgDn
+    Click(heat);
+    EXPECT_NE(heat->woStatus & WOS_SELECTED, 0);
+    std::filesystem::path dir = std::filesystem::path(J8_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    Key(0x8400);
+    ASSERT_TRUE(WriteSurfacePng((dir / "controls_more.png").string(), *GfxScreen(), &error))
+        << error;
 }
 
 } // namespace
