@@ -7,8 +7,10 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/frame.h"
+#include "platform/kit/geometry.h"
 #include "platform/kit/group.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/more_fields.h"
 #include "platform/kit/notebook.h"
 #include "platform/kit/prompt.h"
 #include "platform/kit/spin_control.h"
@@ -26,6 +28,12 @@ constexpr EVENT_TYPE refreshEvent = 20011;
 const ObjectTableEntry objectTable[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},
+    {ID_BIGNUM, KitNew<UIW_BIGNUM>, "UIW_BIGNUM", 0},
+    {ID_DATE, KitNew<UIW_DATE>, "UIW_DATE", 0},
+    {ID_TIME, KitNew<UIW_TIME>, "UIW_TIME", 0},
+    {ID_GEOMETRY_MANAGER, KitNew<UI_GEOMETRY_MANAGER>, "UI_GEOMETRY_MANAGER", 0},
+    {ID_ATTACHMENT, KitNew<UI_ATTACHMENT>, "UI_ATTACHMENT", 0},
     {ID_COMBO_BOX, KitNew<UIW_COMBO_BOX>, "UIW_COMBO_BOX", 0},
     {ID_NOTEBOOK, KitNew<UIW_NOTEBOOK>, "UIW_NOTEBOOK", 0},
     {ID_SPIN_CONTROL, KitNew<UIW_SPIN_CONTROL>, "UIW_SPIN_CONTROL", 0},

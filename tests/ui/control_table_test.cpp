@@ -15,7 +15,8 @@ TEST(ControlTable, StockControlWindowsLoadThroughTheProgramsTable) {
     std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     ZIL_STORAGE storage(path.c_str());
-    for (const char *name : {"CONTROLS_DEMO", "CONTROLS_FRAME", "CONTROLS_MORE", "TEST_DIALOG"}) {
+    for (const char *name :
+         {"CONTROLS_DEMO", "CONTROLS_FIELDS", "CONTROLS_FRAME", "CONTROLS_MORE", "TEST_DIALOG"}) {
         UIW_WINDOW window(name, &storage);
         EXPECT_EQ(window.woStatus & WOS_READ_ERROR, 0) << name << ": " << window.loadError;
         EXPECT_GE(window.Count(), 2) << name;

@@ -11,10 +11,12 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/frame.h"
+#include "platform/kit/geometry.h"
 #include "platform/kit/group.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/loader.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/more_fields.h"
 #include "platform/kit/notebook.h"
 #include "platform/kit/prompt.h"
 #include "platform/kit/spin_control.h"
@@ -36,6 +38,12 @@ namespace {
 const ObjectTableEntry controlObjects[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},
+    {ID_BIGNUM, KitNew<UIW_BIGNUM>, "UIW_BIGNUM", 0},
+    {ID_DATE, KitNew<UIW_DATE>, "UIW_DATE", 0},
+    {ID_TIME, KitNew<UIW_TIME>, "UIW_TIME", 0},
+    {ID_GEOMETRY_MANAGER, KitNew<UI_GEOMETRY_MANAGER>, "UI_GEOMETRY_MANAGER", 0},
+    {ID_ATTACHMENT, KitNew<UI_ATTACHMENT>, "UI_ATTACHMENT", 0},
     {ID_COMBO_BOX, KitNew<UIW_COMBO_BOX>, "UIW_COMBO_BOX", 0},
     {ID_NOTEBOOK, KitNew<UIW_NOTEBOOK>, "UIW_NOTEBOOK", 0},
     {ID_SPIN_CONTROL, KitNew<UIW_SPIN_CONTROL>, "UIW_SPIN_CONTROL", 0},
@@ -690,6 +698,70 @@ TEST_F(Controls, NotebookTurnsPagesAndTabsThroughTheShownPage) {
     Key(0x8400);
     ASSERT_TRUE(WriteSurfacePng((dir / "controls_more.png").string(), *GfxScreen(), &error))
         << error;
+}
+
+// Text, big-number, date and time fields; attachments.
+
+TEST_F(Controls, FurtherFieldsCheckTheirValues) {
+    dialog = Open("CONTROLS_FIELDS");
+    auto *notes = dynamic_cast<UIW_TEXT *>(dialog->Get(80));
+    auto *total = dynamic_cast<UIW_BIGNUM *>(dialog->Get(81));
+    auto *day = dynamic_cast<UIW_DATE *>(dialog->Get(82));
+    auto *hour = dynamic_cast<UIW_TIME *>(dialog->Get(83));
+    ASSERT_TRUE(notes && total && day && hour);
+    EXPECT_EQ(notes->text, "Zeile 1\nZeile 2");
+    Click(notes);
+    Key(endKey);
+    Key(enterKey); // a new line, not a value
+    Type("3");
+    EXPECT_EQ(notes->text, "Zeile 1\nZeile 2\n3");
+    double big = 0;
+    total->Information(I_GET_VALUE, &big);
+    EXPECT_EQ(big, 12345678.25); // a float would lose the quarter
+    EXPECT_EQ(day->value.day, 29);
+    struct Case {
+        const char *what;
+        UIW_STRING *field;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"a leap day", day, "29.02.2028", "29.02.2028"},
+        {"no leap day", day, "29.02.2027", "29.02.2028"},
+        {"a month too many", day, "01.13.2027", "29.02.2028"},
+        {"a time with seconds", hour, "23:59:59", "23:59:59"},
+        {"an hour too many", hour, "24:00", "23:59:59"},
+        {"a big number out of range", total, "-1", "12345678.25"},
+        {"a big number", total, "99999999999.5", "99999999999.50"},
+    };
+    for (const Case &c : cases) {
+        Click(c.field);
+        Key(endKey);
+        for (int i = 0; i < 16; ++i)
+            Key(backspaceKey);
+        Type(c.typed);
+        Key(enterKey);
+        EXPECT_EQ(c.field->text, c.shown) << c.what;
+    }
+    KitTime t{7, 5, 0};
+    hour->Information(I_SET_VALUE, &t);
+    EXPECT_EQ(hour->text, "07:05:00");
+    KitDate bad{2027, 2, 30};
+    EXPECT_EQ(day->Information(I_SET_VALUE, &bad), nullptr);
+    EXPECT_EQ(day->text, "29.02.2028");
+}
+
+TEST_F(Controls, AttachmentsKeepControlsAtTheEdgesWhenTheWindowIsSized) {
+    dialog = Open("CONTROLS_FIELDS");
+    UI_WINDOW_OBJECT *ok = dialog->Get(10001), *notes = dialog->Get(80);
+    for (UI_REGION size : {UI_REGION{40, 40, 439, 339}, UI_REGION{0, 0, 599, 449}}) {
+        dialog->MoveOrSize(size);
+        UI_REGION client = dialog->ClientRegion();
+        EXPECT_EQ(ok->region.right, client.right - 10) << size.right;
+        EXPECT_EQ(ok->region.bottom, client.bottom - 10) << size.right;
+        EXPECT_EQ(ok->region.Width(), 80) << size.right;
+        EXPECT_EQ(notes->region.left, client.left + 10) << size.right;
+        EXPECT_EQ(notes->region.right, client.right - 10) << size.right;
+    }
 }
 
 } // namespace
