@@ -28,6 +28,8 @@ constexpr EVENT_TYPE refreshEvent = 20011;
 const ObjectTableEntry objectTable[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_MAXIMIZE_BUTTON, KitNew<UIW_MAXIMIZE_BUTTON>, "UIW_MAXIMIZE_BUTTON", 0},
+    {ID_MINIMIZE_BUTTON, KitNew<UIW_MINIMIZE_BUTTON>, "UIW_MINIMIZE_BUTTON", 0},
     {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},
     {ID_BIGNUM, KitNew<UIW_BIGNUM>, "UIW_BIGNUM", 0},
     {ID_DATE, KitNew<UIW_DATE>, "UIW_DATE", 0},

@@ -11,6 +11,8 @@
 // Class numbers of the stock controls (the numbers they are stored under).
 constexpr int16_t ID_BORDER = 1;
 constexpr int16_t ID_BUTTON = 2;
+constexpr int16_t ID_MAXIMIZE_BUTTON = 7;
+constexpr int16_t ID_MINIMIZE_BUTTON = 8;
 constexpr int16_t ID_INTEGER = 6;
 constexpr int16_t ID_PROMPT = 11;
 constexpr int16_t ID_REAL = 12;

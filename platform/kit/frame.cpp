@@ -101,6 +101,8 @@ UI_REGION UIW_TITLE::SupportRegion(UI_REGION &remaining) const {
     UI_REGION mine = remaining;
     mine.bottom = int16_t(mine.top + Height() - 1);
     if (WindowHas(this, ID_SYSTEM_BUTTON)) mine.left = int16_t(mine.left + Height());
+    if (WindowHas(this, ID_MAXIMIZE_BUTTON)) mine.right = int16_t(mine.right - Height());
+    if (WindowHas(this, ID_MINIMIZE_BUTTON)) mine.right = int16_t(mine.right - Height());
     remaining.top = int16_t(mine.bottom + 1);
     return mine;
 }
@@ -161,3 +163,88 @@ EVENT_TYPE UIW_SYSTEM_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     display->Rectangle(screenID, bar, &black, 1);
     return ccode;
 }
+
+UIW_WINDOW_SIZE_BUTTON::UIW_WINDOW_SIZE_BUTTON(int16_t classNumber) {
+    Init(classNumber);
+}
+
+UIW_WINDOW_SIZE_BUTTON::UIW_WINDOW_SIZE_BUTTON(int16_t classNumber, ZIL_STORAGE_OBJECT *object,
+                                               const UserFunctionEntry *userTable) {
+    KitLoadControl(this, object, userTable);
+    Init(classNumber);
+}
+
+void UIW_WINDOW_SIZE_BUTTON::Init(int16_t classNumber) {
+    searchID = windowID[0] = classNumber;
+    woAdvancedFlags |= WOAF_NON_CURRENT;
+}
+
+UI_REGION UIW_WINDOW_SIZE_BUTTON::SupportRegion(UI_REGION &remaining) const {
+    int side = KitTitleHeight(this);
+    int right = remaining.right;
+    // The maximize button stands at the right end, the minimize button left of it.
+    if (searchID == ID_MINIMIZE_BUTTON && WindowHas(this, ID_MAXIMIZE_BUTTON)) right -= side;
+    return UI_REGION{int16_t(right - side + 1), remaining.top, int16_t(right),
+                     int16_t(remaining.top + side - 1)};
+}
+
+void UIW_WINDOW_SIZE_BUTTON::ComputeRegion() {
+    SupportLayout(this);
+}
+
+void UIW_WINDOW_SIZE_BUTTON::Toggle() {
+    UIW_WINDOW *window = ParentWindow();
+    if (!window || window->parent) return;
+    UI_REGION next = restore;
+    if (!changed) {
+        restore = window->region;
+        next = window->region;
+        if (searchID == ID_MAXIMIZE_BUTTON) {
+            next = UI_REGION{0, 0, int16_t((display ? display->columns : 640) - 1),
+                             int16_t((display ? display->lines : 480) - 1)};
+        } else {
+            // Rolled up: the frame above the inside is all that stays.
+            next.bottom = int16_t(window->ClientRegion().top + UIW_BORDER::width);
+        }
+    }
+    changed = !changed;
+    window->MoveOrSize(next); // the window manager repaints what changed
+}
+
+EVENT_TYPE UIW_WINDOW_SIZE_BUTTON::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    if (ccode == KIT_EVENT_REDISPLAY) return DrawItem(event, ccode);
+    if (ccode == KIT_EVENT_LEFT_DOWN) return ccode;
+    if (ccode == KIT_EVENT_LEFT_UP) {
+        if (region.Contains(event.position)) Toggle();
+        return ccode;
+    }
+    return S_UNKNOWN;
+}
+
+EVENT_TYPE UIW_WINDOW_SIZE_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
+    woStatus &= uint16_t(~WOS_REDISPLAY);
+    if (!display) return ccode;
+    KitFill(this, region, KIT_LIGHT_GREY);
+    KitDrawBevel(this, region, true);
+    // A triangle pointing up (maximize) or down (minimize); both when the size was changed.
+    UI_PALETTE black = KitColours(KIT_BLACK, KIT_BLACK);
+    int cx = (region.left + region.right) / 2, cy = (region.top + region.bottom) / 2;
+    bool up = (searchID == ID_MAXIMIZE_BUTTON) != changed;
+    for (int k = 0; k < 4; ++k) {
+        int d = up ? k : 3 - k;
+        display->Line(screenID, cx - d, cy - 2 + k, cx + d, cy - 2 + k, &black);
+    }
+    return ccode;
+}
+
+UIW_MAXIMIZE_BUTTON::UIW_MAXIMIZE_BUTTON() : UIW_WINDOW_SIZE_BUTTON(ID_MAXIMIZE_BUTTON) {}
+UIW_MAXIMIZE_BUTTON::UIW_MAXIMIZE_BUTTON(const char *, ZIL_STORAGE *, ZIL_STORAGE_OBJECT *object,
+                                         const ObjectTableEntry *,
+                                         const UserFunctionEntry *userTable)
+    : UIW_WINDOW_SIZE_BUTTON(ID_MAXIMIZE_BUTTON, object, userTable) {}
+UIW_MINIMIZE_BUTTON::UIW_MINIMIZE_BUTTON() : UIW_WINDOW_SIZE_BUTTON(ID_MINIMIZE_BUTTON) {}
+UIW_MINIMIZE_BUTTON::UIW_MINIMIZE_BUTTON(const char *, ZIL_STORAGE *, ZIL_STORAGE_OBJECT *object,
+                                         const ObjectTableEntry *,
+                                         const UserFunctionEntry *userTable)
+    : UIW_WINDOW_SIZE_BUTTON(ID_MINIMIZE_BUTTON, object, userTable) {}

@@ -53,5 +53,42 @@ private:
     void Init();
 };
 
+// UIW_MAXIMIZE_BUTTON and UIW_MINIMIZE_BUTTON: squares at the title's right end (listed before
+// the title). Maximize gives the window the whole screen and, pressed again, its old place;
+// minimize rolls the window up to its title line and back.
+class UIW_WINDOW_SIZE_BUTTON : public UI_WINDOW_OBJECT {
+public:
+    UIW_WINDOW_SIZE_BUTTON(int16_t classNumber);
+    UIW_WINDOW_SIZE_BUTTON(int16_t classNumber, ZIL_STORAGE_OBJECT *object,
+                           const UserFunctionEntry *userTable);
+    bool IsSupport() const override { return true; }
+    UI_REGION SupportRegion(UI_REGION &remaining) const override;
+    void ComputeRegion() override;
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+    // Changes the window's size, or gives back the old one.
+    void Toggle();
+
+    bool changed = false; // the window is maximized or rolled up
+    UI_REGION restore{};  // its region before
+
+private:
+    void Init(int16_t classNumber);
+};
+
+class UIW_MAXIMIZE_BUTTON : public UIW_WINDOW_SIZE_BUTTON {
+public:
+    UIW_MAXIMIZE_BUTTON();
+    UIW_MAXIMIZE_BUTTON(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                        const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
+};
+
+class UIW_MINIMIZE_BUTTON : public UIW_WINDOW_SIZE_BUTTON {
+public:
+    UIW_MINIMIZE_BUTTON();
+    UIW_MINIMIZE_BUTTON(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                        const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
+};
+
 // The height of a window's title line (the same for every title and window button).
 int KitTitleHeight(const UI_WINDOW_OBJECT *object);

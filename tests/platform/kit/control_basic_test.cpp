@@ -38,6 +38,8 @@ namespace {
 const ObjectTableEntry controlObjects[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_MAXIMIZE_BUTTON, KitNew<UIW_MAXIMIZE_BUTTON>, "UIW_MAXIMIZE_BUTTON", 0},
+    {ID_MINIMIZE_BUTTON, KitNew<UIW_MINIMIZE_BUTTON>, "UIW_MINIMIZE_BUTTON", 0},
     {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},
     {ID_BIGNUM, KitNew<UIW_BIGNUM>, "UIW_BIGNUM", 0},
     {ID_DATE, KitNew<UIW_DATE>, "UIW_DATE", 0},
@@ -461,7 +463,7 @@ constexpr RAW_CODE altD = 0x2000, altA = 0x1E00, escKey = 0x011B, rightKey = 0x4
 
 TEST_F(Controls, FrameLaysOutItsBarsAndFollowsASize) {
     dialog = Open("CONTROLS_FRAME");
-    EXPECT_EQ(dialog->support.Count(), 6);
+    EXPECT_EQ(dialog->support.Count(), 8);
     UI_WINDOW_OBJECT *menuBar = nullptr, *toolBar = nullptr, *statusBar = nullptr;
     for (UI_ELEMENT *e = dialog->support.First(); e; e = e->Next()) {
         auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
@@ -762,6 +764,32 @@ TEST_F(Controls, AttachmentsKeepControlsAtTheEdgesWhenTheWindowIsSized) {
         EXPECT_EQ(notes->region.left, client.left + 10) << size.right;
         EXPECT_EQ(notes->region.right, client.right - 10) << size.right;
     }
+}
+
+TEST_F(Controls, MaximizeAndMinimizeButtonsChangeTheWindowAndGiveItBack) {
+    dialog = Open("CONTROLS_FRAME");
+    dialog->MoveOrSize(UI_REGION{50, 40, 449, 339});
+    UIW_WINDOW_SIZE_BUTTON *max = nullptr, *min = nullptr;
+    UI_WINDOW_OBJECT *title = nullptr;
+    for (UI_ELEMENT *e = dialog->support.First(); e; e = e->Next()) {
+        auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+        if (o->IsA(ID_MAXIMIZE_BUTTON)) max = static_cast<UIW_WINDOW_SIZE_BUTTON *>(o);
+        if (o->IsA(ID_MINIMIZE_BUTTON)) min = static_cast<UIW_WINDOW_SIZE_BUTTON *>(o);
+        if (o->IsA(ID_TITLE)) title = o;
+    }
+    ASSERT_TRUE(max && min && title);
+    EXPECT_EQ(max->region.right, 449 - UIW_BORDER::width);
+    EXPECT_EQ(min->region.right, max->region.left - 1);
+    EXPECT_EQ(title->region.right, min->region.left - 1);
+    Click(max);
+    EXPECT_EQ(dialog->region, (UI_REGION{0, 0, 639, 479}));
+    Click(max);
+    EXPECT_EQ(dialog->region, (UI_REGION{50, 40, 449, 339}));
+    Click(min);
+    EXPECT_LT(dialog->region.Height(), 100);
+    EXPECT_EQ(dialog->region.top, 40);
+    Click(min);
+    EXPECT_EQ(dialog->region, (UI_REGION{50, 40, 449, 339}));
 }
 
 } // namespace
