@@ -9,6 +9,7 @@
 #include "platform/kit/frame.h"
 #include "platform/kit/geometry.h"
 #include "platform/kit/group.h"
+#include "platform/kit/hz_list.h"
 #include "platform/kit/menu.h"
 #include "platform/kit/more_fields.h"
 #include "platform/kit/notebook.h"
@@ -28,6 +29,7 @@ constexpr EVENT_TYPE refreshEvent = 20011;
 const ObjectTableEntry objectTable[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_HZ_LIST, KitNew<UIW_HZ_LIST>, "UIW_HZ_LIST", 0},
     {ID_MAXIMIZE_BUTTON, KitNew<UIW_MAXIMIZE_BUTTON>, "UIW_MAXIMIZE_BUTTON", 0},
     {ID_MINIMIZE_BUTTON, KitNew<UIW_MINIMIZE_BUTTON>, "UIW_MINIMIZE_BUTTON", 0},
     {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},

@@ -13,6 +13,7 @@
 #include "platform/kit/frame.h"
 #include "platform/kit/geometry.h"
 #include "platform/kit/group.h"
+#include "platform/kit/hz_list.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/loader.h"
 #include "platform/kit/menu.h"
@@ -38,6 +39,7 @@ namespace {
 const ObjectTableEntry controlObjects[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_HZ_LIST, KitNew<UIW_HZ_LIST>, "UIW_HZ_LIST", 0},
     {ID_MAXIMIZE_BUTTON, KitNew<UIW_MAXIMIZE_BUTTON>, "UIW_MAXIMIZE_BUTTON", 0},
     {ID_MINIMIZE_BUTTON, KitNew<UIW_MINIMIZE_BUTTON>, "UIW_MINIMIZE_BUTTON", 0},
     {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},
@@ -790,6 +792,25 @@ TEST_F(Controls, MaximizeAndMinimizeButtonsChangeTheWindowAndGiveItBack) {
     EXPECT_EQ(dialog->region.top, 40);
     Click(min);
     EXPECT_EQ(dialog->region, (UI_REGION{50, 40, 449, 339}));
+}
+
+TEST_F(Controls, HorizontalListChoosesAndScrollsSideways) {
+    dialog = Open("CONTROLS_FIELDS");
+    auto *list = dynamic_cast<UIW_HZ_LIST *>(dialog->Get(84));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count(), 5);
+    EXPECT_EQ(list->VisibleCells(), 3);
+    Click(list->region.left + 70, list->region.top + 5); // the second cell
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    Key(endKey);
+    EXPECT_EQ(list->CurrentIndex(), 4);
+    EXPECT_EQ(list->firstItem, 2);
+    Key(0x4B00); // Left
+    Key(0x4B00);
+    Key(0x4B00);
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    EXPECT_EQ(list->firstItem, 1);
+    EXPECT_NE(list->Current()->woStatus & WOS_SELECTED, 0);
 }
 
 } // namespace
