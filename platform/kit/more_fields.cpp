@@ -4,6 +4,7 @@
 #include "platform/kit/display.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -254,4 +255,71 @@ void *UIW_TIME::Information(int16_t request, void *data, int16_t objectID) {
     default:
         return UIW_STRING::Information(request, data, objectID);
     }
+}
+
+// Formatted strings.
+
+UIW_FORMATTED_STRING::UIW_FORMATTED_STRING(const char *name, ZIL_STORAGE *storage,
+                                           ZIL_STORAGE_OBJECT *object,
+                                           const ObjectTableEntry *objectTable,
+                                           const UserFunctionEntry *userTable)
+    : UIW_STRING(name, storage, object, objectTable, userTable) {
+    if (const char *f = Property("format")) format = f;
+    InitString(ID_FORMATTED_STRING);
+    if (!format.empty()) maxLength = int(format.size());
+    if (!text.empty() && !Validate()) Accept("");
+}
+
+bool UIW_FORMATTED_STRING::Fits(size_t i, char c) const {
+    if (i >= format.size()) return false;
+    unsigned char u = static_cast<unsigned char>(c);
+    switch (format[i]) {
+    case '#':
+        return std::isdigit(u);
+    case 'A':
+        return std::isalpha(u) || u >= 0xC0;
+    case 'X':
+        return u >= 0x20;
+    default:
+        return c == format[i];
+    }
+}
+
+bool UIW_FORMATTED_STRING::Validate() {
+    bool ok = format.empty() || text.size() == format.size();
+    for (size_t i = 0; ok && i < text.size() && !format.empty(); ++i)
+        ok = Fits(i, text[i]);
+    if (!ok) {
+        KitBeep();
+        text = goodText;
+        return false;
+    }
+    Accept(text);
+    return true;
+}
+
+EVENT_TYPE UIW_FORMATTED_STRING::Event(const UI_EVENT &event) {
+    if (format.empty() || event.type != KIT_EVENT_KEY ||
+        (woFlags & (WOF_VIEW_ONLY | WOF_NON_SELECTABLE)))
+        return UIW_STRING::Event(event);
+    char c = char(event.rawCode & 0xFF);
+    if (static_cast<unsigned char>(c) < 0x20 || (event.rawCode >> 8) == 0xE0)
+        return UIW_STRING::Event(event);
+    // Typing fills the places from the cursor on; the literals of the mask come by themselves.
+    size_t at = size_t(cursor);
+    while (at < format.size() && std::string("#AX").find(format[at]) == std::string::npos) {
+        if (at >= text.size()) text += format[at];
+        ++at;
+    }
+    if (!Fits(at, c)) {
+        KitBeep();
+        return KIT_EVENT_KEY;
+    }
+    if (at < text.size())
+        text[at] = c;
+    else
+        text += c;
+    cursor = int(at + 1);
+    KitRedisplay(this);
+    return KIT_EVENT_KEY;
 }

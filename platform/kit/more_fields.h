@@ -6,6 +6,7 @@
 
 #include "platform/kit/field.h"
 
+constexpr int16_t ID_FORMATTED_STRING = 4;
 constexpr int16_t ID_DATE = 3;
 constexpr int16_t ID_TEXT = 15;
 constexpr int16_t ID_TIME = 16;
@@ -63,6 +64,21 @@ public:
     void *Information(int16_t request, void *data, int16_t objectID = 0) override;
     bool Validate() override;
     KitTime value;
+};
+
+// UIW_FORMATTED_STRING: a string typed into a mask (property format): '#' takes a digit, 'A' a
+// letter, 'X' any character, everything else stands as it is and is skipped while typing. The
+// value is accepted only when every place of the mask is filled.
+class UIW_FORMATTED_STRING : public UIW_STRING {
+public:
+    UIW_FORMATTED_STRING(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                         const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    bool Validate() override;
+    // True when c may stand at place i of the mask.
+    bool Fits(size_t i, char c) const;
+
+    std::string format;
 };
 
 // Parsers of the two forms; false for anything that is no real date or time.

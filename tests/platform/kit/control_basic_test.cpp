@@ -39,6 +39,7 @@ namespace {
 const ObjectTableEntry controlObjects[] = {
     {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
     {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
+    {ID_FORMATTED_STRING, KitNew<UIW_FORMATTED_STRING>, "UIW_FORMATTED_STRING", 0},
     {ID_HZ_LIST, KitNew<UIW_HZ_LIST>, "UIW_HZ_LIST", 0},
     {ID_MAXIMIZE_BUTTON, KitNew<UIW_MAXIMIZE_BUTTON>, "UIW_MAXIMIZE_BUTTON", 0},
     {ID_MINIMIZE_BUTTON, KitNew<UIW_MINIMIZE_BUTTON>, "UIW_MINIMIZE_BUTTON", 0},
@@ -811,6 +812,28 @@ TEST_F(Controls, HorizontalListChoosesAndScrollsSideways) {
     EXPECT_EQ(list->CurrentIndex(), 1);
     EXPECT_EQ(list->firstItem, 1);
     EXPECT_NE(list->Current()->woStatus & WOS_SELECTED, 0);
+}
+
+TEST_F(Controls, FormattedStringTakesOnlyWhatItsMaskAllows) {
+    dialog = Open("CONTROLS_FIELDS");
+    auto *part = dynamic_cast<UIW_FORMATTED_STRING *>(dialog->Get(85));
+    ASSERT_NE(part, nullptr);
+    Click(part);
+    size_t beeps = screen.beeps.size();
+    Type("K1"); // the digit does not fit the second letter's place
+    EXPECT_EQ(part->text, "K");
+    EXPECT_EQ(screen.beeps.size(), beeps + 1);
+    Type("W12");
+    EXPECT_EQ(part->text, "KW-12"); // the dash comes by itself
+    Key(enterKey);                  // incomplete: refused, the last good value comes back
+    EXPECT_EQ(part->text, "");
+    Key(homeKey);
+    Type("KW1234");
+    Key(enterKey);
+    EXPECT_EQ(part->text, "KW-1234");
+    std::string value;
+    part->Information(I_GET_VALUE, &value);
+    EXPECT_EQ(value, "KW-1234");
 }
 
 } // namespace
