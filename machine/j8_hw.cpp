@@ -8,6 +8,8 @@
 // only when it was sent twice in a row and the second transfer was answered with 0.
 #include "machine/j8_hw.h"
 
+#include <cstdint>
+
 #include "machine/broadcast.h"
 #include "machine/pci_scan.h"
 #include "machine/port_output.h"
@@ -264,10 +266,19 @@ void J8_HW::UnhookKeyboard() {
 uint16_t J8_HW::CallCalibrateDelay() {
     TickClock &clock = Clock();
     sharedData.pulseDelayCount = 1000;
-    uint64_t start = clock.Now();
-    for (int i = 0; i < 100; ++i)
-        clock.SpinLoop(sharedData.pulseDelayCount);
-    uint64_t elapsed = clock.Now() - start;
+    // The measurement must not be interrupted: a round during which the system ran something
+    // else reads slower than the loop is, and the step pulses timed by it would come out too
+    // short for the drives. On real time the fastest of several rounds is the loop's own speed;
+    // virtual time is never interrupted, so one round is exact.
+    const int rounds = clock.IsVirtual() ? 1 : kCalibrationRounds;
+    uint64_t elapsed = UINT64_MAX;
+    for (int round = 0; round < rounds; ++round) {
+        uint64_t start = clock.Now();
+        for (int i = 0; i < 100; ++i)
+            clock.SpinLoop(sharedData.pulseDelayCount);
+        uint64_t took = clock.Now() - start;
+        if (took < elapsed) elapsed = took;
+    }
     sharedData.delayCalibration = static_cast<uint16_t>(elapsed > 0xFFFF ? 0xFFFF : elapsed);
     return sharedData.delayCalibration;
 }

@@ -97,8 +97,9 @@ public:
     static void SetMotionKeyboardHandler(KeyboardVector handler);
 
     // Delay loop calibration: ticks that 100,000 passes of the pulse delay loop take; stored
-    // in sharedData.delayCalibration.
+    // in sharedData.delayCalibration. On a real clock the fastest of kCalibrationRounds rounds.
     uint16_t CallCalibrateDelay();
+    static constexpr int kCalibrationRounds = 9;
     // pulseDelayCount from pulseWidth and delayCalibration; pulseWidth is limited as it goes.
     static void ComputePulseDivisor(uint16_t &pulseWidth);
     // Scans the PCI bus: ioCardBase from the last machine I/O card found, pciCardCount = the

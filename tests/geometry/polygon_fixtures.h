@@ -1,6 +1,9 @@
 // Helpers of the polygon engine tests: building sets from coordinate lists, summing up results.
 #pragma once
 
+#include <pthread.h>
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -81,14 +84,30 @@ inline Summary Summarise(const PolygonSet *set) {
 }
 
 // Runs the work on its own thread and gives up the whole test program when it does not end in
-// time: a hanging walk must show as a failure, not as a stuck test run.
+// time: a hanging walk must show as a failure, not as a stuck test run. A hanging walk spins, so
+// the limit is on the processor time the worker has used: on a loaded machine the worker may wait
+// long for the processor without being slow itself. A worker that blocks without spinning is
+// caught by a far larger limit on the time that has passed.
 inline void WithinTimeout(const std::string &name, const std::function<void()> &work) {
+    constexpr double kCpuSeconds = 20.0;
+    constexpr auto kPassed = std::chrono::minutes(10);
     std::packaged_task<void()> task(work);
     std::future<void> done = task.get_future();
     std::thread worker(std::move(task));
-    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        std::fprintf(stderr, "case \"%s\" did not finish: the engine hangs\n", name.c_str());
-        std::_Exit(1);
+    clockid_t cpuClock;
+    const bool haveCpuClock = pthread_getcpuclockid(worker.native_handle(), &cpuClock) == 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        double used = 0.0;
+        timespec t{};
+        if (haveCpuClock && clock_gettime(cpuClock, &t) == 0) used = t.tv_sec + t.tv_nsec * 1e-9;
+        const bool spun = haveCpuClock ? used > kCpuSeconds
+                                       : std::chrono::steady_clock::now() - start >
+                                             std::chrono::duration<double>(kCpuSeconds);
+        if (spun || std::chrono::steady_clock::now() - start > kPassed) {
+            std::fprintf(stderr, "case \"%s\" did not finish: the engine hangs\n", name.c_str());
+            std::_Exit(1);
+        }
     }
     worker.join();
     done.get();

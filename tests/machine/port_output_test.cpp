@@ -1,6 +1,8 @@
 // Step output words, drive enable and the pulse divisor, checked on the recorded port trace.
 #include "machine/port_output.h"
 
+#include <vector>
+
 #include "machine_fixture.h"
 
 namespace {
@@ -145,6 +147,54 @@ TEST(PulseDivisor, Cases) {
 TEST_F(PortOutput, CalibrationMeasuresTheLoop) {
     EXPECT_EQ(hw->CallCalibrateDelay(), 8333);
     EXPECT_EQ(sharedData.delayCalibration, 8333);
+}
+
+// Real time whose delay loop runs at 12 passes a tick, but where the system takes the processor
+// away for a while during the rounds the script names.
+class InterruptedClock : public TickClock {
+public:
+    explicit InterruptedClock(std::vector<bool> interruptedRounds)
+        : interrupted(std::move(interruptedRounds)) {}
+    uint64_t Now() override { return now; }
+    void WaitUntil(uint64_t tick) override { now = tick > now ? tick : now; }
+    void SpinLoop(uint32_t passes) override {
+        size_t round = spins++ / 100;
+        now += passes / 12;
+        if (spins % 100 == 50 && round < interrupted.size() && interrupted[round]) now += 5000;
+    }
+    bool IsVirtual() const override { return false; }
+    size_t spins = 0;
+
+private:
+    uint64_t now = 0;
+    std::vector<bool> interrupted;
+};
+
+TEST_F(PortOutput, CalibrationIsNotFooledByAnInterruptedRound) {
+    const int rounds = J8_HW::kCalibrationRounds;
+    struct Case {
+        const char *name;
+        std::vector<bool> interrupted;
+    };
+    std::vector<bool> allButLast(rounds, true);
+    allButLast.back() = false;
+    std::vector<bool> onlyFirst(rounds, false);
+    onlyFirst.front() = true;
+    const Case cases[] = {
+        {"none", {}},
+        {"the first", onlyFirst},
+        {"all but the last", allButLast},
+    };
+    for (const Case &c : cases) {
+        InterruptedClock realTime(c.interrupted);
+        TestHw machine(MachineDevices{&recorder, &realTime, &pci});
+        // 1000 passes at 12 a tick are 83 ticks: 8300 for the 100 runs of a round.
+        EXPECT_EQ(machine.CallCalibrateDelay(), 8300) << c.name;
+        EXPECT_EQ(realTime.spins, size_t(100 * rounds)) << c.name;
+        uint16_t width = 10;
+        J8_HW::ComputePulseDivisor(width);
+        EXPECT_EQ(sharedData.pulseDelayCount, 115) << c.name; // 8 us: 8 * 1193180 / 83000
+    }
 }
 
 TEST_F(PortOutput, DrivesFollowTheStrobeLevel) {

@@ -370,6 +370,12 @@ TEST_F(Jog, WireMarksFollowTheCounters) {
 }
 
 // On a real clock the timer body runs in its own thread; the jog still delivers every step.
+// The host is no real-time system and may be loaded: the timer thread can run late, so step
+// rates and lateness depend on scheduling and are not checked here (the virtual-time tests
+// check them to the tick). What the thread and the producer must get right whatever the
+// scheduling is checked: every step arrives, the counted positions agree with the machine's,
+// no step comes with the drives off and no pulse is shorter than the drives need (the delay
+// loop is calibrated on an uninterrupted round).
 TEST(JogRealTime, TimerThreadPlaysEveryStep) {
     SettingsTempDir dir;
     ResetSharedData();
@@ -381,13 +387,16 @@ TEST(JogRealTime, TimerThreadPlaysEveryStep) {
         HW hw(MachineDevices{&sim, &clock, &pci});
         hw.Init();
         EXPECT_EQ(JogSteps(hw, 200, 1, 0, 1, 0, 600), 1);
-        EXPECT_EQ(hw.position[0], 200);
-        EXPECT_EQ(hw.position[2], 200);
-        EXPECT_EQ(sim.Position(2), 200);
-        EXPECT_EQ(sim.Position(0), 200);
-        EXPECT_EQ(sim.StepCount(0), 200u);
+        for (int axis : {0, 2}) {
+            EXPECT_EQ(sim.StepCount(axis), 200u) << axis;
+            EXPECT_EQ(sim.Position(axis), 200) << axis;
+            EXPECT_EQ(hw.position[axis], 200) << axis;
+        }
+        for (int axis : {1, 3, 4})
+            EXPECT_EQ(sim.StepCount(axis), 0u) << axis;
         for (const SimViolation &v : sim.Violations()) {
-            ADD_FAILURE() << "violation " << v.kind << " on axis " << v.axis;
+            if (v.kind == SimViolation::RATE_TOO_HIGH) continue; // scheduling, see above
+            ADD_FAILURE() << "violation " << v.kind << " on axis " << v.axis << " at " << v.tick;
         }
     }
     ResetSharedData();
