@@ -7,6 +7,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "document/allocation.h"
 #include "ui/critical_error_prompt.h"
 #include "ui/out_of_memory.h"
 
@@ -19,15 +20,11 @@ namespace {
 // The start directory as the system names it; the DOS form may be too short to go back by.
 char startPath[PATH_MAX] = "";
 
-void AllocationFailed() {
-    OutOfMemoryHandler();
-}
-
 } // namespace
 
 DOS::DOS() {
     memoryReserve = std::malloc(kMemoryReserveSize);
-    std::set_new_handler(AllocationFailed);
+    InstallAllocationHandler();
     InstallCriticalErrorHandler();
     startDrive = 2;
     if (!getcwd(startPath, sizeof startPath)) startPath[0] = '\0';
