@@ -105,12 +105,14 @@ void SimMachine::OutputChanged(uint16_t oldWord, uint16_t newWord) {
             if (!DrivesEnabled(axis))
                 violations.push_back({SimViolation::STEP_DRIVES_OFF, axis, Now()});
             if (axis == 4) {
-                int32_t r = position[4] + (negative ? -1 : 1);
-                if (r < 0) r = rotaryModulus - 1;
+                int64_t r = int64_t(position[4]) + (negative ? -1 : 1);
+                if (r < 0) r = int64_t(rotaryModulus) - 1;
                 if (r >= rotaryModulus) r = 0;
-                position[4] = r;
+                position[4] = int32_t(r);
             } else {
-                position[axis] += negative ? -1 : 1;
+                // A position counter wraps like the machine's 32-bit one; a state file may hold
+                // any value.
+                position[axis] = int32_t(uint32_t(position[axis]) + (negative ? ~0u : 1u));
             }
             if (maximumRate && stepCount[axis] > 0 &&
                 (Now() - lastStep[axis]) * maximumRate < kTicksPerSecond) {

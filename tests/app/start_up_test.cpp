@@ -280,5 +280,5 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
     // The close request may reach the program at its first poll, before the main window, or
     // in the main loop; either way it ends cleanly with the machine switched off and saved.
-    EXPECT_TRUE(std::filesystem::exists("D8IVU.POS"));
+    EXPECT_TRUE(std::filesystem::exists("D8IVU.POS")) << ReadText("out.txt");
 }
