@@ -230,16 +230,20 @@ void Element::Rotate(float x0, float y0, double sin, double cos) {
     documentModified = 1;
 }
 
+// A mirror turns the contour's sense; reversing it turns it back, so the sense flags stay.
+void Element::ReverseAfterMirror() {
+    uint16_t orientation = flags & (OF_CLOCKWISE | OF_COUNTERCLOCKWISE);
+    Reverse();
+    flags = uint16_t((flags & ~(OF_CLOCKWISE | OF_COUNTERCLOCKWISE)) | orientation);
+}
+
 void Element::MirrorX(float a, float b) {
     for (gpoint *p = contour.First(); p; p = p->Next()) {
         p->x = a + b - p->x;
         p->flags ^= PF_CLASS_X;
     }
     RecalcBox();
-    uint16_t orientation = flags & (OF_CLOCKWISE | OF_COUNTERCLOCKWISE);
-    Reverse();
-    // A mirrored and reversed contour keeps its sense.
-    flags = uint16_t((flags & ~(OF_CLOCKWISE | OF_COUNTERCLOCKWISE)) | orientation);
+    ReverseAfterMirror();
     flags |= OF_CHANGED;
     documentModified = 1;
 }
@@ -250,9 +254,7 @@ void Element::MirrorY(float a, float b) {
         p->flags ^= PF_CLASS_Y;
     }
     RecalcBox();
-    uint16_t orientation = flags & (OF_CLOCKWISE | OF_COUNTERCLOCKWISE);
-    Reverse();
-    flags = uint16_t((flags & ~(OF_CLOCKWISE | OF_COUNTERCLOCKWISE)) | orientation);
+    ReverseAfterMirror();
     flags |= OF_CHANGED;
     documentModified = 1;
 }

@@ -40,6 +40,8 @@ public:
     virtual int SetStartPoint(int n);
     // Reverses the contour and the kerf path and swaps the orientation flags; returns 1.
     virtual int Reverse();
+    // Reverses the contour after a mirror, keeping the sense flags the mirror would turn.
+    void ReverseAfterMirror();
 
     void AddPoint(float x, float y);
     int PointCount() const;

@@ -118,30 +118,42 @@ void Gruppe::Rotate(float x0, float y0, double sin, double cos) {
     documentModified = 1;
 }
 
-void Gruppe::MirrorX(float a, float b) {
-    for (CutObject *c = First(); c; c = c->Next())
-        c->MirrorX(a, b);
+namespace {
+
+// The box of a group mirrored at x = (a + b) / 2, or at y = (a + b) / 2: its children mirror
+// themselves, the group's box follows without being recomputed.
+void MirrorBoxX(Box &box, float a, float b) {
     float l = a + b - box.left, r = a + b - box.right;
     box.left = MinFloat(l, r);
     box.right = MaxFloat(l, r);
+}
+
+void MirrorBoxY(Box &box, float a, float b) {
+    float t = a + b - box.top, bo = a + b - box.bottom;
+    box.top = MaxFloat(t, bo);
+    box.bottom = MinFloat(t, bo);
+}
+
+} // namespace
+
+void Gruppe::MirrorX(float a, float b) {
+    for (CutObject *c = First(); c; c = c->Next())
+        c->MirrorX(a, b);
+    MirrorBoxX(box, a, b);
     documentModified = 1;
 }
 
 void Gruppe::MirrorXKeepDirection(float a, float b) {
     for (CutObject *c = First(); c; c = c->Next())
         c->MirrorXKeepDirection(a, b);
-    float l = a + b - box.left, r = a + b - box.right;
-    box.left = MinFloat(l, r);
-    box.right = MaxFloat(l, r);
+    MirrorBoxX(box, a, b);
     documentModified = 1;
 }
 
 void Gruppe::MirrorY(float a, float b) {
     for (CutObject *c = First(); c; c = c->Next())
         c->MirrorY(a, b);
-    float t = a + b - box.top, bo = a + b - box.bottom;
-    box.top = MaxFloat(t, bo);
-    box.bottom = MinFloat(t, bo);
+    MirrorBoxY(box, a, b);
     documentModified = 1;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
+#include "ui/loader_tables.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,42 +35,6 @@
 #include <vector>
 
 namespace {
-
-// The rows of the program's object table for the classes under test.
-const ObjectTableEntry controlObjects[] = {
-    {ID_BORDER, KitNew<UIW_BORDER>, "UIW_BORDER", 0},
-    {ID_BUTTON, KitNew<UIW_BUTTON>, "UIW_BUTTON", 0},
-    {ID_FORMATTED_STRING, KitNew<UIW_FORMATTED_STRING>, "UIW_FORMATTED_STRING", 0},
-    {ID_HZ_LIST, KitNew<UIW_HZ_LIST>, "UIW_HZ_LIST", 0},
-    {ID_MAXIMIZE_BUTTON, KitNew<UIW_MAXIMIZE_BUTTON>, "UIW_MAXIMIZE_BUTTON", 0},
-    {ID_MINIMIZE_BUTTON, KitNew<UIW_MINIMIZE_BUTTON>, "UIW_MINIMIZE_BUTTON", 0},
-    {ID_TEXT, KitNew<UIW_TEXT>, "UIW_TEXT", 0},
-    {ID_BIGNUM, KitNew<UIW_BIGNUM>, "UIW_BIGNUM", 0},
-    {ID_DATE, KitNew<UIW_DATE>, "UIW_DATE", 0},
-    {ID_TIME, KitNew<UIW_TIME>, "UIW_TIME", 0},
-    {ID_GEOMETRY_MANAGER, KitNew<UI_GEOMETRY_MANAGER>, "UI_GEOMETRY_MANAGER", 0},
-    {ID_ATTACHMENT, KitNew<UI_ATTACHMENT>, "UI_ATTACHMENT", 0},
-    {ID_COMBO_BOX, KitNew<UIW_COMBO_BOX>, "UIW_COMBO_BOX", 0},
-    {ID_NOTEBOOK, KitNew<UIW_NOTEBOOK>, "UIW_NOTEBOOK", 0},
-    {ID_SPIN_CONTROL, KitNew<UIW_SPIN_CONTROL>, "UIW_SPIN_CONTROL", 0},
-    {ID_POP_UP_ITEM, KitNew<UIW_POP_UP_ITEM>, "UIW_POP_UP_ITEM", 0},
-    {ID_POP_UP_MENU, KitNew<UIW_POP_UP_MENU>, "UIW_POP_UP_MENU", 0},
-    {ID_PULL_DOWN_ITEM, KitNew<UIW_PULL_DOWN_ITEM>, "UIW_PULL_DOWN_ITEM", 0},
-    {ID_PULL_DOWN_MENU, KitNew<UIW_PULL_DOWN_MENU>, "UIW_PULL_DOWN_MENU", 0},
-    {ID_STATUS_BAR, KitNew<UIW_STATUS_BAR>, "UIW_STATUS_BAR", 0},
-    {ID_TOOL_BAR, KitNew<UIW_TOOL_BAR>, "UIW_TOOL_BAR", 0},
-    {ID_GROUP, KitNew<UIW_GROUP>, "UIW_GROUP", 0},
-    {ID_INTEGER, KitNew<UIW_INTEGER>, "UIW_INTEGER", 0},
-    {ID_PROMPT, KitNew<UIW_PROMPT>, "UIW_PROMPT", 0},
-    {ID_REAL, KitNew<UIW_REAL>, "UIW_REAL", 0},
-    {ID_SCROLL_BAR, KitNew<UIW_SCROLL_BAR>, "UIW_SCROLL_BAR", 0},
-    {ID_STRING, KitNew<UIW_STRING>, "UIW_STRING", 0},
-    {ID_SYSTEM_BUTTON, KitNew<UIW_SYSTEM_BUTTON>, "UIW_SYSTEM_BUTTON", 0},
-    {ID_TITLE, KitNew<UIW_TITLE>, "UIW_TITLE", 0},
-    {ID_VT_LIST, KitNew<UIW_VT_LIST>, "UIW_VT_LIST", 0},
-    {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
-    {-1, nullptr, nullptr, 0},
-};
 
 // What user functions were called with.
 struct Call {
@@ -111,7 +76,7 @@ struct Controls : ::testing::Test {
         SetCurrentScreen(nullptr);
     }
     UIW_WINDOW *Open(const char *name) {
-        auto *w = new UIW_WINDOW(name, storage.get(), nullptr, controlObjects, nullptr);
+        auto *w = new UIW_WINDOW(name, storage.get(), nullptr, objectTable, nullptr);
         EXPECT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
         windows->Add(w);
         return w;
