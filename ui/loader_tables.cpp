@@ -18,6 +18,7 @@
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
 #include "ui/close_button.h"
+#include "ui/machine_position_display.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
 
@@ -61,6 +62,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_PULL_DOWN_BAR, KitNew<UIW_PULL_DOWN_BAR>, "UIW_PULL_DOWN_BAR", 0},
     {ID_POS_INFO, KitNew<UIW_POS_INFO>, "UIW_POS_INFO", 0},
     {ID_CLOSE_BUTTON, KitNew<UIW_CLOSE_BUTTON>, "UIW_CLOSE_BUTTON", 0},
+    {ID_POSBOX, KitNew<POSBOX>, "POSBOX", 0},
     {-1, nullptr, nullptr, 0},
 };
 

@@ -1,0 +1,37 @@
+// What the machine's own modal loops (the jog buttons, the heat trim of the position display)
+// need of the screen: a short idle while nothing is there, and the keyboard and mouse fed to the
+// interrupt-level handlers of the motion code while a loop drives the machine.
+//
+// The motion code reads keys through the keyboard vector (Esc sets the stop bit there) and the
+// mouse buttons through the mouse handler, and calls PollInput between its steps. The screen
+// delivers keys and mouse states to the kit instead; MachineInputBridge joins the two while it
+// lives: every key the screen has, and every change of Ctrl, Alt and the mouse buttons, reaches
+// the installed vector as scan codes, as the keyboard interrupt would deliver them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit/event.h"
+
+// Lets the screen deliver what is due and waits at most a few milliseconds (virtual time on the
+// headless screen), so that a loop polling without waiting neither spins nor stalls time.
+void MachineLoopIdle();
+
+// The current hundredths of a second of the kit's clock.
+int32_t MachineLoopHundredths();
+
+// True while the screen's mouse driver reports the left (or right) button down.
+bool MachineMouseButtonDown(uint8_t mouseButton);
+
+class MachineInputBridge {
+public:
+    MachineInputBridge();
+    ~MachineInputBridge();
+    MachineInputBridge(const MachineInputBridge &) = delete;
+    MachineInputBridge &operator=(const MachineInputBridge &) = delete;
+
+    // A kit key event taken by the loop itself: its scan code goes to the keyboard vector.
+    static void DeliverKey(const UI_EVENT &event);
+    // Reads what the screen has (keys, shift changes, buttons) and hands it on.
+    static void Poll();
+};
