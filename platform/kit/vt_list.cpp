@@ -1,13 +1,21 @@
 // Vertical lists.
 #include "platform/kit/vt_list.h"
 
+#include "platform/kit/button.h"
 #include "platform/kit/display.h"
 
 #include <algorithm>
 
 namespace {
 constexpr int barWidth = 16; // pixels
+
+// An item that is a button sending a value (a colour of a colour list, say) acts when the
+// operator chooses it with a click or Enter; moving through the list does not send.
+void ActivateItem(UI_WINDOW_OBJECT *item, const UI_EVENT &event) {
+    if (item && item->IsA(ID_BUTTON) && (item->userFlags & BTF_SEND_MESSAGE))
+        static_cast<UIW_BUTTON *>(item)->Activate(event);
 }
+} // namespace
 
 UIW_VT_LIST::UIW_VT_LIST(int left, int top, int width, int height)
     : UIW_WINDOW(left, top, width, height, WOF_BORDER) {
@@ -113,6 +121,7 @@ EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT &event) {
         return ccode;
     case KIT_EVENT_SELECT:
     case KIT_EVENT_DOUBLE_CLICK:
+        ActivateItem(Current(), event);
         KitCallUser(this, event, KIT_EVENT_SELECT);
         return ccode;
     case KIT_EVENT_VSCROLL:
@@ -128,7 +137,10 @@ EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT &event) {
             return scrollBar.Event(event);
         if (ccode == KIT_EVENT_LEFT_DOWN && ItemArea().Contains(event.position)) {
             int line = (event.position.line - ItemArea().top) / ItemHeight();
-            if (topItem + line < Count()) Choose(topItem + line);
+            if (topItem + line < Count()) {
+                Choose(topItem + line);
+                ActivateItem(Current(), event);
+            }
         }
         return ccode;
     default:

@@ -10,6 +10,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
 #include "platform/kit/storage.h"
+#include "platform/kit/stored_image.h"
 #include "platform/kit/window_manager.h"
 
 #include <algorithm>
@@ -105,25 +106,9 @@ void UIW_WINDOW::Load(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT
 }
 
 void UIW_WINDOW::LoadBackground(ZIL_STORAGE *storage) {
-    if (userObjectName.empty() || !storage) return;
-    const ZIL_STORAGE_ENTRY *entry =
-        storage->Find(ZIL_DIRECTORY_LOGO, userObjectName.c_str(), ZIL_CLASS_IMAGE);
-    if (!entry) return;
-    ZIL_STORAGE_OBJECT object(*storage, *entry);
-    uint16_t ignored;
-    uint8_t header[GFX_IMAGE_HEADER_SIZE];
-    object.Load(&ignored);
-    if (object.Load(header, 1, GFX_IMAGE_HEADER_SIZE) < 0) return;
-    GfxImage image;
-    if (GfxDecodeImageHeader(header, image) != GFX_IMAGE_OK) return;
-    int32_t size = int32_t(GfxImageHeaderDataSize(header));
-    if (size < 0) return;
-    // The pixels come as size / 2 + 1 16-bit words; the picture needs the first DataSize bytes.
-    std::vector<uint8_t> words(size_t(size / 2 + 1) * 2);
-    if (object.Load(words.data(), 2, int(words.size() / 2)) < 0) return;
-    std::copy(words.begin(), words.begin() + image.DataSize(), image.data.begin());
-    background = std::move(image);
-    hasBackground = true;
+    if (userObjectName.empty()) return;
+    hasBackground =
+        KitLoadStoredImage(storage, ZIL_DIRECTORY_LOGO, userObjectName.c_str(), background);
 }
 
 UI_REGION UIW_WINDOW::ClientRegion() const {

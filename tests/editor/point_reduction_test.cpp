@@ -10,16 +10,11 @@
 #include "document/temp_dir.h"
 #include "document/undo.h"
 #include "platform/kit/control.h"
-#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "platform/screen/headless.h"
-#include "ui/loader_tables.h"
+#include "support/kit_session.h"
 #include "ui/run_modal.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -248,38 +243,7 @@ TEST_F(ReduceCommand, NothingToRemoveWritesNoStep) {
 // The dialog, loaded from the program's resource file and worked by keyboard.
 class ReduceDialog : public ReduceCommand {
 protected:
-    void SetUp() override {
-        ReduceCommand::SetUp();
-        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        InstallLoaderTables();
-        storage = new ZIL_STORAGE(path.c_str());
-        kitResourceStorage = storage;
-        SetCurrentScreen(&screen);
-        display = new UI_DISPLAY(4);
-        events = new UI_EVENT_MANAGER(display);
-        events->Add(new UID_KEYBOARD);
-        windows = new UI_WINDOW_MANAGER(display, events);
-        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-    }
-    void TearDown() override {
-        delete windows;
-        delete events;
-        delete display;
-        SetCurrentScreen(nullptr);
-        kitResourceStorage = nullptr;
-        delete storage;
-        ReduceCommand::TearDown();
-    }
-    void Script(const std::string &text) {
-        std::string error;
-        ASSERT_TRUE(screen.AddScript(text, &error)) << error;
-    }
-    HeadlessScreen screen;
-    ZIL_STORAGE *storage = nullptr;
-    UI_DISPLAY *display = nullptr;
-    UI_EVENT_MANAGER *events = nullptr;
-    UI_WINDOW_MANAGER *windows = nullptr;
+    KitSession kit;
 };
 
 TEST_F(ReduceDialog, OpensWithTheSettingsAndTakesThemOnlyOnOk) {
@@ -298,7 +262,7 @@ TEST_F(ReduceDialog, OpensWithTheSettingsAndTakesThemOnlyOnOk) {
     EXPECT_FLOAT_EQ(distance, 0.25f);
 
     // Esc leaves the settings alone.
-    Script("key 0x011B\n");
+    kit.Script("key 0x011B\n");
     EXPECT_EQ(RunModal(nullptr, dialog), 0);
     EXPECT_EQ(reductionCriterion, REDUCE_BY_DISTANCE);
     EXPECT_FLOAT_EQ(reductionDistance, 0.25f);
@@ -309,11 +273,11 @@ TEST_F(ReduceDialog, OpensWithTheSettingsAndTakesThemOnlyOnOk) {
     dialog->Get(381)->woStatus &= uint16_t(~WOS_SELECTED);
     float typed = 4.0f;
     dialog->Get(260)->Information(I_SET_VALUE, &typed);
-    events->Put(UI_EVENT(CMD_OK));
+    kit.events->Put(UI_EVENT(CMD_OK));
     EXPECT_EQ(RunModal(nullptr, dialog), 1);
     EXPECT_EQ(reductionCriterion, REDUCE_BY_DIRECTION);
     EXPECT_FLOAT_EQ(reductionAngle, 4.0f);
-    EXPECT_EQ(windows->Index(dialog), -1);
+    EXPECT_EQ(kit.windows->Index(dialog), -1);
 }
 
 TEST_F(ReduceDialog, TheCommandReducesOnlyWhenTheDialogIsAccepted) {
@@ -324,10 +288,10 @@ TEST_F(ReduceDialog, TheCommandReducesOnlyWhenTheDialogIsAccepted) {
     static int redraws;
     redraws = 0;
     auto redraw = [](const Box &) { ++redraws; };
-    Script("key 0x011B\n");
+    kit.Script("key 0x011B\n");
     EXPECT_FALSE(ReducePointsCommand(nullptr, redraw));
     EXPECT_EQ(square->contour.Count(), 37);
-    events->Put(UI_EVENT(CMD_OK));
+    kit.events->Put(UI_EVENT(CMD_OK));
     EXPECT_TRUE(ReducePointsCommand(nullptr, redraw));
     EXPECT_EQ(square->contour.Count(), 5);
     EXPECT_EQ(redraws, 1);
