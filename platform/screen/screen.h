@@ -61,7 +61,10 @@ public:
     bool ReadKey(uint16_t &code);
     uint8_t ShiftFlags() const { return shiftFlags; }
 
-    // Mouse driver: state, moving the pointer, and the ranges it is kept in.
+    // Mouse driver: whether one answers its reset, its state, moving the pointer, and the ranges
+    // it is kept in. Every backend has one; tests take it away to see the program without.
+    bool MouseDriverPresent() const { return mouseDriver; }
+    void SetMouseDriverPresent(bool present) { mouseDriver = present; }
     void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) const;
     void SetMousePosition(int16_t x, int16_t y);
     void SetMouseRange(int16_t left, int16_t top, int16_t right, int16_t bottom);
@@ -85,6 +88,7 @@ private:
     uint8_t shiftFlags = 0;
     int16_t mouseX = 0, mouseY = 0;
     uint8_t mouseButtons = 0;
+    bool mouseDriver = true;
     int16_t rangeLeft = 0, rangeTop = 0, rangeRight = 32767, rangeBottom = 32767;
     PointerImage pointer = DefaultPointerImage();
     bool pointerVisible = false;

@@ -1,0 +1,16 @@
+// Switching a dialog's field off and on. A field that cannot be selected (WOF_NON_SELECTABLE) is
+// greyed and drawn in kit font 9, the 12 x 13 font, provided start-up registered it (the first
+// word of font-table entry 9 is then no longer the library font 1 it starts with).
+#pragma once
+
+class UI_WINDOW_OBJECT;
+
+// Greys the object: sets WOF_NON_SELECTABLE, gives it font 9 (see above) and redisplays it.
+// Nothing happens when it is greyed already.
+void DisableField(UI_WINDOW_OBJECT *object);
+// Clears WOF_NON_SELECTABLE, gives the object font 2 when it is a menu, a menu item or the
+// pull-down bar and font 1 otherwise, and redisplays it. The font it had before DisableField is
+// not remembered. Nothing happens when it was not greyed.
+void EnableField(UI_WINDOW_OBJECT *object);
+// True once the 12 x 13 font stands in the display's font table.
+bool NonSelectableFontRegistered();
