@@ -1,6 +1,9 @@
 // Texts of the language table, with the built-in texts that stand in for it.
 #include "app/message_table.h"
 
+#include "app/start_up.h"
+#include "platform/kit/language.h"
+
 namespace {
 
 struct Text {
@@ -45,6 +48,8 @@ constexpr Text kTexts[] = {
 } // namespace
 
 const char *MessageText(int n) {
+    if (messageTable && n >= 0 && n <= 0xFFFF)
+        if (const char *text = messageTable->GetMessage(uint16_t(n))) return text;
     for (const Text &t : kTexts)
         if (t.number == n) return t.text;
     return nullptr;

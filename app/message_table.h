@@ -1,5 +1,6 @@
 // Texts of the language table "MESSAGES" by number: titles, status texts, undo step
-// descriptions. Until the resource file's table is loaded, built-in German texts stand in.
+// descriptions. They come from the resource file's table once it is loaded; before that, and
+// for a number the table lacks, built-in German texts stand in.
 #pragma once
 
 // Text n, or null when the table has none.
