@@ -5,6 +5,7 @@
 #include "document/chunk_table.h"
 
 #include "document/drawing_file.h"
+#include "view/drawing_window.h"
 
 const ChunkHandler drawingChunkTable[] = {
     // Preview image; the program itself never reads it back.
@@ -32,7 +33,7 @@ const ChunkHandler drawingChunkTable[] = {
     {"\nBLK", kChunkVersion, ReadBlockChunk, kChunkVersion, WriteBlockChunk},
 
     // The drawing window's scale and offsets.
-    {"\nLAN", kChunkVersion, LoadView, kChunkVersion, SaveView},
+    {"\nLAN", kChunkVersion, GWIN::LoadView, kChunkVersion, GWIN::SaveView},
 
     // The machine's zero point.
     {"\nMIF", kChunkVersion, ReadMifSection, kChunkVersion, WriteMifSection},

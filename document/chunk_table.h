@@ -28,9 +28,7 @@ void WriteMaterialChunk(j8ofstream &stream);
 // "\nBLK": workpiece block.
 int ReadBlockChunk(j8ifstream &stream);
 void WriteBlockChunk(j8ofstream &stream);
-// "\nLAN": the drawing window's view (view/view_state.h).
-int LoadView(j8ifstream &stream);
-void SaveView(j8ofstream &stream);
+// "\nLAN": the drawing window's view: GWIN::LoadView and GWIN::SaveView (view/drawing_window.h).
 // "\nMIF": the machine's zero point.
 int ReadMifSection(j8ifstream &stream);
 void WriteMifSection(j8ofstream &stream);

@@ -102,7 +102,7 @@ void Selection::RecalcBox() {
 void Selection::Tail() {
     undoBuffer.WriteLong(0);
     undoBuffer.CheckWrite();
-    if ((viewFlags & (VIEW_CONTOURS | VIEW_PROJECTED)) && checkAllContours) checkAllContours();
+    if ((viewFlags & (VIEW_CONTOUR | VIEW_PROJECTED)) && checkAllContours) checkAllContours();
 }
 
 void Selection::Move(float dx, float dy, int16_t layerCode) {

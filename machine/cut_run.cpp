@@ -29,7 +29,7 @@
 #include "machine/shared_data.h"
 #include "ui/layer_bar.h"
 #include "ui/message.h"
-#include "view/view_state.h"
+#include "view/drawing_window.h"
 
 CutRunState cutRunState;
 StandInCutProgramRunner standInCutProgramRunner;
@@ -303,9 +303,12 @@ void GatherRunInputs(HW &hw, CutRunInputs &inputs) {
     GatherHwInputs(hw, inputs);
     GatherBlockInputs(workpieceBlock, inputs);
     inputs.markersEnabled = sharedData.isrMarkersEnabled != 0;
-    inputs.viewScale = drawingView.scale;
-    inputs.viewOffsetX = drawingView.offsetX;
-    inputs.viewOffsetY = drawingView.offsetY;
+    // Without a drawing window the scale stays 0: the run shows no wire marks.
+    if (drawingWindow) {
+        inputs.viewScale = drawingWindow->viewScale;
+        inputs.viewOffsetX = drawingWindow->viewOffsetX;
+        inputs.viewOffsetY = drawingWindow->viewOffsetY;
+    }
 }
 
 // The drawing walk of 10603 to 10605, after the files are prepared.

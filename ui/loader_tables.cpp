@@ -21,6 +21,7 @@
 #include "ui/machine_position_display.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
+#include "view/drawing_window.h"
 
 namespace {
 // EV_REFRESH, the program's refresh event (named with the document's events).
@@ -63,6 +64,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_POS_INFO, KitNew<UIW_POS_INFO>, "UIW_POS_INFO", 0},
     {ID_CLOSE_BUTTON, KitNew<UIW_CLOSE_BUTTON>, "UIW_CLOSE_BUTTON", 0},
     {ID_POSBOX, KitNew<POSBOX>, "POSBOX", 0},
+    {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
     {-1, nullptr, nullptr, 0},
 };
 

@@ -11,7 +11,6 @@
 #include "platform/dos/file.h"
 #include "temp_dir.h"
 #include "ui/message.h"
-#include "view/view_state.h"
 
 namespace {
 
@@ -273,21 +272,6 @@ TEST_F(DrawingFileTest, FailedWritesKeepTheOldFile) {
         EXPECT_EQ(messageSystem->Transcript().back().text, "D") << c.name;
         EXPECT_EQ(documentModified, 1) << c.name;
     }
-}
-
-TEST_F(DrawingFileTest, ProgramTableRoundTripsTheView) {
-    TempDir dir;
-    std::string name = dir.File("view.tkx");
-    drawingView = {2.5f, -10.0f, 7.25f};
-    ASSERT_EQ(SaveDrawingFile(name.c_str()), 1);
-    drawingView = ViewState{};
-    j8ifstream in(name.c_str());
-    ASSERT_TRUE(IsDrawingHeader(in.HeaderText()));
-    EXPECT_EQ(in.FileVersion(), kDrawingVersion);
-    EXPECT_EQ(ReadDrawingChunks(in), 1);
-    EXPECT_EQ(drawingView.scale, 2.5f);
-    EXPECT_EQ(drawingView.offsetX, -10.0f);
-    EXPECT_EQ(drawingView.offsetY, 7.25f);
 }
 
 TEST_F(DrawingFileTest, ProgramTableOrder) {

@@ -1,0 +1,376 @@
+// The drawing window object: construction, destruction, the blink of the picked pair, the
+// attaching of a drawing and the kerf attributes of an element.
+#include <gtest/gtest.h>
+
+#include "app/config_file.h"
+#include "app/globals.h"
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "document/selection.h"
+#include "document/temp_dir.h"
+#include "document/undo.h"
+#include "machine/run_block.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/time.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/clock.h"
+#include "view/view_flags.h"
+#include "view_fixture.h"
+
+using view_test::ViewFixture;
+
+namespace {
+
+bool Attached(UI_EVENT_MANAGER &events, UI_DEVICE *device) {
+    for (UI_DEVICE *d = events.FirstDevice(); d; d = d->Next())
+        if (d == device) return true;
+    return false;
+}
+
+bool IsEmptyBox(const Box &b) {
+    return b.left == kBoxEmptyLow && b.bottom == kBoxEmptyLow && b.top == kBoxEmptyHigh &&
+           b.right == kBoxEmptyHigh;
+}
+
+} // namespace
+
+TEST_F(ViewFixture, ConstructionSetsTheDefaultsAndAttachesTheDevice) {
+    ASSERT_EQ(window->woStatus & WOS_READ_ERROR, 0) << window->loadError;
+    EXPECT_EQ(drawingWindow, window);
+    EXPECT_EQ(window->type, E_DRAWING_WINDOW);
+    EXPECT_EQ(window->state, EV_DEVICE_ON);
+    EXPECT_EQ(window->inputDevice, static_cast<UI_DEVICE *>(window));
+    EXPECT_TRUE(Attached(*events, window));
+    EXPECT_NE(window->woAdvancedFlags & WOAF_NON_CURRENT, 0);
+    EXPECT_EQ(window->toolWord, uint32_t(TW_OBJECT));
+    EXPECT_EQ(window->viewScale, 1.0f);
+    EXPECT_EQ(window->viewStackTop, 0);
+    EXPECT_EQ(window->restoreView, 0);
+    for (const ViewState &v : window->viewStack)
+        EXPECT_EQ(v.scale, 0.0f);
+    EXPECT_EQ(window->objectList, &elementList);
+    EXPECT_EQ(window->hitElement, nullptr);
+    EXPECT_TRUE(IsEmptyBox(window->pickBox));
+    for (const Box &b : window->gripBox)
+        EXPECT_TRUE(IsEmptyBox(b));
+    EXPECT_EQ(window->toolMarkPoint, (ViewPoint{-1, -1}));
+    // The children at -13 and -14 are the rulers.
+    EXPECT_EQ(window->horizontalRuler, window->Get(kHorizontalRulerNumber));
+    EXPECT_EQ(window->verticalRuler, window->Get(kVerticalRulerNumber));
+    EXPECT_NE(window->horizontalRuler, nullptr);
+    EXPECT_NE(window->verticalRuler, nullptr);
+}
+
+TEST_F(ViewFixture, ImagesLoadByNameAndMissingOrDamagedOnesStayNull) {
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(window->rotateImage[i], nullptr) << "drehen_" << i + 1;
+        EXPECT_EQ(window->rotateImage[i][0], i + 1) << "drehen_" << i + 1;
+        EXPECT_EQ(window->rotateImage[i][16 * 16 - 1], i + 1) << "drehen_" << i + 1;
+    }
+    EXPECT_EQ(window->rotateImage[4], nullptr); // "drehen_5" is not in the storage
+    ASSERT_NE(window->refMarkerImage, nullptr);
+    EXPECT_EQ(window->refMarkerImage[12 * 12 - 1], 9);
+    EXPECT_EQ(window->zeroMarkerImage, nullptr); // "p_null" holds fewer pixels than it says
+
+    BitmapBuffer b = reinterpret_cast<BitmapBuffer>(1);
+    EXPECT_EQ(LoadResourceBitmap("none_such", &b), 0);
+    EXPECT_EQ(b, nullptr);
+}
+
+TEST_F(ViewFixture, WindowLoadsThroughTheObjectTableByItsClassNumber) {
+    const ZIL_STORAGE_ENTRY *entry = storage->Find(ZIL_DIRECTORY_WINDOW, "DRAWING");
+    ASSERT_NE(entry, nullptr);
+    ZIL_STORAGE_OBJECT object(*storage, *entry);
+    ASSERT_FALSE(object.objectError);
+    // The storage object stands at the window's class number; the factory reads the body.
+    int16_t cls = 0;
+    object.Load(&cls);
+    UI_WINDOW_OBJECT *made =
+        view_test::kObjects[1].New("DRAWING", storage.get(), &object, view_test::kObjects, nullptr);
+    auto *second = dynamic_cast<GWIN *>(made);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(drawingWindow, second);
+    EXPECT_NE(second->horizontalRuler, nullptr);
+    delete second;
+    EXPECT_EQ(drawingWindow, nullptr);
+    drawingWindow = window;
+}
+
+TEST_F(ViewFixture, DestructionKeepsTheEndMarkerStateAndDetaches) {
+    struct Case {
+        uint16_t viewBits;
+        uint16_t optionsBefore;
+        uint16_t optionsAfter;
+    } cases[] = {
+        {VIEW_END_MARKERS, 0x0000, 0x0010},
+        {VIEW_END_MARKERS | VIEW_POINTS, 0x4001, 0x4011},
+        {0, 0x0010, 0x0000},
+        {VIEW_POINTS, 0x2013, 0x2003},
+    };
+    const uint16_t savedView = viewFlags, savedOptions = basicOptions;
+    for (const Case &c : cases) {
+        if (!window) window = new GWIN("DRAWING", storage.get(), nullptr, view_test::kObjects);
+        viewFlags = c.viewBits;
+        basicOptions = c.optionsBefore;
+        GWIN *w = window;
+        delete window;
+        window = nullptr;
+        EXPECT_EQ(basicOptions, c.optionsAfter) << "view flags " << c.viewBits;
+        EXPECT_FALSE(Attached(*events, w)) << "view flags " << c.viewBits;
+        EXPECT_EQ(drawingWindow, nullptr);
+    }
+    viewFlags = savedView;
+    basicOptions = savedOptions;
+}
+
+class PickedPairBlink : public ViewFixture {
+protected:
+    void SetUp() override {
+        SetProgramClock(&clock);
+        ViewFixture::SetUp();
+        windows = std::make_unique<UI_WINDOW_MANAGER>(display.get(), events.get());
+        windows->Add(window);
+        savedDoubleClick = doubleClickTime;
+        doubleClickTime = 50; // a blink every 25 hundredths
+        element.AddPoint(10, 20);
+        element.AddPoint(30, 40);
+        // World (10, 20) lies at the pixel (100 + 10, 50 + 150 - 20) = (110, 180).
+        window->viewScale = 1;
+        window->viewOffsetX = 0;
+        window->viewOffsetY = -150;
+        pickedElementA = &element;
+        pickedPointA = element.contour.First();
+        pickedElementB = nullptr;
+        pickedPointB = nullptr;
+        window->toolWord = TW_KERF_POINT;
+    }
+    void TearDown() override {
+        pickedElementA = nullptr;
+        pickedPointA = nullptr;
+        doubleClickTime = savedDoubleClick;
+        windows->Subtract(window);
+        ViewFixture::TearDown();
+        windows.reset();
+        SetProgramClock(nullptr);
+    }
+    // The outline's corner and the square's centre.
+    int Corner() { return GfxGetPixel(108, 178); }
+    int Centre() { return GfxGetPixel(110, 180); }
+
+    VirtualClock clock;
+    std::unique_ptr<UI_WINDOW_MANAGER> windows;
+    CutElement element;
+    uint16_t savedDoubleClick = 0;
+};
+
+TEST_F(PickedPairBlink, PickedPointBlinksWithHalfTheDoubleClickTime) {
+    const int corner = Corner(), centre = Centre();
+    window->Poll(); // no time has passed since the last blink
+    EXPECT_EQ(Corner(), corner);
+    clock.Advance(250); // exactly half the double-click time: not yet
+    window->Poll();
+    EXPECT_EQ(Corner(), corner);
+    clock.Advance(10);
+    window->Poll();
+    EXPECT_NE(Corner(), corner);
+    EXPECT_EQ(Centre(), centre); // an outline, not a filled square
+    window->Poll();              // the blink just happened
+    EXPECT_NE(Corner(), corner);
+    clock.Advance(260);
+    window->Poll();
+    EXPECT_EQ(Corner(), corner); // two blinks restore the picture
+}
+
+TEST_F(PickedPairBlink, LeavingTheToolOrSwitchingTheDeviceOffStopsTheBlink) {
+    const int corner = Corner();
+    window->toolWord = TW_OBJECT;
+    clock.Advance(300);
+    window->Poll();
+    EXPECT_EQ(Corner(), corner);
+    window->toolWord = TW_KERF_POINT;
+    window->Event(UI_EVENT(EV_DEVICE_OFF));
+    clock.Advance(300);
+    window->Poll();
+    EXPECT_EQ(Corner(), corner);
+    window->Event(UI_EVENT(EV_DEVICE_ON));
+    window->Poll();
+    EXPECT_NE(Corner(), corner);
+}
+
+// The attaching of a drawing.
+class SetDocumentTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        undoBuffer.Open(dir.File("undo.tmp").c_str());
+        redoBuffer.Open(dir.File("redo.tmp").c_str());
+        undoBuffer.Clear();
+        redoBuffer.Clear();
+        elementList.Clear();
+        selection.Clear(0);
+    }
+    void TearDown() override {
+        selection.Clear(0);
+        elementList.Clear();
+        undoBuffer.Clear();
+        redoBuffer.Clear();
+        undoBuffer.CloseAndDelete();
+        redoBuffer.CloseAndDelete();
+        ViewFixture::TearDown();
+    }
+    TempDir dir;
+};
+
+TEST_F(SetDocumentTest, ANewDrawingForgetsUndoRedoAndThePickedPair) {
+    CutElement *e = NewCutElement();
+    e->AddPoint(0, 0);
+    elementList.Add(e);
+    undoBuffer.Add("one", 1);
+    undoBuffer.WriteLong(0);
+    redoBuffer.Add("two", 1);
+    redoBuffer.WriteLong(0);
+    selection.Add(e);
+    CutElement a, b;
+    pickedElementA = &a;
+    pickedElementB = &b;
+    cutSharedBlock.speedOverride = 40;
+    window->hitElement = e;
+    ElementListe other;
+    window->SetDocument(&other, nullptr);
+    EXPECT_EQ(undoBuffer.Count(), 0);
+    EXPECT_EQ(redoBuffer.Count(), 0);
+    EXPECT_EQ(pickedElementA, nullptr);
+    EXPECT_EQ(pickedElementB, nullptr);
+    EXPECT_EQ(cutSharedBlock.speedOverride, 128);
+    EXPECT_EQ(window->objectList, &other);
+    EXPECT_EQ(window->hitElement, nullptr);
+    EXPECT_EQ(selection.Count(), 0);
+    window->objectList = &elementList;
+}
+
+TEST_F(SetDocumentTest, ANewObjectIsRecordedAsOneStepAndSelected) {
+    undoBuffer.Add("before", 1);
+    undoBuffer.WriteLong(0);
+    CutElement *e = NewCutElement();
+    e->AddPoint(1, 1);
+    elementList.Add(e);
+    CutElement a;
+    pickedElementA = &a;
+    window->SetDocument(&elementList, e);
+    ASSERT_EQ(undoBuffer.Count(), 2);
+    EXPECT_EQ(undoBuffer.Last()->type, kUndoAddObject);
+    undoBuffer.Seek(undoBuffer.Last()->position);
+    EXPECT_EQ(undoBuffer.ReadLong(), 0u);
+    EXPECT_EQ(undoBuffer.ReadLong(), e->id);
+    EXPECT_EQ(undoBuffer.ReadLong(), 0u);
+    EXPECT_EQ(undoBuffer.ReadLong(), 0u);
+    EXPECT_EQ(pickedElementA, &a); // an added object keeps the picked pair
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(selection.First()->object, e);
+    pickedElementA = nullptr;
+}
+
+// A ruler that snaps values to quarters, as the real rulers snap to whole pixels, and records
+// what it was asked.
+class SnappingRuler : public UIW_WINDOW {
+public:
+    using UIW_WINDOW::UIW_WINDOW;
+    void *Information(int16_t request, void *data, int16_t objectID) override {
+        if (request == RULER_SET_ZOOM || request == RULER_SET_ORIGIN) {
+            float *v = static_cast<float *>(data);
+            asked.push_back({request, *v});
+            *v = float(int(*v * 4)) / 4;
+            return data;
+        }
+        return UIW_WINDOW::Information(request, data, objectID);
+    }
+    std::vector<std::pair<int16_t, float>> asked;
+};
+
+TEST_F(SetDocumentTest, ALoadedViewIsGivenToTheRulersOnlyWhenItIsToBeKept) {
+    auto *hz = new SnappingRuler(0, 0, 10, 10);
+    auto *vt = new SnappingRuler(0, 0, 10, 10);
+    window->horizontalRuler = hz;
+    window->verticalRuler = vt;
+    window->screenID = 1; // on the screen
+    for (int keep = 0; keep <= 1; ++keep) {
+        hz->asked.clear();
+        vt->asked.clear();
+        window->viewScale = 2.0f;
+        window->viewOffsetX = -10.1f;
+        window->viewOffsetY = 50.3f;
+        window->restoreView = int16_t(keep);
+        window->SetDocument(&elementList, nullptr);
+        EXPECT_EQ(window->restoreView, 0) << keep;
+        if (!keep) {
+            EXPECT_TRUE(hz->asked.empty());
+            EXPECT_TRUE(vt->asked.empty());
+            continue;
+        }
+        ASSERT_EQ(hz->asked.size(), 2u);
+        EXPECT_EQ(hz->asked[0], (std::pair<int16_t, float>{RULER_SET_ZOOM, 2.0f}));
+        EXPECT_EQ(hz->asked[1], (std::pair<int16_t, float>{RULER_SET_ORIGIN, -10.1f}));
+        ASSERT_EQ(vt->asked.size(), 1u);
+        EXPECT_EQ(vt->asked[0], (std::pair<int16_t, float>{RULER_SET_ORIGIN, 50.3f}));
+        // The view takes what the rulers wrote back.
+        EXPECT_EQ(window->viewScale, 2.0f);
+        EXPECT_EQ(window->viewOffsetX, -10.0f);
+        EXPECT_EQ(window->viewOffsetY, 50.25f);
+    }
+    window->screenID = ID_NONE;
+    delete hz;
+    delete vt;
+}
+
+TEST_F(ViewFixture, KerfAttributesFollowTheDialogsResults) {
+    struct Case {
+        const char *name;
+        uint16_t flags;   // before
+        uint16_t options; // basicOptions
+        uint16_t mask;
+        uint16_t sideFlags;
+        uint16_t value1;
+        int16_t value2;
+        float value3;
+        uint16_t flagsAfter;
+        bool reversed;
+    } cases[] = {
+        {"nothing changes", 0x0020, 0, 0, 0, 0, 0, 0, 0x0020, false},
+        {"mask 0 leaves the marks", 0x0020, 0, 0, 0x40, 0, 0, 0, 0x0020, false},
+        {"inside mark", 0x0040, 0, 1, 0x20, 0, 0, 0, 0x00A0, false},
+        {"outside mark", 0x0020, 0, 1, 0x40, 0, 0, 0, 0x00C0, false},
+        {"neither clears both", 0x0060, 0, 1, 0, 0, 0, 0, 0x0080, false},
+        {"same mark again", 0x0020, 0, 1, 0x20, 0, 0, 0, 0x0020, false},
+        {"value1 differs", 0, 0, 0, 0, 1, 0, 0, 0x0080, false},
+        {"value2 differs", 0, 0, 0, 0, 0, -3, 0, 0x0080, false},
+        {"value3 differs", 0, 0, 0, 0, 0, 0, 0.5f, 0x0080, false},
+        {"negative zero equals zero", 0, 0, 0, 0, 0, 0, -0.0f, 0x0000, false},
+        // Closed contours turn to the sense the side asks for when the option is on.
+        {"inside turns ccw", 0x0009, 0x2000, 1, 0x20, 0, 0, 0, 0x00A5, true},
+        {"outside turns cw", 0x0005, 0x2000, 1, 0x40, 0, 0, 0, 0x00C9, true},
+        {"inside keeps cw", 0x0005, 0x2000, 1, 0x20, 0, 0, 0, 0x00A5, false},
+        {"option off", 0x0009, 0, 1, 0x20, 0, 0, 0, 0x00A9, false},
+        {"open contour", 0x0008, 0x2000, 1, 0x20, 0, 0, 0, 0x00A8, false},
+    };
+    const uint16_t savedOptions = basicOptions;
+    for (const Case &c : cases) {
+        CutElement e;
+        e.AddPoint(0, 0);
+        e.AddPoint(10, 0);
+        e.AddPoint(10, 10);
+        e.AddPoint(0, 0);
+        e.flags = c.flags;
+        e.cornerLoopOptions = 0;
+        e.cornerLoopAngle = 0;
+        e.cornerLoopLength = 0;
+        basicOptions = c.options;
+        window->SetElementAttributes(&e, c.mask, c.sideFlags, c.value1, c.value2, c.value3);
+        EXPECT_EQ(e.flags, c.flagsAfter) << c.name;
+        EXPECT_EQ(e.contour.Get(1)->y == 10, c.reversed) << c.name;
+        EXPECT_EQ(e.cornerLoopOptions, c.value1) << c.name;
+        EXPECT_EQ(e.cornerLoopAngle, c.value2) << c.name;
+        EXPECT_EQ(e.cornerLoopLength, c.value3) << c.name;
+    }
+    basicOptions = savedOptions;
+    window->SetElementAttributes(nullptr, 1, 0x20, 1, 1, 1); // a null element is left alone
+}

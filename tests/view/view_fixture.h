@@ -1,0 +1,112 @@
+// A drawing window built from a small hand-made resource storage: the window "DRAWING" of the
+// drawing window's class with two child windows standing at the rulers' numbers, and the
+// images it loads (some of them left out on purpose). The window is made on the headless
+// screen with its own display and event manager.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/loader.h"
+#include "platform/kit/storage.h"
+#include "platform/kit/window.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/screen.h"
+#include "view/drawing_window.h"
+
+namespace view_test {
+
+inline const ObjectTableEntry kObjects[] = {
+    {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
+    {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
+    {-1, nullptr, nullptr, 0},
+};
+
+inline ZIL_STORED_OBJECT Stored(int16_t cls, uint16_t number, const char *name, UI_REGION r) {
+    ZIL_STORED_OBJECT o;
+    o.objectClass = cls;
+    o.number = number;
+    o.name = name;
+    o.left = r.left, o.top = r.top, o.right = r.right, o.bottom = r.bottom;
+    o.regionUnit = 1;
+    return o;
+}
+
+// An image of "~UI_BITMAP": width, height, then one colour per pixel.
+inline std::vector<uint8_t> BitmapBytes(uint16_t width, uint16_t height, uint8_t colour) {
+    ZIL_STORE_BUFFER b;
+    b.Store(width);
+    b.Store(height);
+    std::vector<uint8_t> pixels(size_t(width) * height, colour);
+    b.Store(pixels.data(), pixels.size());
+    return b.Bytes();
+}
+
+class ViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetCurrentScreen(&screen);
+        display = std::make_unique<UI_DISPLAY>(4);
+        events = std::make_unique<UI_EVENT_MANAGER>(display.get());
+        UI_WINDOW_OBJECT::display = display.get();
+        UI_WINDOW_OBJECT::eventManager = events.get();
+        savedStorage = kitResourceStorage;
+        BuildStorage();
+        kitResourceStorage = storage.get();
+        window = new GWIN("DRAWING", storage.get(), nullptr, kObjects, nullptr);
+        window->drawArea = {100, 50, 499, 349};
+        window->drawAreaBox = RegionToBox(window->drawArea);
+    }
+    void TearDown() override {
+        delete window;
+        kitResourceStorage = savedStorage;
+        UI_WINDOW_OBJECT::eventManager = nullptr;
+        UI_WINDOW_OBJECT::display = nullptr;
+        events.reset();
+        display.reset();
+        SetCurrentScreen(nullptr);
+    }
+    // The images the window asks for, less those a test leaves out.
+    virtual void AddImages(ZIL_STORAGE_WRITER &writer) {
+        std::string error;
+        for (int i = 1; i <= 4; ++i)
+            writer.Add(ZIL_DIRECTORY_BITMAP, "drehen_" + std::to_string(i), 0, ZIL_CLASS_IMAGE,
+                       BitmapBytes(16, 16, uint8_t(i)), &error);
+        // "drehen_5" is missing; "p_null" is damaged (shorter than its size says).
+        writer.Add(ZIL_DIRECTORY_BITMAP, "p_ref", 0, ZIL_CLASS_IMAGE, BitmapBytes(12, 12, 9),
+                   &error);
+        std::vector<uint8_t> shortImage = BitmapBytes(12, 12, 3);
+        shortImage.resize(20);
+        writer.Add(ZIL_DIRECTORY_BITMAP, "p_null", 0, ZIL_CLASS_IMAGE, shortImage, &error);
+    }
+    void BuildStorage() {
+        ZIL_STORAGE_WRITER writer;
+        ZIL_STORED_OBJECT w = Stored(ID_DRAWING_WINDOW, 0, "DRAWING", {0, 0, 639, 479});
+        w.children.push_back(Stored(ID_WINDOW, kHorizontalRulerNumber, "HZ", {0, 0, 600, 16}));
+        w.children.push_back(Stored(ID_WINDOW, kVerticalRulerNumber, "VT", {0, 17, 16, 400}));
+        ZIL_STORE_BUFFER buffer;
+        w.Store(buffer);
+        std::string error;
+        ASSERT_TRUE(
+            writer.Add(ZIL_DIRECTORY_WINDOW, w.name, 0, w.objectClass, buffer.Bytes(), &error))
+            << error;
+        AddImages(writer);
+        bytes = writer.Build();
+        storage = std::make_unique<ZIL_STORAGE>(bytes.data(), bytes.size());
+    }
+
+    HeadlessScreen screen;
+    std::unique_ptr<UI_DISPLAY> display;
+    std::unique_ptr<UI_EVENT_MANAGER> events;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<ZIL_STORAGE> storage;
+    ZIL_STORAGE *savedStorage = nullptr;
+    GWIN *window = nullptr;
+};
+
+} // namespace view_test

@@ -1,0 +1,272 @@
+// GWIN: the drawing window, the one window in which the drawing is shown, zoomed, panned,
+// picked and edited. It is at the same time a window of the kit (placed inside the main window
+// by the main window's resource description) and an input device that the event manager polls
+// on every pass of the main loop. There is exactly one; its constructor stores it in
+// `drawingWindow`, through which every other part of the program reaches the view.
+//
+// The class's operations live in several files: the object itself, its poll, the attaching of
+// a drawing and the view chunk here (drawing_window.cpp); the world-to-screen arithmetic
+// (view_arithmetic.cpp); the repaint of an area, the status text, the edit-menu state and the
+// side-aware primitives (view_services.cpp). The operations of the painting, the hit tests,
+// the markers, the event handling and the command interface have placeholders in
+// pending_operations.cpp until their own files take them over.
+#pragma once
+
+#include <cstdint>
+
+#include "document/point.h"
+#include "platform/kit/device.h"
+#include "platform/kit/window.h"
+#include "view/view_box.h"
+
+class CutElement;
+class CutObject;
+class EbenenCfg;
+class ElementListe;
+class j8ifstream;
+class j8ofstream;
+class UIW_POP_UP_MENU;
+
+// Device type of the drawing window.
+constexpr DEVICE_TYPE E_DRAWING_WINDOW = 60;
+// Class number of the drawing window in the loader's object table.
+constexpr int16_t ID_DRAWING_WINDOW = 3507;
+
+// The tool word: exactly one tool value, or 0, plus the two added bits.
+enum : uint32_t {
+    TW_GOTO_POSITION = 0x8,
+    TW_OBJECT = 0x20, // the default
+    TW_ELEMENT_INFO = 0x80,
+    TW_RENUMBER = 0x100,
+    TW_CUT_DIRECTION = 0x400,
+    TW_KERF = 0x800, // always together with TW_OBJECT
+    TW_POINT = 0x1000,
+    TW_PICK_PAIR = 0x2000,
+    TW_DRAW = 0x4000,
+    TW_KERF_POINT = 0x8000,
+    TW_CUT_WAY = 0x10000, // the only value in the high word
+    // Added bits, cleared on their own.
+    TW_ZOOM_WINDOW = 0x4,     // the next drag draws a zoom rectangle
+    TW_ROTATE_HANDLES = 0x40, // the selection frame shows the rotation handles
+};
+
+// Paint codes of GWIN::DrawItem: whoever changes what the exclusive-or overlay shows erases it
+// first and draws it again afterwards.
+constexpr EVENT_TYPE GWIN_DRAW_OVERLAY = 10000;
+constexpr EVENT_TYPE GWIN_ERASE_OVERLAY = 10001;
+constexpr EVENT_TYPE GWIN_REDRAW = 10002;     // the objects again, without background
+constexpr EVENT_TYPE GWIN_REDRAW_ALL = 10003; // the whole drawing area
+// Paint code of a repaint of the damaged region the event carries.
+constexpr EVENT_TYPE GWIN_REDRAW_REGION = 1;
+
+// To GWIN::Information: step back in the view stack or zoom out. To GWIN::Event: the view has
+// already changed, repaint the whole window. Every operation that changes the view itself ends
+// by sending it to GWIN::Event.
+constexpr EVENT_TYPE CMD_ZOOM_BACK = 12209;
+
+// Ruler requests (the data is a float the ruler may write back).
+constexpr int16_t RULER_SET_ZOOM = -323;
+constexpr int16_t RULER_SET_ORIGIN = -324;
+
+// Child numbers of the two rulers in the drawing window's resource description.
+constexpr uint16_t kHorizontalRulerNumber = uint16_t(-13);
+constexpr uint16_t kVerticalRulerNumber = uint16_t(-14);
+
+// basicOptions bits the drawing window reads and writes.
+enum : uint16_t {
+    OPT_END_MARKERS = 0x0010,    // the view's end markers, kept over a restart
+    OPT_KERF_DIRECTION = 0x2000, // a kerf side reverses a closed contour to fit it
+    OPT_RESTORE_VIEW = 0x4000,   // a loaded drawing keeps its stored view
+};
+
+// Undo step of an object added to the drawing.
+constexpr int16_t kUndoAddObject = 13;
+constexpr int kTextAddObject = 205;
+
+// One entry of the zoom history, and the payload of the view chunk "\nLAN".
+struct ViewState {
+    float scale = 0;   // pixels per millimetre; 0 = an unused entry
+    float offsetX = 0; // mm
+    float offsetY = 0; // mm
+};
+
+// The picked A/B contour pair, shared by the pair tools; shown and forgotten only through
+// GWIN::MarkPickedPair.
+extern CutElement *pickedElementA;
+extern CutElement *pickedElementB;
+extern gpoint *pickedPointA;
+extern gpoint *pickedPointB;
+
+// Images of "~UI_BITMAP" as the drawing window keeps them: width x height colour indices, row
+// by row. The users draw them with fixed sizes, so the size is not kept with the pixels.
+using BitmapBuffer = uint8_t *;
+
+// Reads the image of that name from the default resource storage's "~UI_BITMAP" directory into
+// a new buffer (delete[]); 1, or 0 with a null buffer when there is no such image.
+int LoadResourceBitmap(const char *name, BitmapBuffer *out);
+
+class GWIN : public UI_DEVICE, public UIW_WINDOW {
+public:
+    GWIN(const char *name, ZIL_STORAGE *storage = nullptr, ZIL_STORAGE_OBJECT *objectFile = nullptr,
+         const ObjectTableEntry *objectTable = nullptr,
+         const UserFunctionEntry *userTable = nullptr);
+    ~GWIN() override;
+
+    // The factory of the loader's object table.
+    static UI_WINDOW_OBJECT *New(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+                                 const ObjectTableEntry *objectTable,
+                                 const UserFunctionEntry *userTable);
+
+    // The device's class name; the drawing window has none.
+    virtual const char *DeviceClassName() const { return nullptr; }
+    void *Information(int16_t request, void *data, int16_t objectID = 0) override;
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    void Poll() override;
+    // Makes list the shown drawing; newObject, when given, has just been added to it and
+    // becomes the selection.
+    virtual void SetDocument(ElementListe *list, CutObject *newObject);
+    virtual void MarkerClick(const UI_EVENT &event);
+    virtual void PreviewTransform(float dx, float dy, float cx, float cy, double sine,
+                                  double cosine);
+    virtual int HitTestObject(CutObject *object, int16_t flags);
+    virtual void UpdateMenuState();
+    virtual void EnableSelectionItems(UIW_WINDOW *menu, int count, bool hasGroup, bool boxEmpty);
+    virtual void DisableSelectionItems(UIW_WINDOW *menu);
+    virtual void DrawingToolMouse(const UI_EVENT &event);
+    virtual void MultiPointInput(const UI_EVENT &event);
+    virtual void MovePoint();
+    virtual void InsertPoint(float x, float y);
+    virtual void HighlightElement(CutElement *element, const UI_REGION *clip, int16_t mode);
+    // The kerf attributes of one element (the results of the kerf compensation dialog).
+    virtual void SetElementAttributes(CutElement *element, uint16_t mask, uint16_t sideFlags,
+                                      uint16_t value1, int16_t value2, float value3);
+    // Formats the selection's text; with show != 0 the status line shows it.
+    virtual void UpdateStatusText(int16_t show);
+    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+    virtual void ResetPositionMarkers();
+    virtual void FitView(int16_t flags);
+    virtual void ComputeTowerOffsets();
+    virtual void UpdatePositionMarkers();
+
+    // The view chunk "\nLAN": scale, offset x, offset y of `drawingWindow`.
+    static int LoadView(j8ifstream &stream);
+    static void SaveView(j8ofstream &stream);
+
+    // --- View arithmetic (view_arithmetic.cpp) ---
+    int16_t UnitsToPixels(float length) const;
+    float PixelsToUnits(int16_t pixels) const;
+    float PixelsToUnitsF(float pixels) const;
+    int16_t WorldToScreenX(float x) const;
+    int16_t WorldToScreenY(float y) const;
+    float WorldToScreenXF(float x) const;
+    float WorldToScreenYF(float y) const;
+    float ScreenToWorldX(int16_t px) const;
+    float ScreenToWorldY(int16_t py) const;
+    float ScreenToWorldXF(float px) const;
+    float ScreenToWorldYF(float py) const;
+    // Side offsets of the machine views (0 in the plain view).
+    float TowerOffsetX(uint16_t sideFlags, const EbenenCfg *layer) const;
+    float TowerOffsetY(uint16_t sideFlags, const EbenenCfg *layer) const;
+    int16_t WorldToScreenXSide(float x, uint16_t sideFlags, const EbenenCfg *layer) const;
+    int16_t WorldToScreenYSide(float y, uint16_t sideFlags, const EbenenCfg *layer) const;
+    float WorldToScreenXFSide(float x, uint16_t sideFlags, const EbenenCfg *layer) const;
+    float WorldToScreenYFSide(float y, uint16_t sideFlags, const EbenenCfg *layer) const;
+    float ScreenToWorldXSide(int16_t px, uint16_t sideFlags, const EbenenCfg *layer) const;
+    float ScreenToWorldYSide(int16_t py, uint16_t sideFlags, const EbenenCfg *layer) const;
+    float ScreenToWorldXFSide(float px, uint16_t sideFlags) const;
+    float ScreenToWorldYFSide(float py, uint16_t sideFlags) const;
+    ViewPoint WorldToScreenPoint(ViewPoint world, uint16_t sideFlags) const;
+    ViewPoint ContourPointToScreen(const gpoint &point, uint16_t sideFlags) const;
+    ViewPoint ScreenToWorldPoint(ViewPoint screen, uint16_t sideFlags) const;
+    Box WorldBoxToScreen(const Box &world, uint16_t sideFlags) const;
+    Box ScreenBoxToWorld(const Box &screen, uint16_t sideFlags) const;
+    ViewPoint ShiftToFace(ViewPoint screen, uint16_t sideFlags) const;
+    ViewPoint ShiftFromFace(int16_t x, int16_t y, uint16_t sideFlags) const;
+    // Grid snapping (gridStepX, gridStepY, gridFlags).
+    float SnapX(float x) const;
+    float SnapY(float y) const;
+    float ScreenToSnappedX(int16_t px) const;
+    float ScreenToSnappedY(int16_t py) const;
+    int16_t SnapPixelX(int16_t px) const;
+    int16_t SnapPixelY(int16_t py) const;
+    // True in the machine and the 3D view, where the side offsets apply.
+    static bool MachineView();
+
+    // --- View services (view_services.cpp) ---
+    // Repaints the screen area of a world box (null: the selection's) and the selection.
+    void RedrawArea(const Box *box, int16_t keepOverlay);
+    // Whether a primitive of the side flags (1 A, 2 B, 5 the B copy at the B face) is drawn.
+    static bool SideVisible(int16_t flags);
+    static bool DrawBothSides(int16_t flags);
+    void DrawImage(ZIL_SCREENID screen, float x, float y, int width, int height, int16_t flags,
+                   const UI_PALETTE *palette, const UI_REGION &clip, BitmapBuffer image);
+    void DrawQuad(ZIL_SCREENID screen, const ViewPoint points[4], int16_t flags,
+                  const UI_PALETTE *palette, int width, bool exclusiveOr, const UI_REGION &clip);
+    void DrawShiftedLine(ZIL_SCREENID screen, float x1, float y1, float x2, float y2, int16_t flags,
+                         const UI_PALETTE *palette, int width, bool exclusiveOr,
+                         const UI_REGION &clip);
+    void DrawBox(ZIL_SCREENID screen, const Box &box, int16_t flags, const UI_PALETTE *palette,
+                 int width, bool fill, bool exclusiveOr, const UI_REGION &clip);
+    void DrawFrame(ZIL_SCREENID screen, const Box &box, const UI_PALETTE *palette, int width,
+                   bool exclusiveOr, const UI_REGION &clip);
+    void DrawDimension(ZIL_SCREENID screen, float x1, float y, float x2, const char *text,
+                       const UI_REGION &clip);
+
+    UI_DEVICE *inputDevice = nullptr;
+    CutElement *hitElement = nullptr;
+    UI_REGION drawArea{}; // screen pixels; left and top are the view's origin
+    Box drawAreaBox{};    // the same, as floats
+    gpoint *hitSegmentStart = nullptr;
+    gpoint *hitSegmentEnd = nullptr;
+    void *hitPoint = nullptr; // a contour point or a point held by a layer record
+    EbenenCfg *hitLayer = nullptr;
+    uint32_t toolWord = TW_OBJECT;
+    int16_t drawMode = 0;    // the drawing tool 10301 to 10307 while toolWord is TW_DRAW
+    float viewScale = 1.0f;  // pixels per millimetre
+    float viewOffsetX = 0;   // mm: minus the world x at the left edge of the drawing area
+    float viewOffsetY = 0;   // mm: minus the world y at the top edge of the drawing area
+    int16_t restoreView = 0; // the next SetDocument keeps a loaded view instead of fitting
+    CutElement *editElement = nullptr; // changed by a modal tool; the hit tests skip it
+    ViewPoint toolMarkPoint{-1, -1};   // screen pixels; (-1, -1) = none
+    UI_WINDOW_OBJECT *toolPositionFields[6] = {};
+    // The rulers' window-object parts (children -13 and -14); null when there is none.
+    UI_WINDOW_OBJECT *horizontalRuler = nullptr;
+    UI_WINDOW_OBJECT *verticalRuler = nullptr;
+    ElementListe *objectList = nullptr;
+    // mm: [0], [1] the A tower plane; [2], [3] the B tower plane; [4], [5] the A face of the
+    // block; [6], [7] its B face.
+    float towerOffset[8] = {};
+    int16_t viewStackTop = 0; // 0 = the fitted view
+    ViewState viewStack[10];
+    Box gripBox[8]{}; // screen pixels: corners from top-left clockwise, then edge middles
+    uint8_t gripDisabled[8] = {};
+    ViewPoint rotateCentre{0, 0}; // world
+    BitmapBuffer rotateImage[5] = {};
+    int16_t scrollUpdate = 0; // 1 horizontal, 2 vertical scroll bar to bring up to date
+    Box pickBox{};            // world
+    float pickTolerance = 0;  // mm
+    ViewPoint pickPoint{0, 0};
+    BitmapBuffer refMarkerImage = nullptr;
+    BitmapBuffer zeroMarkerImage = nullptr;
+    ViewPoint markerPoint{0, 0};
+    ViewPoint measureStart{0, 0};
+    ViewPoint measureEnd{0, 0};
+    P_LIST *hitPointList = nullptr;
+    int16_t hitContour = 0;
+    int16_t drawSide = 0; // 0 side A, 0x10 side B
+    int16_t wireMarkerPos[4] = {};
+
+    // The blink timer of the picked pair (hundredths of a second).
+    uint32_t lastBlink = 0;
+
+private:
+    // Poll, with the renumbering tool: the modeless element-info window follows the drawing.
+    void FollowElementInfoWindow();
+    // SetDocument: the layer bar shows the layers of the new drawing from the first one on.
+    void ShowLayersOfNewDrawing();
+    void BlinkPickedPair();
+    void DrawPickedPoint(const gpoint *point, const CutElement *element);
+};
+
+// The one drawing window, while it exists.
+extern GWIN *drawingWindow;

@@ -1,0 +1,61 @@
+// Operations of the drawing window that belong to its painting, hit tests, markers, event
+// handling, command interface, mouse loops and drawing tools. Until those are written, each
+// does the least the rest of the window relies on (most do nothing); their own files take them
+// over one by one and delete them here.
+#include "view/drawing_window.h"
+
+// Command interface: the kit's requests only.
+void *GWIN::Information(int16_t request, void *data, int16_t objectID) {
+    return UIW_WINDOW::Information(request, data, objectID);
+}
+
+// Event handling: the device states switch the poll; the rest is the kit window's.
+EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
+    if (event.type == EV_DEVICE_ON || event.type == EV_DEVICE_OFF) {
+        state = event.type;
+        return state;
+    }
+    if (event.type == CMD_ZOOM_BACK) return event.type;
+    return UIW_WINDOW::Event(event);
+}
+
+// Painting: the program's paint codes draw nothing yet; the kit's repaint paints the window.
+EVENT_TYPE GWIN::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
+    if (ccode == GWIN_REDRAW_REGION || (ccode >= GWIN_DRAW_OVERLAY && ccode <= GWIN_REDRAW_ALL))
+        return ccode;
+    return UIW_WINDOW::DrawItem(event, ccode);
+}
+
+// Markers and fitting.
+void GWIN::MarkerClick(const UI_EVENT &) {}
+void GWIN::ResetPositionMarkers() {}
+void GWIN::FitView(int16_t) {}
+void GWIN::ComputeTowerOffsets() {}
+void GWIN::UpdatePositionMarkers() {}
+
+// Selection transform preview.
+void GWIN::PreviewTransform(float, float, float, float, double, double) {}
+
+// Hit tests and element highlighting.
+int GWIN::HitTestObject(CutObject *, int16_t) {
+    return 0;
+}
+void GWIN::HighlightElement(CutElement *, const UI_REGION *, int16_t) {}
+
+// Drawing tools and point editing.
+void GWIN::DrawingToolMouse(const UI_EVENT &) {}
+void GWIN::MultiPointInput(const UI_EVENT &) {}
+void GWIN::MovePoint() {}
+void GWIN::InsertPoint(float, float) {}
+
+// The modeless element-info window does not exist yet, so there is nothing to follow.
+void GWIN::FollowElementInfoWindow() {}
+
+// The layer bar is not a window yet: it has no first layer to scroll back to.
+void GWIN::ShowLayersOfNewDrawing() {}
+
+// View services: status text and edit-menu state.
+void GWIN::UpdateStatusText(int16_t) {}
+void GWIN::UpdateMenuState() {}
+void GWIN::EnableSelectionItems(UIW_WINDOW *, int, bool, bool) {}
+void GWIN::DisableSelectionItems(UIW_WINDOW *) {}
