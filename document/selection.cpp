@@ -8,10 +8,11 @@
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/undo.h"
+#include "geometry/contour_check.h"
 #include "ui/layer_bar.h"
 #include "view/view_state.h"
 
-void (*checkAllContours)() = nullptr;
+void (*checkAllContours)() = [] { CheckAllContours(); };
 
 namespace {
 

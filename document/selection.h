@@ -53,7 +53,7 @@ private:
 extern Selection selection;
 
 // The contour check of the whole drawing that ends a selection transform while contours or
-// projected paths are shown; until the contour check exists, this hook stands for it.
+// projected paths are shown: CheckAllContours, unless a test puts something in its place.
 extern void (*checkAllContours)();
 
 // The layer a relative layer change gives: modulo 256, where a result of 0 becomes 255 going

@@ -17,13 +17,14 @@
 #include "document/layer.h"
 #include "document/material.h"
 #include "geometry/chain.h"
+#include "geometry/contour_check.h"
 #include "geometry/kerf.h"
 #include "geometry/orientation.h"
 #include "geometry/projection.h"
 #include "geometry/sync.h"
 #include "machine/hw.h"
 
-PrepareUi prepareUi;
+PrepareUi prepareUi{.runContourDialog = RunContourDialog};
 int16_t travelFailureCount = 0;
 uint16_t contourDialogChoice = 0;
 

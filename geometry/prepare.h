@@ -23,7 +23,8 @@ struct PrepareUi {
     void (*showStatus)(const char *text) = nullptr;
     // Switches the mouse pointer to an image; returns the image shown before.
     int (*setPointerImage)(int image) = nullptr;
-    // Runs the contour-mismatch dialog for the object modally over the drawing window.
+    // Runs the contour-mismatch dialog for the object modally over the drawing window; the
+    // program's own dialog (RunContourDialog) unless replaced.
     void (*runContourDialog)(CutElement *object, const char *statusText) = nullptr;
 };
 extern PrepareUi prepareUi;

@@ -29,15 +29,15 @@ bool Finite(float a, float b, float c, float d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-// The layer bar shows the object: its layer is shown and so is its side.
-bool ShownOnLayerBar(const Element &e) {
+} // namespace
+
+bool ObjectVisible(const Element *e) {
+    if (!e) return false;
     if (!layerBar) return true;
-    uint16_t cell = layerBar->cells[e.layer];
-    uint16_t side = (e.flags & OF_B_SIDE) ? LAYER_SIDE_B : LAYER_SIDE_A;
+    uint16_t cell = layerBar->cells[e->layer];
+    uint16_t side = (e->flags & OF_B_SIDE) ? LAYER_SIDE_B : LAYER_SIDE_A;
     return (cell & LAYER_SHOWN) && (cell & side);
 }
-
-} // namespace
 
 bool ProjectionSetupFor(const EbenenCfg *layer, ProjectionSetup &setup) {
     if (!machineObject) return false;
@@ -166,7 +166,7 @@ bool CheckObjectTravel(CutElement *object) {
 int CheckTravelRange() {
     int failures = 0;
     for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
-        if (!ShownOnLayerBar(*e) || (e->flags & OF_B_SIDE)) continue;
+        if (!ObjectVisible(e) || (e->flags & OF_B_SIDE)) continue;
         CutElement *object = dynamic_cast<CutElement *>(e);
         if (!CheckObjectTravel(object)) ++failures;
     }

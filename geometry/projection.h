@@ -8,6 +8,7 @@
 
 class EbenenCfg;
 class CutElement;
+class Element;
 
 // Numbered message of the travel check.
 constexpr int MSG_OUTSIDE_TRAVEL = 58; // argument: the number of objects outside
@@ -44,6 +45,8 @@ Box TravelBox(int tower);
 // True when the A and B projected paths of the object's pair lie inside their towers' travel.
 // False for a null object and for a pair whose layer cannot be projected.
 bool CheckObjectTravel(CutElement *object);
+// True when the layer bar shows the element: its layer is shown and so is its side.
+bool ObjectVisible(const Element *element);
 // Checks every visible A-side object of the drawing; with failures shows message 58 with their
 // number and returns 0, else 1.
 int CheckTravelRange();

@@ -647,6 +647,7 @@ TEST_F(UndoTest, ResizeOfAZeroWidthSelectionKeepsItsWidth) {
 
 TEST_F(UndoTest, TransformsRunTheContourCheckWhenContoursAreShown) {
     static int checks = 0;
+    void (*check)() = checkAllContours;
     checkAllContours = [] { checks++; };
     Drawing d = BuildDrawing();
     selection.Add(d.square);
@@ -660,7 +661,7 @@ TEST_F(UndoTest, TransformsRunTheContourCheckWhenContoursAreShown) {
     selection.Move(1, 1, 0); // the move does not check
     EXPECT_EQ(checks, 2);
     viewFlags = 0;
-    checkAllContours = nullptr;
+    checkAllContours = check;
 }
 
 } // namespace

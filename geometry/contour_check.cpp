@@ -1,0 +1,242 @@
+// The contour check of the drawing and its contour-mismatch dialog.
+#include "geometry/contour_check.h"
+
+#include "app/message_table.h"
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "document/layer.h"
+#include "document/material.h"
+#include "document/selection.h"
+#include "document/undo.h"
+#include "geometry/prepare.h"
+#include "platform/kit/control.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/window_manager.h"
+#include "ui/layer_bar.h"
+#include "ui/loader_tables.h"
+#include "ui/message.h"
+#include "ui/message_format.h"
+#include "ui/run_modal.h"
+#include "ui/status_line.h"
+#include "view/view_state.h"
+
+ContourCheckUi contourCheckUi;
+
+namespace {
+
+constexpr int16_t kUndoLayersChanged = 1;
+
+int SetPointer(int image) {
+    return prepareUi.setPointerImage ? prepareUi.setPointerImage(image) : 0;
+}
+
+// The first object whose paths the view shows and that will be prepared again: only then is
+// the overlay taken off while the check works.
+bool ShownObjectChanges() {
+    if (!(viewFlags & (VIEW_CONTOURS | VIEW_PROJECTED))) return false;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
+        if (!(e->flags & OF_CHANGED) || !ObjectVisible(e)) continue;
+        if ((e->flags & OF_AUXILIARY) && !(viewFlags & VIEW_AUXILIARY)) continue;
+        if (viewFlags & VIEW_CONTOURS) return true;
+        if (static_cast<CutElement *>(e)->projectedPath.First()) return true;
+    }
+    return false;
+}
+
+// One record of the layer step: the element as an object that is not moved, with its own
+// element in the layer list, so that the step reads back as any move with layer changes.
+// An element already on the layer gets no record: a pair whose sides both fail comes here
+// twice, and a second record holding the new layer as the old one would make the undo put the
+// element back onto the new layer.
+void MoveToLayer(CutElement *e, uint8_t layer) {
+    if (e->layer == layer) return;
+    undoBuffer.WriteLong(e->id);
+    undoBuffer.WriteFloat(0.0f);
+    undoBuffer.WriteFloat(0.0f);
+    undoBuffer.WriteShort(1);
+    undoBuffer.WriteLong(e->id);
+    undoBuffer.WriteShort(e->layer);
+    undoBuffer.WriteLong(0);
+    e->SetLayer(layer);
+}
+
+// A text of the language table formatted with the arguments; the built-in text stands in when
+// the table has none. The formatter checks every conversion against its argument.
+template <class... Args>
+std::string TableText(int number, const char *builtIn, const Args &...args) {
+    const char *format = MessageText(number);
+    if (!format) format = builtIn;
+    const MessageArgument list[] = {MessageArgument::From(args)..., MessageArgument{}};
+    char out[200];
+    FormatMessageText(format, list, sizeof...(Args), out, sizeof out);
+    return out;
+}
+
+} // namespace
+
+void MarkAllObjectsChanged() {
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
+        e->flags |= OF_CHANGED;
+}
+
+int CheckAllContours() {
+    travelFailureCount = 0;
+    if (currentMaterial.IsEmpty()) {
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_MATERIAL);
+        return 0;
+    }
+    int previousPointer = SetPointer(POINTER_BUSY);
+    contourDialogChoice &= uint16_t(~CONTOUR_DIALOG_SUPPRESSED);
+
+    bool overlayOff = false;
+    if (ShownObjectChanges() && contourCheckUi.drawItem)
+        overlayOff = contourCheckUi.drawItem(PAINT_OVERLAY_OFF) != 0;
+
+    // Layers emptied by the moves stay until they are purged into the step.
+    LayerRecordHold hold;
+    bool stepOpen = false, selectionCleared = false;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
+        auto *object = static_cast<CutElement *>(e);
+        if (PrepareObjectContour(object, 1) >= 0) continue;
+        if (contourDialogChoice & CONTOUR_CHOICE_MOVE) {
+            if (!stepOpen) {
+                undoBuffer.Add(MessageText(TEXT_CONTOUR_UNDO), kUndoLayersChanged);
+                stepOpen = true;
+            }
+            uint8_t layer = uint8_t(((contourDialogChoice >> 8) + 1) & 0xFF);
+            MoveToLayer(object, layer);
+            if (CutElement *partner = object->Partner()) MoveToLayer(partner, layer);
+        } else if (contourDialogChoice & CONTOUR_CHOICE_SELECT) {
+            if (!selectionCleared) {
+                selection.Clear(0);
+                selectionCleared = true;
+            }
+            selection.Add(object);
+        }
+    }
+    if (stepOpen) {
+        undoBuffer.WriteLong(0);
+        PurgeLayersInto(undoBuffer); // ends the deleted-layer section with its own 0
+        undoBuffer.CheckWrite();
+        LayerBarRefresh();
+    }
+
+    if (overlayOff && contourCheckUi.drawItem) contourCheckUi.drawItem(PAINT_OVERLAY_ON);
+    SetPointer(previousPointer);
+    if (statusLine) statusLine->ShowText(nullptr);
+
+    if (travelFailureCount > 0) {
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_OUTSIDE_TRAVEL,
+                                     int16_t(travelFailureCount));
+        return 0;
+    }
+    return 1;
+}
+
+uint16_t ContourChoiceFromControls(int selectedButton, int layerValue, bool okForAll) {
+    uint16_t choice;
+    if (selectedButton == KONTUR_IGNORE) {
+        choice = CONTOUR_CHOICE_IGNORE;
+    } else if (selectedButton == KONTUR_MOVE) {
+        choice = CONTOUR_CHOICE_MOVE;
+        // A layer outside 1..255 would encode layer 0, which holds no objects.
+        if (layerValue != 0) {
+            int layer = layerValue < 1 ? 1 : layerValue > 255 ? 255 : layerValue;
+            choice |= uint16_t((layer - 1) << 8);
+        }
+    } else {
+        choice = CONTOUR_CHOICE_SELECT;
+    }
+    if (okForAll) choice |= CONTOUR_DIALOG_SUPPRESSED;
+    return choice;
+}
+
+int ContourChoiceButton(uint16_t choice) {
+    switch (choice & CONTOUR_CHOICE_ACTION_MASK) {
+    case CONTOUR_CHOICE_MOVE:
+        return KONTUR_MOVE;
+    case CONTOUR_CHOICE_SELECT:
+        return KONTUR_SELECT;
+    default:
+        return KONTUR_IGNORE;
+    }
+}
+
+int ContourProposedLayer(uint16_t choice) {
+    if (choice != 0) return (choice >> 8) + 1;
+    if (!layerBar) return 0;
+    int highestUsed = 0;
+    for (int n = 255; n >= 1 && highestUsed == 0; --n)
+        if (layerBar->cells[n] != LAYER_UNUSED) highestUsed = n;
+    if (highestUsed < 255) return highestUsed + 1;
+    for (int n = 255; n >= 1; --n)
+        if (layerBar->cells[n] == LAYER_UNUSED) return n;
+    return 0;
+}
+
+KONTUR_DIALOG::KONTUR_DIALOG(CutElement *object, const char *statusText)
+    : UIW_WINDOW("KONTUR_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+    woStatus |= WOS_SAVE_UNDER;
+    if (object) {
+        std::string number = TableText(TEXT_CONTOUR_OBJECT, "Objekt %d", object->cutNumber);
+        if (UI_WINDOW_OBJECT *p = Get(KONTUR_OBJECT_PROMPT))
+            p->Information(I_SET_TEXT, (void *)number.c_str());
+        std::string size = TableText(TEXT_CONTOUR_SIZE,
+                                     "Gr\xF6\xDF"
+                                     "e %.1f x %.1f mm",
+                                     double(BoxWidth(object->box)), double(BoxHeight(object->box)));
+        if (UI_WINDOW_OBJECT *p = Get(KONTUR_SIZE_PROMPT))
+            p->Information(I_SET_TEXT, (void *)size.c_str());
+    }
+    if (UI_WINDOW_OBJECT *t = Get(KONTUR_STATUS)) {
+        if (statusText) {
+            t->font = 5;
+            t->Information(I_SET_TEXT, (void *)statusText);
+        } else {
+            t->Information(I_SET_TEXT, (void *)"");
+        }
+    }
+    int layer = ContourProposedLayer(contourDialogChoice);
+    if (UI_WINDOW_OBJECT *f = Get(KONTUR_LAYER); f && layer > 0) {
+        int16_t value = int16_t(layer);
+        f->Information(I_SET_VALUE, &value);
+    }
+    int chosen = ContourChoiceButton(contourDialogChoice);
+    for (uint16_t n : {KONTUR_IGNORE, KONTUR_MOVE, KONTUR_SELECT})
+        if (UI_WINDOW_OBJECT *b = Get(n)) {
+            if (n == chosen)
+                b->woStatus |= WOS_SELECTED;
+            else
+                b->woStatus &= uint16_t(~WOS_SELECTED);
+        }
+    if (windowManager) windowManager->AddCentred(this);
+}
+
+EVENT_TYPE KONTUR_DIALOG::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    switch (ccode) {
+    case CMD_OK:
+    case CMD_OK_FOR_ALL: {
+        int selected = KONTUR_SELECT;
+        for (uint16_t n : {KONTUR_MOVE, KONTUR_IGNORE})
+            if (UI_WINDOW_OBJECT *b = Get(n); b && (b->woStatus & WOS_SELECTED)) selected = n;
+        int16_t layer = 0;
+        if (UI_WINDOW_OBJECT *f = Get(KONTUR_LAYER)) f->Information(I_GET_VALUE, &layer);
+        contourDialogChoice = ContourChoiceFromControls(selected, layer, ccode == CMD_OK_FOR_ALL);
+        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+        return ccode;
+    }
+    case KIT_EVENT_CANCEL:
+    case CMD_CANCEL:
+        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+        return ccode;
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+void RunContourDialog(CutElement *object, const char *statusText) {
+    if (!UI_WINDOW_OBJECT::windowManager) return;
+    auto *dialog = new KONTUR_DIALOG(object, statusText);
+    RunModal(nullptr, dialog);
+}
