@@ -10,6 +10,7 @@
 #include "platform/kit/geometry.h"
 #include "platform/kit/group.h"
 #include "platform/kit/hz_list.h"
+#include "platform/kit/icon.h"
 #include "platform/kit/menu.h"
 #include "platform/kit/more_fields.h"
 #include "platform/kit/notebook.h"
@@ -65,6 +66,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_CLOSE_BUTTON, KitNew<UIW_CLOSE_BUTTON>, "UIW_CLOSE_BUTTON", 0},
     {ID_POSBOX, KitNew<POSBOX>, "POSBOX", 0},
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
+    {ID_ICON, KitNew<UIW_ICON>, "UIW_ICON", 0},
     {-1, nullptr, nullptr, 0},
 };
 

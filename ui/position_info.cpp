@@ -21,6 +21,8 @@ UIW_POS_INFO::UIW_POS_INFO(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_O
 void UIW_POS_INFO::Init() {
     searchID = windowID[0] = ID_POS_INFO;
     windowID[1] = ID_WINDOW;
+    // The window looks for a pressed hot key among the area's children.
+    if (!hotKey) hotKey = HOT_KEY_SUB_WINDOW;
 }
 
 void UIW_POS_INFO::ComputeRegion() {

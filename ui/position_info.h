@@ -18,8 +18,6 @@ public:
     EVENT_TYPE Event(const UI_EVENT &event) override;
     void ComputeRegion() override;
 
-    uint8_t hotKey = 0xFF; // the value with which the window looks for a pressed hot key
-
 private:
     void Init();
 };

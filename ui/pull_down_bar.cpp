@@ -14,7 +14,6 @@ constexpr uint16_t barButtonFlags = BTF_NO_TOGGLE | BTF_DOWN_CLICK | BTF_NO_3D; 
 constexpr int16_t ID_PULL_DOWN_BAR_BASE = 2106;
 constexpr EVENT_TYPE addObjectEvent = -400;
 constexpr EVENT_TYPE subtractObjectEvent = -401;
-constexpr EVENT_TYPE displayChangedEvent = -410;
 } // namespace
 
 UIW_PULL_DOWN_BAR::UIW_PULL_DOWN_BAR(int left, int top, const char *label, EVENT_TYPE v)
@@ -147,6 +146,10 @@ EVENT_TYPE UIW_PULL_DOWN_BAR::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     switch (ccode) {
     case KIT_EVENT_LEFT_DOWN:
+        // Under the designer a press only picks the bar; a greyed bar refuses it.
+        if (woStatus & WOS_EDIT_MODE) return UI_WINDOW_OBJECT::Event(event);
+        if (woFlags & WOF_NON_SELECTABLE) return ccode;
+        [[fallthrough]];
     case KIT_EVENT_SELECT:
         if (userFunction) {
             KitCallUser(this, event, KIT_EVENT_SELECT);
@@ -164,9 +167,12 @@ EVENT_TYPE UIW_PULL_DOWN_BAR::Event(const UI_EVENT &event) {
         return ccode;
     case KIT_EVENT_LEFT_DRAG:
         return ccode;
-    case displayChangedEvent:
+    case KIT_EVENT_DISPLAY_CHANGED:
+        // The bar is as wide as its text in the display's font, and so is its menu.
         UIW_BUTTON::Event(event);
-        return menu->Event(event);
+        SizeToText();
+        menu->Event(event);
+        return ccode;
     case addObjectEvent:
     case subtractObjectEvent: {
         auto *o = static_cast<UI_WINDOW_OBJECT *>(event.data);

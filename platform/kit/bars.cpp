@@ -28,6 +28,7 @@ void UIW_TOOL_BAR::Init() {
     searchID = windowID[0] = ID_TOOL_BAR;
     windowID[1] = ID_WINDOW;
     woFlags &= uint16_t(~WOF_BORDER);
+    hotKey = HOT_KEY_SUB_WINDOW;
 }
 
 int UIW_TOOL_BAR::Height() const {
@@ -75,6 +76,8 @@ EVENT_TYPE UIW_TOOL_BAR::Event(const UI_EVENT &event) {
                 return o->Event(event);
         return ccode;
     }
+    // A window hands hot keys to its support objects first: the tool bar's buttons answer.
+    if (event.type == KIT_EVENT_KEY && KitPressHotKey(this, event)) return KIT_EVENT_SELECT;
     return S_UNKNOWN;
 }
 

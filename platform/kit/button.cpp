@@ -87,6 +87,11 @@ EVENT_TYPE UIW_BUTTON::Event(const UI_EVENT &event) {
     case KIT_EVENT_SELECT:
         Activate(event);
         return ccode;
+    case KIT_EVENT_DISPLAY_CHANGED:
+        // The button's place follows its parent's client area, which the new display may move.
+        if (parent) ComputeRegion();
+        KitRedisplay(this);
+        return ccode;
     case KIT_EVENT_CURRENT:
     case KIT_EVENT_NON_CURRENT:
         return ccode;
@@ -119,7 +124,10 @@ EVENT_TYPE UIW_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     KitFill(this, region, KIT_LIGHT_GREY);
     int lineHeight = KitLineHeight(this);
     int textTop = region.top + (region.Height() - lineHeight) / 2;
-    int textWidth = display->TextWidth(text.c_str(), font);
+    // The text is shown without its '&'; the letter after it is underlined (its hot key).
+    std::string shown;
+    KitHotKey(text, &shown);
+    int textWidth = display->TextWidth(shown.c_str(), font);
     if (userFlags & (BTF_CHECK_BOX | BTF_RADIO_BUTTON)) {
         int top = region.top + (region.Height() - markSize) / 2;
         UI_REGION box{int16_t(region.left + 1), int16_t(top), int16_t(region.left + markSize),
@@ -149,7 +157,7 @@ EVENT_TYPE UIW_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
             }
         }
         int textLeft = box.right + 6;
-        KitText(this, textLeft, textTop, text, ink, region);
+        KitHotKeyText(this, textLeft, textTop, text, ink, region);
         if (KitHasFocus(this))
             KitDrawFocus(this, UI_REGION{int16_t(textLeft - 2), int16_t(textTop - 1),
                                          int16_t(textLeft + textWidth + 1),
@@ -165,7 +173,7 @@ EVENT_TYPE UIW_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
         if (KitHasFocus(this)) ++inner.left, ++inner.top, --inner.right, --inner.bottom;
         KitDrawBevel(this, inner, !pressed);
     }
-    KitText(this, textLeft, textTop + shift, text, ink, region);
+    KitHotKeyText(this, textLeft, textTop + shift, text, ink, region);
     if (KitHasFocus(this))
         KitDrawFocus(this, UI_REGION{int16_t(textLeft - 3), int16_t(textTop + shift - 1),
                                      int16_t(textLeft + textWidth + 2),

@@ -3,6 +3,7 @@
 
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
+#include "platform/kit/menu.h"
 #include "platform/kit/storage.h"
 #include "platform/screen/screen.h"
 
@@ -21,6 +22,8 @@ UI_PALETTE KitColours(uint16_t foreground, uint16_t background) {
 }
 
 namespace {
+constexpr RAW_CODE enterKey = 0x1C0D;
+
 void HLine(UI_WINDOW_OBJECT *o, int x1, int x2, int y, uint16_t colour) {
     UI_PALETTE p = KitColours(colour, colour);
     o->display->Line(o->screenID, x1, y, x2, y, &p);
@@ -221,6 +224,39 @@ char KitHotKey(const std::string &text, std::string *shown, int *position) {
     if (shown) *shown = out;
     if (position) *position = at;
     return key;
+}
+
+UI_WINDOW_OBJECT *KitFindHotKey(UIW_WINDOW *window, char letter) {
+    if (!window || !letter) return nullptr;
+    for (UI_WINDOW_OBJECT *o = window->First(); o; o = o->Next()) {
+        if (o->woFlags & WOF_NON_SELECTABLE) continue;
+        if (o->IsA(ID_BUTTON) && !o->IsA(ID_POP_UP_ITEM) && !o->IsA(ID_PULL_DOWN_ITEM)) {
+            if (KitHotKey(o->text) == letter) return o;
+            continue;
+        }
+        if (o->hotKey != HOT_KEY_SUB_WINDOW) continue;
+        if (UI_WINDOW_OBJECT *found = KitFindHotKey(dynamic_cast<UIW_WINDOW *>(o), letter))
+            return found;
+    }
+    return nullptr;
+}
+
+bool KitPressHotKey(UIW_WINDOW *window, const UI_EVENT &event) {
+    if (event.type != KIT_EVENT_KEY) return false;
+    char letter = KitAltLetter(event.rawCode);
+    UI_WINDOW_OBJECT *button = KitFindHotKey(window, letter);
+    if (!button) return false;
+    // The button becomes current in every window between it and window, as a click would
+    // make it; the tool bar's buttons and never-current ones are pressed where they are.
+    for (UI_WINDOW_OBJECT *child = button; child != window && child->parent;
+         child = child->parent) {
+        auto *holder = dynamic_cast<UIW_WINDOW *>(child->parent);
+        if (!holder || holder->IsSupport() || !KitSelectable(child) || holder->Index(child) < 0)
+            break;
+        if (holder->Current() != child) KitSetCurrent(holder, child);
+    }
+    button->Event(UI_EVENT(KIT_EVENT_KEY, enterKey));
+    return true;
 }
 
 void KitHotKeyText(UI_WINDOW_OBJECT *o, int left, int top, const std::string &text, uint16_t colour,

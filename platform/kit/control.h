@@ -89,6 +89,14 @@ bool KitIsHotKey(RAW_CODE rawCode);
 // The hot key of a text: the letter after '&', lower case; 0 when it has none. shown gets the
 // text without the '&' and the letter's position (-1 without).
 char KitHotKey(const std::string &text, std::string *shown = nullptr, int *position = nullptr);
+// The first button below window (inside groups and areas with HOT_KEY_SUB_WINDOW, not inside
+// other windows or menus) whose text has the hot key letter and that is not greyed; null when
+// none.
+UI_WINDOW_OBJECT *KitFindHotKey(UIW_WINDOW *window, char letter);
+// An Alt+letter key: presses the button of window with that hot key as Enter would, after making
+// it current where it can take the focus. False when the key is no Alt+letter or no button has
+// the letter.
+bool KitPressHotKey(UIW_WINDOW *window, const UI_EVENT &event);
 // Draws a text whose hot key is underlined.
 void KitHotKeyText(UI_WINDOW_OBJECT *object, int left, int top, const std::string &text,
                    uint16_t colour, const UI_REGION &clip);

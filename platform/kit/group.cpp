@@ -18,6 +18,7 @@ UIW_GROUP::UIW_GROUP(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT 
 void UIW_GROUP::Init() {
     searchID = windowID[0] = ID_GROUP;
     windowID[1] = ID_WINDOW;
+    hotKey = HOT_KEY_SUB_WINDOW; // the buttons of a group answer their hot keys
 }
 
 UI_WINDOW_OBJECT *UIW_GROUP::Selected() const {

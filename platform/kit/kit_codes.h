@@ -77,6 +77,9 @@ constexpr EVENT_TYPE KIT_EVENT_REGION_CHANGED = -200;
 constexpr EVENT_TYPE KIT_EVENT_ROOT_CHANGED = -201;
 constexpr EVENT_TYPE KIT_EVENT_VSCROLL_SET = -302;
 constexpr EVENT_TYPE KIT_EVENT_HSCROLL_SET = -303;
+// The display changed (its fonts or its size): objects that size themselves to their text or to
+// the screen do it again and are painted anew.
+constexpr EVENT_TYPE KIT_EVENT_DISPLAY_CHANGED = -410;
 constexpr EVENT_TYPE KIT_EVENT_WINDOW_CLOSE_REQUEST = -511;
 
 // Event queue flags of Put and Get.

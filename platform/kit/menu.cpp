@@ -111,7 +111,7 @@ bool UIW_POP_UP_MENU::Shown() const {
     return windowManager && windowManager->Index(this) >= 0;
 }
 
-void UIW_POP_UP_MENU::Open(int left, int top) {
+UI_REGION UIW_POP_UP_MENU::Layout(int left, int top) {
     int width = 40, height = 0;
     for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next()) {
         auto *item = dynamic_cast<UIW_POP_UP_ITEM *>(o);
@@ -131,7 +131,11 @@ void UIW_POP_UP_MENU::Open(int left, int top) {
         relative.left = int16_t(relative.left - dx), relative.right = int16_t(relative.right - dx);
         relative.top = int16_t(relative.top - dy), relative.bottom = int16_t(relative.bottom - dy);
     }
-    region = relative;
+    return relative;
+}
+
+void UIW_POP_UP_MENU::Open(int left, int top) {
+    region = Layout(left, top);
     parent = nullptr;
     if (Current()) Current()->woStatus &= uint16_t(~WOS_CURRENT);
     SetCurrent(nullptr);
@@ -191,6 +195,14 @@ EVENT_TYPE UIW_POP_UP_MENU::Event(const UI_EVENT &event) {
         return ccode;
     case KIT_EVENT_CANCEL:
         Close();
+        return ccode;
+    case KIT_EVENT_DISPLAY_CHANGED:
+        // Item sizes follow the fonts: a menu on the screen is sized again at its corner.
+        if (Shown()) {
+            UI_REGION old = region;
+            UIW_WINDOW::MoveOrSize(Layout(old.left, old.top));
+            KitRedisplay(this);
+        }
         return ccode;
     case KIT_EVENT_MOUSE_MOVE:
     case KIT_EVENT_LEFT_DOWN:

@@ -49,6 +49,9 @@ public:
 
     // Sizes the menu to its items with its top-left corner at (left, top) and shows it.
     void Open(int left, int top);
+    // Sizes the menu to its items with its top-left corner at (left, top), kept on the screen;
+    // the items are stacked inside. Answers the menu's new region.
+    UI_REGION Layout(int left, int top);
     void Close();
     bool Shown() const;
     // Chooses the item: the menu closes, then the item acts.

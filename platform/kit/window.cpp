@@ -269,6 +269,8 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
                 for (UI_ELEMENT *e = support.First(); e; e = e->Next())
                     if ((answer = static_cast<UI_WINDOW_OBJECT *>(e)->Event(event)) != S_UNKNOWN)
                         return answer;
+            // Then the buttons of the window answer their hot keys (Alt with the marked letter).
+            if (event.type == KIT_EVENT_KEY && KitPressHotKey(this, event)) return KIT_EVENT_SELECT;
             if (UI_WINDOW_OBJECT *current = Current()) answer = current->Event(event);
             // Tab and Shift-Tab that the current object leaves alone move the focus; a window
             // on the screen goes round, an inner one (a group) hands the end to its parent.

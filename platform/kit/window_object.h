@@ -51,7 +51,13 @@ constexpr uint16_t WOS_SELECTED = 0x0008;
 constexpr uint16_t WOS_REDISPLAY = 0x0100; // due to be painted
 constexpr uint16_t WOS_READ_ERROR = 0x0200;
 constexpr uint16_t WOS_SAVE_UNDER = 0x0400;
+// Edit mode: the window is being laid out by its designer, so presses pick objects instead of
+// working them. The kit defines this bit.
+constexpr uint16_t WOS_EDIT_MODE = 0x0800;
 constexpr uint16_t WOS_DISPLAY_OBJECT = 0x1000; // a display-only object of the kit or program
+
+// The hot key of an area whose children the window searches for a pressed hot key.
+constexpr uint8_t HOT_KEY_SUB_WINDOW = 0xFF;
 
 // The answer of an Event that did not handle the event.
 constexpr EVENT_TYPE S_UNKNOWN = -1;
@@ -121,6 +127,9 @@ public:
     uint16_t woStatus = 0;
     uint16_t userFlags = 0; // the flag word of the object's class
     uint16_t helpContext = 0;
+    // The object's hot key (a lower-case letter), or HOT_KEY_SUB_WINDOW for an area whose
+    // children are searched for a pressed hot key (tool bar, group, position-info area).
+    uint8_t hotKey = 0;
     int16_t font = 0;
     uint16_t numberID = 0;
     std::string stringID; // the name
