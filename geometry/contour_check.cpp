@@ -33,11 +33,11 @@ int SetPointer(int image) {
 // The first object whose paths the view shows and that will be prepared again: only then is
 // the overlay taken off while the check works.
 bool ShownObjectChanges() {
-    if (!(viewFlags & (VIEW_CONTOURS | VIEW_PROJECTED))) return false;
+    if (!(viewFlags & (VIEW_CONTOUR | VIEW_PROJECTED))) return false;
     for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
         if (!(e->flags & OF_CHANGED) || !ObjectVisible(e)) continue;
-        if ((e->flags & OF_AUXILIARY) && !(viewFlags & VIEW_AUXILIARY)) continue;
-        if (viewFlags & VIEW_CONTOURS) return true;
+        if ((e->flags & OF_AUXILIARY) && !(viewFlags & VIEW_AUX_CUTS)) continue;
+        if (viewFlags & VIEW_CONTOUR) return true;
         if (static_cast<CutElement *>(e)->projectedPath.First()) return true;
     }
     return false;

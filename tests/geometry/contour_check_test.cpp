@@ -269,15 +269,15 @@ TEST_F(ContourCheckTest, OverlayIsTakenOffOnlyForShownChangedObjects) {
     const uint16_t shownA = LAYER_SHOWN | LAYER_SIDE_A;
     const std::vector<Case> cases = {
         {"view shows no paths", 0, shownA, 0, false, 1, {}},
-        {"contours shown", VIEW_CONTOURS, shownA, 0, false, 1, {10001, 10000}},
-        {"no overlay to take off", VIEW_CONTOURS, shownA, 0, false, 0, {10001}},
-        {"layer hidden", VIEW_CONTOURS, LAYER_SIDE_A, 0, false, 1, {}},
-        {"side hidden", VIEW_CONTOURS, LAYER_SHOWN | LAYER_SIDE_B, 0, false, 1, {}},
+        {"contours shown", VIEW_CONTOUR, shownA, 0, false, 1, {10001, 10000}},
+        {"no overlay to take off", VIEW_CONTOUR, shownA, 0, false, 0, {10001}},
+        {"layer hidden", VIEW_CONTOUR, LAYER_SIDE_A, 0, false, 1, {}},
+        {"side hidden", VIEW_CONTOUR, LAYER_SHOWN | LAYER_SIDE_B, 0, false, 1, {}},
         {"projected view, no path yet", VIEW_PROJECTED, shownA, 0, false, 1, {}},
         {"projected view with a path", VIEW_PROJECTED, shownA, 0, true, 1, {10001, 10000}},
-        {"auxiliary cut not shown", VIEW_CONTOURS, shownA, OF_AUXILIARY, false, 1, {}},
+        {"auxiliary cut not shown", VIEW_CONTOUR, shownA, OF_AUXILIARY, false, 1, {}},
         {"auxiliary cuts shown",
-         VIEW_CONTOURS | VIEW_AUXILIARY,
+         VIEW_CONTOUR | VIEW_AUX_CUTS,
          shownA,
          OF_AUXILIARY,
          false,
@@ -322,7 +322,7 @@ TEST_F(ContourCheckTest, TheSelectionTransformsRunTheCheck) {
     CheckAllContours();
     ASSERT_FALSE(e->flags & OF_CHANGED);
     selection.Add(e);
-    viewFlags = VIEW_CONTOURS;
+    viewFlags = VIEW_CONTOUR;
     selection.MirrorX();
     EXPECT_FALSE(e->flags & OF_CHANGED) << "the mirrored square was prepared again";
     EXPECT_EQ(e->kerfPath.Count(), 5);
