@@ -18,6 +18,7 @@
 #include "ui/message_format.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
+#include "view/view_flags.h"
 #include "view/view_state.h"
 
 ContourCheckUi contourCheckUi;

@@ -21,8 +21,6 @@ constexpr int POINTER_BUSY = -1202;
 // Paint codes of the drawing window: the overlay of kerf and machine paths off and on.
 constexpr int PAINT_OVERLAY_OFF = 10001;
 constexpr int PAINT_OVERLAY_ON = 10000;
-// viewFlags bit: auxiliary cuts are shown among the paths.
-constexpr uint16_t VIEW_AUXILIARY = 0x0010;
 
 // contourDialogChoice: the low three bits hold the action, the high byte the layer - 1.
 enum : uint16_t {
