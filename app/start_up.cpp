@@ -114,7 +114,8 @@ bool AskMachineDefaults() {
     return WaitForKey() != 27;
 }
 
-// Free memory in bytes, as the system reports what it can still give.
+} // namespace
+
 int64_t FreeMemory() {
     std::ifstream in("/proc/meminfo");
     std::string key;
@@ -124,6 +125,8 @@ int64_t FreeMemory() {
         if (key == "MemAvailable:") return kb * 1024;
     return INT64_MAX;
 }
+
+namespace {
 
 // The handle test: open a file again and again, up to 40 times, until an open fails.
 int CountOpenableFiles(const char *name) {

@@ -62,6 +62,8 @@ int CountryCode();
 // Registers the five compiled-in fonts (4x8, 8x14, 6x8, 6x14, 12x13) and makes them the
 // display's fonts 3, 4, 5, 6 and 9.
 void FillFontTable(UI_DISPLAY &display);
+// Free memory in bytes, as the system reports what it can still give.
+int64_t FreeMemory();
 // The swap file size tried first for the free disk space, 0 when none is to be made.
 int32_t SwapFileSizeFor(int64_t freeDiskBytes);
 

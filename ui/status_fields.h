@@ -1,0 +1,84 @@
+// The two status fields beside the status-help line, both polled devices and window objects:
+// MOUSESTB shows the pointer's position in drawing coordinates and turns into a blinking alarm
+// once the stack canary is gone; MEMSTB shows the free memory in KB, turns into a warning below
+// 500 KB and alternates with a simulation mark while the machine is simulated.
+//
+// Both attach themselves to the kit's event manager when they are made and detach when they are
+// deleted; the window that holds them must therefore go before the event manager does.
+#pragma once
+
+#include "platform/kit/device.h"
+#include "platform/kit/time.h"
+#include "platform/kit/window_object.h"
+
+#include <cstdint>
+
+class ZIL_STORAGE;
+class ZIL_STORAGE_OBJECT;
+struct ObjectTableEntry;
+struct UserFunctionEntry;
+
+constexpr int16_t ID_MOUSESTB = 3509;
+constexpr int16_t ID_MEMSTB = 3510;
+constexpr DEVICE_TYPE E_STATUS_FIELD = 58;
+// MEMSTB's request: recompute the figure now and restart the interval.
+constexpr int16_t MEMSTB_REDISPLAY = 10;
+
+// The lowest address the stack may reach, where MOUSESTB writes "KAVRO" and a terminator. The
+// process's real stack limit is out of reach here (an overflow ends in the protection-fault
+// handler), so it points at a guard area of its own that code which finds the stack exhausted
+// overwrites to raise the alarm.
+extern char *stackCanary;
+
+// The drawing window's answer for MOUSESTB: true with the snapped position in millimetres when
+// the pixel lies in its drawing area. Set by the drawing window; null while there is none (the
+// field then stays empty).
+extern bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY);
+
+class MOUSESTB : public UI_DEVICE, public UI_WINDOW_OBJECT {
+public:
+    MOUSESTB(int left, int top, int width, int height);
+    MOUSESTB(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+             const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
+
+    // Device codes -1001 and -1000 switch the polling on and off; right press opens help.
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    void Poll() override;
+    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+
+    using UI_WINDOW_OBJECT::display;
+    UI_DEVICE *device; // the device part of this object
+
+private:
+    void Init();
+    void DrawAlarm();
+    bool alarm = false;
+};
+
+class MEMSTB : public UI_DEVICE, public UI_WINDOW_OBJECT {
+public:
+    MEMSTB(int left, int top, int width, int height);
+    MEMSTB(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
+           const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
+
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    void Poll() override;
+    void *Information(int16_t request, void *data, int16_t objectID = 0) override;
+    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+
+    using UI_WINDOW_OBJECT::display;
+    UI_DEVICE *device;
+    int32_t freeKb = 0; // the last figure, KB
+    ZIL_TIME lastUpdate;
+    uint16_t simulationToggle = 0; // flips with every new figure
+
+    // The free memory in bytes as the system reports it; tests put their own figure here.
+    static int64_t (*freeMemory)();
+
+private:
+    void Init();
+    void Update();
+};
+
+// Both fields' way of opening help on the right mouse button, and the request of the line.
+EVENT_TYPE StatusFieldEvent(UI_DEVICE *device, UI_WINDOW_OBJECT *object, const UI_EVENT &event);
