@@ -18,10 +18,37 @@
 #include "ui/message_format.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
+#include "view/drawing_window.h"
 #include "view/view_flags.h"
 #include "view/view_state.h"
 
-ContourCheckUi contourCheckUi;
+namespace {
+
+int DrawingWindowPaint(int code) {
+    if (!drawingWindow) return 0;
+    return drawingWindow->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), code);
+}
+
+void DrawingWindowRepaint() {
+    DrawingWindowPaint(GWIN_REDRAW_ALL);
+}
+
+void ForgetPickedPair() {
+    pickedElementA = pickedElementB = nullptr;
+    pickedPointA = pickedPointB = nullptr;
+}
+
+} // namespace
+
+ContourCheckUi DrawingWindowHooks() {
+    return {DrawingWindowPaint, DrawingWindowRepaint, ForgetPickedPair};
+}
+
+ContourCheckUi contourCheckUi{DrawingWindowPaint, DrawingWindowRepaint, ForgetPickedPair};
+
+void RepaintDrawing() {
+    if (contourCheckUi.repaintAll) contourCheckUi.repaintAll();
+}
 
 namespace {
 
@@ -91,7 +118,7 @@ int CheckAllContours() {
 
     bool overlayOff = false;
     if (ShownObjectChanges() && contourCheckUi.drawItem)
-        overlayOff = contourCheckUi.drawItem(PAINT_OVERLAY_OFF) != 0;
+        overlayOff = contourCheckUi.drawItem(GWIN_ERASE_OVERLAY) != 0;
 
     // Layers emptied by the moves stay until they are purged into the step.
     LayerRecordHold hold;
@@ -122,7 +149,7 @@ int CheckAllContours() {
         LayerBarRefresh();
     }
 
-    if (overlayOff && contourCheckUi.drawItem) contourCheckUi.drawItem(PAINT_OVERLAY_ON);
+    if (overlayOff && contourCheckUi.drawItem) contourCheckUi.drawItem(GWIN_DRAW_OVERLAY);
     SetPointer(previousPointer);
     if (statusLine) statusLine->ShowText(nullptr);
 

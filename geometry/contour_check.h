@@ -18,9 +18,8 @@ constexpr int TEXT_CONTOUR_SIZE = 101;   // width and height of the object's box
 constexpr int TEXT_CONTOUR_UNDO = 200;   // the undo step's description
 // Pointer image shown while the check works.
 constexpr int POINTER_BUSY = -1202;
-// Paint codes of the drawing window: the overlay of kerf and machine paths off and on.
-constexpr int PAINT_OVERLAY_OFF = 10001;
-constexpr int PAINT_OVERLAY_ON = 10000;
+// viewFlags bit: auxiliary cuts are shown among the paths.
+constexpr uint16_t VIEW_AUXILIARY = 0x0010;
 
 // contourDialogChoice: the low three bits hold the action, the high byte the layer - 1.
 enum : uint16_t {
@@ -30,14 +29,23 @@ enum : uint16_t {
     CONTOUR_CHOICE_ACTION_MASK = 0x0007,
 };
 
-// What the check asks of the drawing window. The hook may be null: the check then repaints
-// nothing.
+// What the check and the automatic tools ask of the drawing window. By default they reach the
+// drawing window while there is one; a hook set to null does nothing.
 struct ContourCheckUi {
-    // The drawing window's paint operation with a paint code; PAINT_OVERLAY_OFF answers non-zero
+    // The drawing window's paint operation with a paint code; GWIN_ERASE_OVERLAY answers non-zero
     // when there was an overlay to take off.
-    int (*drawItem)(int paintCode) = nullptr;
+    int (*drawItem)(int paintCode);
+    // Repaints the whole drawing window.
+    void (*repaintAll)();
+    // Forgets the point pair picked by the pair tools.
+    void (*forgetPickedPair)();
 };
+// The hooks that reach the drawing window.
+ContourCheckUi DrawingWindowHooks();
 extern ContourCheckUi contourCheckUi;
+
+// The whole drawing repainted through the hook, when it is set.
+void RepaintDrawing();
 
 // Prepares every object; 1 when no projected path leaves the travel, 0 when some do or when
 // the drawing has no material (message 63, nothing prepared).

@@ -25,6 +25,7 @@
 #include "ui/message.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
+#include "view/drawing_window.h"
 #include "view/view_state.h"
 
 namespace {
@@ -288,7 +289,7 @@ TEST_F(ContourCheckTest, OverlayIsTakenOffOnlyForShownChangedObjects) {
     static int overlayAnswer;
     contourCheckUi.drawItem = [](int code) {
         paints.push_back(code);
-        return code == PAINT_OVERLAY_OFF ? overlayAnswer : 0;
+        return code == GWIN_ERASE_OVERLAY ? overlayAnswer : 0;
     };
     for (const Case &c : cases) {
         elementList.Clear();

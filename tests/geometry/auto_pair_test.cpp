@@ -1,0 +1,359 @@
+// Automatic A/B pairing: both pairing modes, the grouping of new pairs out of old groups,
+// dissolving and exchanging, the selection filter, random drawings, and the dialog.
+#include "geometry/auto_pair.h"
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/config_file.h"
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "document/group.h"
+#include "document/layer.h"
+#include "document/selection.h"
+#include "geometry/contour_check.h"
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/keyboard.h"
+#include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/headless.h"
+#include "ui/loader_tables.h"
+#include "ui/run_modal.h"
+
+namespace {
+
+class AutoPairTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        elementList.Clear();
+        layerList.Clear();
+        selection.Clear(0);
+        autoAssignFlags = 0;
+        savedUi = contourCheckUi;
+        contourCheckUi = {};
+        repaints = 0;
+        contourCheckUi.repaintAll = [] { ++repaints; };
+    }
+    void TearDown() override {
+        contourCheckUi = savedUi;
+        selection.Clear(0);
+        elementList.Clear();
+        layerList.Clear();
+        autoAssignFlags = 0;
+    }
+    // An element with the cut number on the layer, with cut parameters of its own.
+    static CutElement *Make(int16_t number, uint8_t layer = 1) {
+        auto *e = new CutElement;
+        e->AddPoint(number, 0);
+        e->AddPoint(number, 10);
+        e->RecalcBox();
+        e->cutNumber = number;
+        e->layer = layer;
+        e->UseLayer();
+        e->heat = float(number);
+        e->speed = int16_t(100 * number);
+        e->startWait = number;
+        e->endWait = int16_t(2 * number);
+        e->flags &= uint16_t(~OF_CHANGED);
+        return e;
+    }
+    static std::vector<CutElement *> AddNumbered(int count) {
+        std::vector<CutElement *> all;
+        for (int n = 1; n <= count; ++n) {
+            all.push_back(Make(int16_t(n), uint8_t(n)));
+            elementList.Add(all.back());
+        }
+        return all;
+    }
+    static bool Paired(CutElement *a, CutElement *b) {
+        return a->partnerId == b->id && b->partnerId == a->id && !a->IsBSide() && b->IsBSide();
+    }
+
+    static inline int repaints = 0;
+    ContourCheckUi savedUi{};
+};
+
+TEST_F(AutoPairTest, OddTakesNext) {
+    auto e = AddNumbered(3);
+    EXPECT_TRUE(AutoPairObjects(1));
+    EXPECT_TRUE(Paired(e[0], e[1]));
+    EXPECT_EQ(e[2]->partnerId, 0u) << "3 finds neither a 4 nor a 2";
+    // The B side took the A side's cut parameters and layer.
+    EXPECT_EQ(e[1]->heat, 1.0f);
+    EXPECT_EQ(e[1]->speed, 100);
+    EXPECT_EQ(e[1]->startWait, 1);
+    EXPECT_EQ(e[1]->endWait, 2);
+    EXPECT_EQ(e[1]->layer, 1);
+    EXPECT_EQ(layerList.Find(2), nullptr) << "layer 2 lost its only element";
+    EXPECT_EQ(e[1]->cutNumber, e[0]->cutNumber);
+    EXPECT_TRUE(e[0]->flags & OF_CHANGED);
+    EXPECT_TRUE(e[1]->flags & OF_CHANGED);
+    // The pair is one group at the top level.
+    ASSERT_NE(e[0]->parent, nullptr);
+    EXPECT_EQ(e[0]->parent, e[1]->parent);
+    EXPECT_EQ(e[0]->parent->parent, nullptr);
+    EXPECT_EQ(e[0]->parent->Count(), 2);
+    EXPECT_EQ(e[2]->parent, nullptr);
+    EXPECT_EQ(elementList.Count(), 2);
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(AutoPairTest, EvenTakesPrevious) {
+    auto e = AddNumbered(4);
+    autoAssignFlags = AUTO_PAIR_EVEN_TAKES_PREVIOUS;
+    EXPECT_TRUE(AutoPairObjects(0));
+    EXPECT_TRUE(Paired(e[1], e[0])) << "2 takes 1 and is the A side";
+    EXPECT_TRUE(Paired(e[3], e[2])) << "4 takes 3";
+    EXPECT_EQ(e[0]->layer, 2);
+    EXPECT_EQ(e[0]->speed, 200);
+    EXPECT_EQ(repaints, 0) << "no repaint asked";
+    EXPECT_FALSE(AutoPairObjects(1)) << "nothing left to pair";
+    EXPECT_EQ(repaints, 0);
+}
+
+TEST_F(AutoPairTest, ElementsLeaveTheirGroupsAndEmptyGroupsGo) {
+    // outer { inner { 1 } }, other { 2, 9 }, 3
+    auto *outer = new Gruppe, *inner = new Gruppe, *other = new Gruppe;
+    CutElement *one = Make(1), *two = Make(2), *nine = Make(9), *three = Make(3);
+    inner->Add(one);
+    outer->Add(inner);
+    other->Add(two);
+    other->Add(nine);
+    elementList.Add(outer);
+    elementList.Add(other);
+    elementList.Add(three);
+    selection.Add(outer);
+    ASSERT_TRUE(AutoPairObjects(1));
+    EXPECT_TRUE(Paired(one, two));
+    EXPECT_EQ(selection.Count(), 0) << "the selection is emptied";
+    // outer and inner are gone; other keeps 9.
+    std::set<CutObject *> top;
+    for (CutObject *o = elementList.First(); o; o = o->Next())
+        top.insert(o);
+    EXPECT_EQ(top.size(), 3u);
+    EXPECT_TRUE(top.count(other));
+    EXPECT_TRUE(top.count(one->parent));
+    EXPECT_EQ(nine->parent, other);
+    EXPECT_EQ(other->Count(), 1);
+    EXPECT_EQ(three->partnerId, 0u);
+}
+
+TEST_F(AutoPairTest, DeleteEmptyGroupsKeepsGroupsWithElements) {
+    auto *a = new Gruppe, *b = new Gruppe, *c = new Gruppe;
+    CutElement *e = Make(1);
+    b->Add(new Gruppe);
+    a->Add(b);
+    a->Add(c);
+    c->Add(e);
+    elementList.Add(a);
+    DeleteEmptyGroups(a);
+    ASSERT_EQ(elementList.First(), a);
+    ASSERT_EQ(a->Count(), 1) << "b and its empty child went";
+    EXPECT_EQ(a->First(), c);
+    DeleteEmptyGroups(e); // elements stay
+    EXPECT_EQ(c->First(), e);
+}
+
+TEST_F(AutoPairTest, SelectedOnlyPairsOnlySelectedDecidingNumbers) {
+    auto e = AddNumbered(4);
+    selection.Add(e[2]);
+    autoAssignFlags = AUTO_PAIR_SELECTED_ONLY;
+    EXPECT_TRUE(AutoPairObjects(1));
+    EXPECT_EQ(e[0]->partnerId, 0u);
+    EXPECT_TRUE(Paired(e[2], e[3]));
+}
+
+TEST_F(AutoPairTest, ExchangeTwiceGivesTheSidesBack) {
+    auto e = AddNumbered(4);
+    AutoPairObjects(0);
+    ASSERT_TRUE(Paired(e[0], e[1]));
+    EXPECT_TRUE(ExchangeAllSides(false));
+    EXPECT_TRUE(Paired(e[1], e[0]));
+    EXPECT_TRUE(Paired(e[3], e[2]));
+    EXPECT_TRUE(ExchangeAllSides(false));
+    EXPECT_TRUE(Paired(e[0], e[1]));
+    EXPECT_TRUE(Paired(e[2], e[3]));
+
+    // A pair whose sides carry different numbers is exchanged once, not twice.
+    e[1]->cutNumber = 7;
+    elementList.nextCutNumber = 7;
+    EXPECT_TRUE(ExchangeAllSides(false));
+    EXPECT_TRUE(Paired(e[1], e[0]));
+}
+
+TEST_F(AutoPairTest, DissolveFollowsTheSelection) {
+    auto e = AddNumbered(4);
+    AutoPairObjects(0);
+    selection.Add(e[2]);
+    selection.Add(e[3]);
+    repaints = 0;
+    EXPECT_TRUE(DissolveAllPairs(true));
+    EXPECT_TRUE(Paired(e[0], e[1]));
+    EXPECT_EQ(e[2]->partnerId, 0u);
+    EXPECT_FALSE(e[3]->IsBSide());
+    EXPECT_EQ(repaints, 1);
+    PairCounts counts = CountPairs(false);
+    EXPECT_EQ(counts.unpaired, 2);
+    EXPECT_EQ(counts.pairs, 1);
+    EXPECT_TRUE(DissolveAllPairs(false));
+    EXPECT_FALSE(DissolveAllPairs(false)) << "nothing left";
+    EXPECT_EQ(CountPairs(false).pairs, 0);
+}
+
+// Random drawings with gaps, repeated numbers and nested groups: whatever the numbers, every
+// pair links both ways, every new pair is a group of two, no element is lost and no empty
+// group is left.
+TEST_F(AutoPairTest, RandomDrawingsKeepTheirInvariants) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        elementList.Clear();
+        layerList.Clear();
+        autoAssignFlags = (round & 1) ? AUTO_PAIR_EVEN_TAKES_PREVIOUS : 0;
+        int count = 1 + int(rng() % 12);
+        std::vector<CutElement *> all;
+        Gruppe *open = nullptr;
+        for (int i = 0; i < count; ++i) {
+            CutElement *e = Make(int16_t(1 + rng() % 15), uint8_t(1 + rng() % 3));
+            all.push_back(e);
+            switch (rng() % 3) {
+            case 0:
+                elementList.Add(e);
+                break;
+            case 1:
+                open = new Gruppe;
+                open->Add(e);
+                if (rng() % 2) open->Add(new Gruppe);
+                elementList.Add(open);
+                break;
+            default:
+                if (open)
+                    open->Add(e);
+                else
+                    elementList.Add(e);
+            }
+        }
+        AutoPairObjects(0);
+        std::string name = "round " + std::to_string(round);
+        ASSERT_EQ(elementList.ElementCount(), count) << name;
+        for (CutElement *e : all) {
+            if (e->partnerId == 0) continue;
+            CutElement *p = e->Partner();
+            ASSERT_NE(p, nullptr) << name;
+            EXPECT_EQ(p->partnerId, e->id) << name;
+            EXPECT_NE(e->IsBSide(), p->IsBSide()) << name;
+            ASSERT_NE(e->parent, nullptr) << name;
+            EXPECT_EQ(e->parent, p->parent) << name;
+            EXPECT_EQ(e->parent->Count(), 2) << name;
+        }
+        std::vector<CutObject *> stack;
+        for (CutObject *o = elementList.First(); o; o = o->Next())
+            stack.push_back(o);
+        while (!stack.empty()) {
+            CutObject *o = stack.back();
+            stack.pop_back();
+            if (o->IsElement()) continue;
+            auto *g = static_cast<Gruppe *>(o);
+            EXPECT_NE(g->First(), nullptr) << name << ": an empty group is left";
+            for (CutObject *c = g->First(); c; c = c->Next())
+                stack.push_back(c);
+        }
+    }
+}
+
+class AutoPairDialog : public AutoPairTest {
+protected:
+    void SetUp() override {
+        AutoPairTest::SetUp();
+        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        InstallLoaderTables();
+        storage = new ZIL_STORAGE(path.c_str());
+        kitResourceStorage = storage;
+        SetCurrentScreen(&screen);
+        display = new UI_DISPLAY(4);
+        events = new UI_EVENT_MANAGER(display);
+        events->Add(new UID_KEYBOARD);
+        windows = new UI_WINDOW_MANAGER(display, events);
+        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
+    }
+    void TearDown() override {
+        delete windows;
+        delete events;
+        delete display;
+        SetCurrentScreen(nullptr);
+        kitResourceStorage = nullptr;
+        delete storage;
+        AutoPairTest::TearDown();
+    }
+    static bool Greyed(UIW_WINDOW *w, uint16_t n) {
+        return w->Get(n)->woFlags & WOF_NON_SELECTABLE;
+    }
+    static bool Chosen(UIW_WINDOW *w, uint16_t n) { return w->Get(n)->woStatus & WOS_SELECTED; }
+    HeadlessScreen screen;
+    ZIL_STORAGE *storage = nullptr;
+    UI_DISPLAY *display = nullptr;
+    UI_EVENT_MANAGER *events = nullptr;
+    UI_WINDOW_MANAGER *windows = nullptr;
+};
+
+TEST_F(AutoPairDialog, OpensFromTheSettingsAndPairsOnOk) {
+    auto e = AddNumbered(4);
+    static int forgets;
+    forgets = 0;
+    contourCheckUi.forgetPickedPair = [] { ++forgets; };
+    autoAssignFlags = AUTO_PAIR_SELECTED_ONLY | AUTO_PAIR_EVEN_TAKES_PREVIOUS;
+    auto *dialog = new AUTO_AB;
+    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
+    EXPECT_EQ(forgets, 1);
+    EXPECT_TRUE(Greyed(dialog, AUTO_AB_SELECTED_ONLY)) << "the selection is empty";
+    EXPECT_TRUE(Chosen(dialog, AUTO_AB_EVEN_TAKES_PREVIOUS));
+    EXPECT_FALSE(Chosen(dialog, AUTO_AB_ODD_TAKES_NEXT));
+    EXPECT_FALSE(Greyed(dialog, AUTO_AB_EVEN_TAKES_PREVIOUS)) << "unpaired elements exist";
+    EXPECT_TRUE(Greyed(dialog, AUTO_AB_DISSOLVE)) << "no pairs yet";
+    EXPECT_TRUE(Greyed(dialog, AUTO_AB_EXCHANGE));
+
+    // The operator picks "odd takes next".
+    dialog->Get(AUTO_AB_EVEN_TAKES_PREVIOUS)->woStatus &= uint16_t(~WOS_SELECTED);
+    dialog->Get(AUTO_AB_ODD_TAKES_NEXT)->woStatus |= WOS_SELECTED;
+    events->Put(UI_EVENT(CMD_OK));
+    EXPECT_EQ(RunModal(nullptr, dialog), 1);
+    EXPECT_EQ(autoAssignFlags, 0) << "the greyed box counts as not checked";
+    EXPECT_TRUE(Paired(e[0], e[1]));
+    EXPECT_TRUE(Paired(e[2], e[3]));
+
+    // Now only pairs exist: the pairing choice is greyed, dissolve is proposed.
+    dialog = new AUTO_AB;
+    EXPECT_TRUE(Greyed(dialog, AUTO_AB_EVEN_TAKES_PREVIOUS));
+    EXPECT_FALSE(Greyed(dialog, AUTO_AB_DISSOLVE));
+    EXPECT_TRUE(Chosen(dialog, AUTO_AB_DISSOLVE));
+    events->Put(UI_EVENT(CMD_EXCHANGE_SIDES));
+    RunModal(nullptr, dialog);
+    EXPECT_TRUE(Paired(e[1], e[0]));
+    EXPECT_EQ(windows->Index(dialog), -1);
+
+    // With a selection the box is live; checked, dissolve only reaches the selected pair.
+    selection.Add(e[2]->parent);
+    autoAssignFlags = AUTO_PAIR_SELECTED_ONLY;
+    dialog = new AUTO_AB;
+    EXPECT_FALSE(Greyed(dialog, AUTO_AB_SELECTED_ONLY));
+    EXPECT_TRUE(Chosen(dialog, AUTO_AB_SELECTED_ONLY));
+    events->Put(UI_EVENT(CMD_DISSOLVE_PAIRS));
+    RunModal(nullptr, dialog);
+    EXPECT_TRUE(Paired(e[1], e[0]));
+    EXPECT_EQ(e[2]->partnerId, 0u);
+    EXPECT_EQ(e[3]->partnerId, 0u);
+
+    // Cancel changes nothing.
+    dialog = new AUTO_AB;
+    events->Put(UI_EVENT(CMD_CANCEL));
+    EXPECT_EQ(RunModal(nullptr, dialog), 0);
+    EXPECT_EQ(e[2]->partnerId, 0u);
+}
+
+} // namespace
