@@ -19,6 +19,7 @@
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
 #include "ui/close_button.h"
+#include "ui/file_dialog.h"
 #include "ui/machine_position_display.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
@@ -72,11 +73,14 @@ const ObjectTableEntry objectTable[] = {
     {ID_POSBOX, KitNew<POSBOX>, "POSBOX", 0},
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
     {ID_ICON, KitNew<UIW_ICON>, "UIW_ICON", 0},
+    {ID_DIRECTORY_LIST, KitNew<DIRECTORY_LIST>, "UIW_VT_LIST", 0},
     {-1, nullptr, nullptr, 0},
 };
 
 const UserFunctionEntry userFunctionTable[] = {
     {0, GroupCallback, nullptr, "groupcallback", 0},
+    {0, FilenameCallback, nullptr, "FilenameCallback", 0},
+    {0, nullptr, DirectoryCompare, "DirectoryCompare", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 

@@ -4,11 +4,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "platform/dos/critical_error.h"
+#include "platform/dos/directory.h"
 
 namespace {
 
@@ -25,11 +28,13 @@ uint8_t DriveOf(int handle) {
     return it == HandleDrives().end() ? kCurrentDrive : it->second;
 }
 
-// Drops a "X:" prefix: the file system here has no drives.
-const char *HostPath(const char *path) {
-    if (path[0] && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-        return path + 2;
-    return path;
+// The host path of a DOS path. Plain names and host paths stay as they are; a path with a
+// drive or a backslash goes through the drive table (directory.h).
+std::string HostPath(const char *path) {
+    bool dos = (path[0] && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) ||
+               std::strchr(path, '\\');
+    if (!dos) return path;
+    return DosHostPath(path); // empty for such a drive: the system call fails with ENOENT
 }
 
 int32_t faultBudget = -1;
@@ -78,7 +83,7 @@ uint8_t DosPathDrive(const char *path) {
 
 int DosOpen(const char *path, int mode) {
     int flags = mode == DOS_OPEN_WRITE ? O_WRONLY : mode == DOS_OPEN_READWRITE ? O_RDWR : O_RDONLY;
-    int fd = ::open(HostPath(path), flags | O_CLOEXEC);
+    int fd = ::open(HostPath(path).c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
         DosRecordErrno(errno, mode != DOS_OPEN_READ, DosPathDrive(path));
         return -1;
@@ -87,7 +92,7 @@ int DosOpen(const char *path, int mode) {
 }
 
 int DosCreate(const char *path) {
-    int fd = ::open(HostPath(path), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(HostPath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         DosRecordErrno(errno, true, DosPathDrive(path));
         return -1;
@@ -174,7 +179,7 @@ int DosCommit(int handle) {
 }
 
 int DosDelete(const char *path) {
-    if (::unlink(HostPath(path)) != 0) {
+    if (::unlink(HostPath(path).c_str()) != 0) {
         DosRecordErrno(errno, true, DosPathDrive(path));
         return -1;
     }
@@ -182,7 +187,7 @@ int DosDelete(const char *path) {
 }
 
 int DosRename(const char *from, const char *to) {
-    if (std::rename(HostPath(from), HostPath(to)) != 0) {
+    if (std::rename(HostPath(from).c_str(), HostPath(to).c_str()) != 0) {
         DosRecordErrno(errno, true, DosPathDrive(to));
         return -1;
     }

@@ -468,6 +468,7 @@ const std::pair<const char *, int> classes[] = {
     {"OUTPUT_LIST", 3527},
     {"ROTBUTTON", 3521},
     {"SBUTTON", 3529},
+    {"DIRECTORY_LIST", 3540},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "../../document/temp_dir.h"
 #include "platform/dos/critical_error.h"
+#include "platform/dos/directory.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST(DosFile, ErrnoToCriticalErrorCode) {
 
 TEST(DosFile, WriteFaultRecordsDriveAndCode) {
     TempDir dir;
+    DosSetDrive(4, DOS_DRIVE_FIXED, "/"); // E: is a second name of the host's tree
     int h = DosCreate(("e:" + dir.File("f.dat")).c_str());
     ASSERT_GE(h, 0);
     criticalErrorFlag = 0;
@@ -76,6 +78,7 @@ TEST(DosFile, WriteFaultRecordsDriveAndCode) {
     EXPECT_EQ(criticalErrorDrive, 4); // E:
     DosClose(h);
     criticalErrorFlag = 0;
+    DosResetDrives();
 }
 
 TEST(DosFile, PathDrive) {
