@@ -23,6 +23,7 @@
 #include "ui/machine_position_display.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
+#include "ui/ruler.h"
 #include "ui/status_fields.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
@@ -67,6 +68,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_PULL_DOWN_BAR, KitNew<UIW_PULL_DOWN_BAR>, "UIW_PULL_DOWN_BAR", 0},
     {ID_POS_INFO, KitNew<UIW_POS_INFO>, "UIW_POS_INFO", 0},
     {ID_CLOSE_BUTTON, KitNew<UIW_CLOSE_BUTTON>, "UIW_CLOSE_BUTTON", 0},
+    {ID_RULER, KitNew<UIW_RULER>, "UIW_RULER", 0},
     {ID_STB, KitNew<STB>, "UI_WINDOW_OBJECT", 0},
     {ID_MOUSESTB, KitNew<MOUSESTB>, "UI_WINDOW_OBJECT", 0},
     {ID_MEMSTB, KitNew<MEMSTB>, "UI_WINDOW_OBJECT", 0},
