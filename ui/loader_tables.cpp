@@ -22,6 +22,7 @@
 #include "ui/file_dialog.h"
 #include "ui/machine_position_display.h"
 #include "ui/position_info.h"
+#include "ui/program_controls.h"
 #include "ui/pull_down_bar.h"
 #include "ui/ruler.h"
 #include "ui/status_fields.h"
@@ -76,6 +77,12 @@ const ObjectTableEntry objectTable[] = {
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
     {ID_ICON, KitNew<UIW_ICON>, "UIW_ICON", 0},
     {ID_DIRECTORY_LIST, KitNew<DIRECTORY_LIST>, "UIW_VT_LIST", 0},
+    {ID_SHOW_RAMPE, NewDisplayControl<SHOW_RAMPE>, "UI_WINDOW_OBJECT", 0},
+    {ID_KENNLINIE, NewDisplayControl<KENNLINIE>, "UI_WINDOW_OBJECT", 0},
+    {ID_PREVIEW, NewDisplayControl<PREVIEW>, "UI_WINDOW_OBJECT", 0},
+    {ID_SHOW_BAR, NewDisplayControl<SHOW_BAR>, "UI_WINDOW_OBJECT", 0},
+    {ID_LED, KitNew<LED>, "UI_WINDOW_OBJECT", 0},
+    {ID_MAIN_TITLE, KitNew<MAIN_TITLE>, "UIW_TITLE", 0},
     {-1, nullptr, nullptr, 0},
 };
 
