@@ -1,6 +1,6 @@
-// Small stand-ins for what the program's later parts bring: the help system and the exit
-// callback. Each does the least that start-up, the main loop and shutdown rely on,
-// under the name the real one will have.
+// A small stand-in for what the program's later parts bring: the exit callback. It does the
+// least that start-up, the main loop and shutdown rely on, under the name the real one will
+// have.
 #pragma once
 
 #include "platform/kit/device.h"
@@ -11,15 +11,6 @@ class UI_DISPLAY;
 class UI_EVENT_MANAGER;
 class UI_WINDOW_MANAGER;
 class ZIL_STORAGE;
-
-// The help system: built with the resource storage and the window manager; shows nothing yet.
-class UI_HELP_SYSTEM {
-public:
-    UI_HELP_SYSTEM(ZIL_STORAGE *storage, UI_WINDOW_MANAGER *windowManager)
-        : storage(storage), windowManager(windowManager) {}
-    ZIL_STORAGE *storage;
-    UI_WINDOW_MANAGER *windowManager;
-};
 
 // Asked by the window manager when the program is to end; 1000 lets it end.
 EVENT_TYPE ExitCallback(UI_DISPLAY *display, UI_EVENT_MANAGER *eventManager,

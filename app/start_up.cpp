@@ -44,6 +44,7 @@
 #include "platform/screen/screen.h"
 #include "ui/error_fatal.h"
 #include "ui/error_win.h"
+#include "ui/help_system.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
 

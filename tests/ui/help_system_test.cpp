@@ -1,0 +1,400 @@
+// The help system on the headless screen: which topic a request shows, pages drawn with their
+// links and arrows, links and arrows followed with the mouse, the history, the help loop, and
+// the messages of a damaged page and of a save that fails.
+#include "ui/help_system.h"
+
+#include "platform/dos/file.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/keyboard.h"
+#include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/headless.h"
+#include "support/screen_snapshot.h"
+#include "ui/help_topics.h"
+#include "ui/loader_tables.h"
+#include "ui/message.h"
+#include "ui/mouse_device.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A topic table in place of the status line's.
+struct FakeTopics : HelpTopicSource {
+    std::map<int16_t, std::string> texts;
+    bool available = true;
+    bool full = false;
+    bool Available() override { return available; }
+    const char *Text(int16_t topic) override {
+        auto it = texts.find(topic);
+        return it == texts.end() ? nullptr : it->second.c_str();
+    }
+    bool SetText(int16_t topic, const char *text) override {
+        if (full) return false;
+        if (text)
+            texts[topic] = text;
+        else
+            texts.erase(topic);
+        return true;
+    }
+    void SetMark(int16_t topic, char mark) override {
+        auto it = texts.find(topic);
+        if (it != texts.end() && it->second.size() > 1) it->second[1] = mark;
+    }
+    std::vector<std::pair<int16_t, const char *>> Entries() override {
+        std::vector<std::pair<int16_t, const char *>> out;
+        for (auto &[id, text] : texts)
+            out.emplace_back(id, text.c_str());
+        return out;
+    }
+};
+
+// A window that records what reaches it.
+struct Recorder : UIW_WINDOW {
+    Recorder(int l, int t, int w, int h) : UIW_WINDOW(l, t, w, h, WOF_BORDER, 0) {}
+    EVENT_TYPE Event(const UI_EVENT &event) override {
+        if (MapEvent(event) == KIT_EVENT_RIGHT_DOWN) ++rightPresses;
+        return UIW_WINDOW::Event(event);
+    }
+    int rightPresses = 0;
+};
+
+// Adds a page of one text element to the open help file.
+void AddTextPage(int topic, const char *text, const char *title = "", bool arrows = false) {
+    HelpPageContent page;
+    std::strcpy(page.title, title);
+    page.prevArrow = page.nextArrow = arrows;
+    auto *e = new hlp_element(HELP_REC_TEXT);
+    e->left = 10, e->top = 10, e->right = 400, e->bottom = 60;
+    e->colour = 1;
+    std::strcpy(e->text, text);
+    page.elements.Add(e);
+    ASSERT_TRUE(HelpAppendPage(topic, HelpEncodePage(page)));
+}
+
+struct HelpSystemTest : ::testing::Test {
+    fs::path old, dir;
+    HeadlessScreen screen;
+    SnapshotOnFailure snapshot;
+    std::unique_ptr<UI_DISPLAY> display;
+    std::unique_ptr<UI_EVENT_MANAGER> events;
+    std::unique_ptr<UI_WINDOW_MANAGER> windows;
+    std::unique_ptr<ZIL_STORAGE> storage;
+    FakeTopics topics;
+    Recorder *main = nullptr;
+    ZIL_STORAGE *oldStorage = nullptr;
+
+    void SetUp() override {
+        old = fs::current_path();
+        dir = fs::temp_directory_path() /
+              ("help_system_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        SetCurrentScreen(&screen);
+        screen.exhausted = [] {};
+        InstallLoaderTables();
+        display = std::make_unique<UI_DISPLAY>(4);
+        events = std::make_unique<UI_EVENT_MANAGER>(display.get());
+        events->Add(new UID_KEYBOARD);
+        events->Add(new UID_MOUSE);
+        windows = std::make_unique<UI_WINDOW_MANAGER>(display.get(), events.get());
+        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+        ASSERT_TRUE(fs::exists(path)) << path;
+        storage = std::make_unique<ZIL_STORAGE>(path.c_str());
+        oldStorage = kitResourceStorage;
+        kitResourceStorage = storage.get();
+        messageSystem->Reset();
+        helpTopicSource = &topics;
+        helpEditMode = 0;
+        main = new Recorder(0, 0, 640, 480);
+        main->helpContext = 250;
+        windows->Add(main);
+    }
+    void TearDown() override {
+        delete kitHelpSystem;
+        kitHelpSystem = nullptr;
+        helpTopicSource = StatusLineTopics();
+        helpEditMode = 0;
+        DosInjectWriteFault(-1, 0);
+        windows.reset();
+        events.reset();
+        display.reset();
+        kitResourceStorage = oldStorage;
+        messageSystem->Reset();
+        SetCurrentScreen(nullptr);
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    UI_HELP_SYSTEM *Help() {
+        if (!kitHelpSystem) kitHelpSystem = new UI_HELP_SYSTEM(storage.get(), windows.get());
+        return kitHelpSystem;
+    }
+    HWINDOW *Page() { return kitHelpSystem->helpWindow->page; }
+    // Runs the help loop on the scripted steps (it ends when the script is used up).
+    void Show(uint16_t context, UI_WINDOW_OBJECT *object = nullptr) {
+        Help()->DisplayHelp(windows.get(), context, object);
+    }
+    void Click(int x, int y) {
+        screen.PushMouse(int16_t(x), int16_t(y), 0);
+        screen.PushMouse(int16_t(x), int16_t(y), 1);
+        screen.PushMouse(int16_t(x), int16_t(y), 0);
+    }
+};
+
+TEST_F(HelpSystemTest, TheTopicComesFromTheContextTheObjectOrTopic100) {
+    Help();
+    AddTextPage(250, "Seite 250", "Zweihundertfünfzig");
+    auto *child = new UIW_WINDOW(10, 10, 100, 50, 0, 0);
+    main->AddObject(child);
+    struct Case {
+        const char *name;
+        uint16_t context;
+        UI_WINDOW_OBJECT *object;
+        uint16_t mainContext;
+        int16_t shown;
+    };
+    const Case cases[] = {
+        {"context given", 77, child, 250, 77},
+        {"context of the parent", 0, child, 250, 250},
+        {"no context anywhere", 0, child, 0, 100},
+        {"no object", 0, nullptr, 250, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->helpContext = c.mainContext;
+        EXPECT_NE(Help()->DisplayHelp(windows.get(), c.context, c.object), 0);
+        EXPECT_EQ(currentHelpTopic, c.shown);
+        EXPECT_EQ(helpModalActive, 0);
+    }
+    // The page's title became the window's.
+    Help()->DisplayHelp(windows.get(), 250, child);
+    EXPECT_EQ(Help()->helpWindow->text, "Zweihundertfünfzig");
+}
+
+TEST_F(HelpSystemTest, WithoutTopicListOrUsableFileThereIsNoHelp) {
+    topics.available = false;
+    EXPECT_EQ(Help()->DisplayHelp(windows.get(), 5, main), 0);
+    EXPECT_LT(windows->Index(Help()->helpWindow), 0);
+    delete kitHelpSystem;
+    kitHelpSystem = nullptr;
+    topics.available = true;
+    // A file of exactly 40000 bytes is left alone and help is unavailable, with a message.
+    HelpCloseFile();
+    fs::resize_file("HELP_DE.DAT", 40000);
+    EXPECT_EQ(Help()->storage, nullptr);
+    EXPECT_EQ(Help()->DisplayHelp(windows.get(), 5, main), 0);
+    EXPECT_EQ(fs::file_size("HELP_DE.DAT"), 40000u);
+    EXPECT_EQ(messageSystem->Count(191), 1);
+}
+
+TEST_F(HelpSystemTest, ALinkIsDrawnUnderlinedInItsColourAndFontAndFollowed) {
+    Help();
+    AddTextPage(5, "Wort |zwei Worte|140|4|2| noch zwei");
+    AddTextPage(140, "Ziel");
+    Show(5);
+    hlp_element *e = Page()->FirstElement();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->hotSpots.Count(), 1);
+    auto *link = static_cast<Hyper *>(e->hotSpots.First());
+    EXPECT_EQ(link->topic, 140);
+    UI_REGION box = Page()->Box(*e);
+    // Inside the hot spot: colour 4 and nothing of the element's colour; the underline is a
+    // row of colour 4 right above the hot spot's bottom (grown by 2).
+    int colour4 = 0, colour1 = 0;
+    for (int y = box.top + link->top; y <= box.top + link->bottom; ++y)
+        for (int x = box.left + link->left; x <= box.left + link->right; ++x) {
+            colour4 += GfxGetPixel(x, y) == 4;
+            colour1 += GfxGetPixel(x, y) == 1;
+        }
+    EXPECT_GT(colour4, 0);
+    EXPECT_EQ(colour1, 0);
+    int underline = box.top + link->bottom - 2, run = 0;
+    for (int x = box.left + link->left + 2; x <= box.left + link->right - 2; ++x)
+        run += GfxGetPixel(x, underline) == 4;
+    EXPECT_EQ(run, link->right - link->left - 3);
+    // The words before and after the link are in the element's colour.
+    int before = 0, after = 0;
+    for (int y = box.top; y < box.top + 16; ++y) {
+        for (int x = box.left; x < box.left + link->left; ++x)
+            before += GfxGetPixel(x, y) == 1;
+        for (int x = box.left + link->right + 1; x < box.right; ++x)
+            after += GfxGetPixel(x, y) == 1;
+    }
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 0);
+    // A click on the link words shows topic 140.
+    Click(box.left + (link->left + link->right) / 2, box.top + (link->top + link->bottom) / 2);
+    Show(5);
+    EXPECT_EQ(currentHelpTopic, 140);
+}
+
+TEST_F(HelpSystemTest, LinksThatAreNoLinksOrLeadNowhere) {
+    Help();
+    struct Case {
+        const char *name;
+        const char *text;
+        bool colour4; // the link text drawn in colour 4
+        bool bars;    // the bars drawn as text
+    };
+    const Case cases[] = {
+        {"topic 0", "a |zwei Worte|0|4|2| b", true, false},
+        {"font 12", "a |zwei Worte|140|4|12| b", false, true},
+        {"negative colour", "a |zwei Worte|140|-4|2| b", false, true},
+        {"four bars", "a |zwei Worte|140|4 b", false, true},
+    };
+    int topic = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTextPage(++topic, c.text);
+        Show(uint16_t(topic));
+        hlp_element *e = Page()->FirstElement();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->hotSpots.Count(), 0);
+        UI_REGION box = Page()->Box(*e);
+        int colour4 = 0;
+        for (int y = box.top; y < box.top + 20; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                colour4 += GfxGetPixel(x, y) == 4;
+        EXPECT_EQ(colour4 > 0, c.colour4);
+        // Drawn as text, the line is as wide as the whole text in the element's font.
+        int right = box.left;
+        for (int y = box.top; y < box.top + 20; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                if (GfxGetPixel(x, y) == 1 || GfxGetPixel(x, y) == 4) right = std::max(right, x);
+        int plain = display->TextWidth(c.text, 1);
+        if (c.bars)
+            EXPECT_NEAR(right - box.left, plain, 10);
+        else
+            EXPECT_LT(right - box.left, plain - 20);
+    }
+}
+
+TEST_F(HelpSystemTest, ArrowsShowTheNeighbouringTopics) {
+    Help();
+    AddTextPage(10, "Mitte", "Zehn", true);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        Show(10);
+        ASSERT_EQ(currentHelpTopic, 10);
+        UI_REGION area = side ? Page()->nextArrowArea : Page()->prevArrowArea;
+        ASSERT_FALSE(area.Empty());
+        // The arrow's line runs under the area in colour 2.
+        EXPECT_EQ(GfxGetPixel((area.left + area.right) / 2, Page()->region.bottom - 8), 2);
+        Click((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+        Show(10);
+        EXPECT_EQ(currentHelpTopic, side ? 11 : 9);
+    }
+}
+
+TEST_F(HelpSystemTest, HistoryKeepsTheLast31AndGoesBack) {
+    UI_HELP_SYSTEM *help = Help();
+    for (int16_t t = 1; t <= 40; ++t)
+        help->helpWindow->Event(UI_EVENT(EV_HELP_SHOW, RAW_CODE(t)));
+    EXPECT_EQ(help->historyCount, 31);
+    EXPECT_EQ(help->history[0], 10);
+    // Back through the window's command: the event it puts is not recorded.
+    for (int i = 0; i < 30; ++i) {
+        help->helpWindow->Event(UI_EVENT(CMD_HELP_BACK));
+        UI_EVENT e;
+        ASSERT_EQ(events->Get(e, Q_NO_BLOCK | Q_NO_POLL), KIT_GET_OK);
+        ASSERT_EQ(e.type, EV_HELP_SHOW);
+        help->helpWindow->Event(e);
+    }
+    EXPECT_EQ(currentHelpTopic, 10);
+    EXPECT_EQ(help->historyCount, 1);
+    help->helpWindow->Event(UI_EVENT(CMD_HELP_BACK));
+    UI_EVENT e;
+    EXPECT_EQ(events->Get(e, Q_NO_BLOCK | Q_NO_POLL), KIT_GET_EMPTY);
+    // Back is greyed with fewer than two entries.
+    EXPECT_NE(help->helpWindow->Get(381)->woFlags & WOF_NON_SELECTABLE, 0);
+}
+
+TEST_F(HelpSystemTest, EditingControlsOnlyInHelpAuthoringMode) {
+    for (int16_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        helpEditMode = mode;
+        HELP_WINDOW window(storage.get());
+        EXPECT_TRUE(window.loadError.empty()) << window.loadError;
+        for (uint16_t n : {384, 342, 106, 254})
+            EXPECT_EQ(window.Get(n) != nullptr, mode == 1) << n;
+        EXPECT_EQ(window.topicField != nullptr, mode == 1);
+        EXPECT_EQ(window.positionField != nullptr, mode == 1);
+        EXPECT_EQ(window.statusHelpField != nullptr, mode == 1);
+        EXPECT_NE(window.page, nullptr);
+        EXPECT_EQ(window.Get(390), nullptr); // the page took the placeholder's place
+        EXPECT_NE(window.woStatus & WOS_SAVE_UNDER, 0);
+    }
+}
+
+TEST_F(HelpSystemTest, TheHelpLoopSendsARightClickElsewhereToThatWindow) {
+    Help();
+    AddTextPage(100, "Hundert");
+    UI_REGION helpArea = Help()->helpWindow->relative;
+    screen.PushMouse(5, 5, 0);
+    screen.PushMouse(5, 5, 2);
+    screen.PushMouse(5, 5, 0);
+    screen.PushKey(MESSAGE_KEY_ESC);
+    Show(0, main);
+    EXPECT_EQ(main->rightPresses, 1);
+    EXPECT_GT(helpArea.left, 5);
+    // Esc closed the help window; the main window is in front again.
+    EXPECT_EQ(windows->Front(), main);
+    EXPECT_EQ(helpModalActive, 0);
+}
+
+TEST_F(HelpSystemTest, ADamagedPageShowsAMessageAndWhatCouldBeRead) {
+    Help();
+    AddTextPage(30, "Lesbar");
+    // Cut the file inside a second page.
+    AddTextPage(31, "Abgeschnitten");
+    int32_t end = helpFileEnd;
+    HelpCloseFile();
+    fs::resize_file("HELP_DE.DAT", uintmax_t(end - 10));
+    ASSERT_EQ(HelpOpenFile("HELP_DE.DAT"), HELP_OPEN_OK);
+    Show(30);
+    EXPECT_EQ(messageSystem->Count(185), 0);
+    Show(31);
+    EXPECT_EQ(messageSystem->Count(185), 1);
+    EXPECT_EQ(currentHelpTopic, 31);
+}
+
+TEST_F(HelpSystemTest, AFailedPageSaveKeepsTheFileAndThePageModified) {
+    helpEditMode = 1;
+    Help();
+    AddTextPage(40, "Alt");
+    topics.texts[40] = "1Vierzig";
+    Show(40);
+    std::strcpy(Page()->FirstElement()->text, "Neu");
+    Page()->modified = 1;
+    uintmax_t size = fs::file_size("HELP_DE.DAT");
+    DosInjectWriteFault(100, ENOSPC);
+    EXPECT_FALSE(Page()->SavePage(40));
+    DosInjectWriteFault(-1, 0);
+    EXPECT_EQ(messageSystem->Count(186), 1);
+    EXPECT_EQ(Page()->modified, 1);
+    EXPECT_EQ(fs::file_size("HELP_DE.DAT"), size);
+    HelpPageContent page;
+    ASSERT_EQ(HelpReadPage(40, page), HELP_READ_OK);
+    EXPECT_STREQ(static_cast<hlp_element *>(page.elements.First())->text, "Alt");
+    // Saved now, the page is read back with the new text; a full topic table beeps.
+    topics.full = true;
+    EXPECT_TRUE(Page()->SavePage(40));
+    ASSERT_EQ(HelpReadPage(40, page), HELP_READ_OK);
+    EXPECT_STREQ(static_cast<hlp_element *>(page.elements.First())->text, "Neu");
+    ASSERT_FALSE(screen.beeps.empty());
+    EXPECT_EQ(screen.beeps.back(), std::make_pair(1000, 100));
+}
+
+} // namespace
