@@ -211,6 +211,8 @@ public:
                    bool exclusiveOr, const UI_REGION &clip);
     void DrawDimension(ZIL_SCREENID screen, float x1, float y, float x2, const char *text,
                        const UI_REGION &clip);
+    // Opens, replaces or closes the coordinate-entry window of the drawing tool drawMode.
+    void ShowToolPositionWindow();
 
     UI_DEVICE *inputDevice = nullptr;
     CutElement *hitElement = nullptr;
@@ -260,6 +262,8 @@ public:
     uint32_t lastBlink = 0;
 
 private:
+    // The whole-pixel shift from the plain position to a block face: 4 the A face, 6 the B face.
+    ViewPoint FaceShift(int face) const;
     // Poll, with the renumbering tool: the modeless element-info window follows the drawing.
     void FollowElementInfoWindow();
     // SetDocument: the layer bar shows the layers of the new drawing from the first one on.
@@ -270,3 +274,17 @@ private:
 
 // The one drawing window, while it exists.
 extern GWIN *drawingWindow;
+
+// The selection's text as GWIN::UpdateStatusText last formatted it.
+constexpr int kStatusTextSize = 160;
+extern char statusTextBuffer[kStatusTextSize];
+// The layer bar's two side switches: non-zero while the contours of that side are shown. The
+// layer bar control takes them over when it carries them itself.
+extern uint8_t showSideA;
+extern uint8_t showSideB;
+// Set while a renumbering run of the cut order is active; the undo and redo items stay off.
+extern int16_t renumberRunActive;
+// The open coordinate-entry window of a drawing tool, or null; made by name through
+// makeToolPositionWindow, which the coordinate-entry window's own code sets (null: none is made).
+extern UIW_WINDOW *toolPositionWindow;
+extern UI_WINDOW_OBJECT *(*makeToolPositionWindow)(const char *name);

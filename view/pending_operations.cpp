@@ -53,9 +53,3 @@ void GWIN::FollowElementInfoWindow() {}
 
 // The layer bar is not a window yet: it has no first layer to scroll back to.
 void GWIN::ShowLayersOfNewDrawing() {}
-
-// View services: status text and edit-menu state.
-void GWIN::UpdateStatusText(int16_t) {}
-void GWIN::UpdateMenuState() {}
-void GWIN::EnableSelectionItems(UIW_WINDOW *, int, bool, bool) {}
-void GWIN::DisableSelectionItems(UIW_WINDOW *) {}
