@@ -20,6 +20,8 @@
 #include "platform/kit/window.h"
 #include "ui/close_button.h"
 #include "ui/file_dialog.h"
+#include "ui/machine_jog_buttons.h"
+#include "ui/machine_jog_windows.h"
 #include "ui/machine_position_display.h"
 #include "ui/position_info.h"
 #include "ui/program_controls.h"
@@ -83,6 +85,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_SHOW_BAR, NewDisplayControl<SHOW_BAR>, "UI_WINDOW_OBJECT", 0},
     {ID_LED, KitNew<LED>, "UI_WINDOW_OBJECT", 0},
     {ID_MAIN_TITLE, KitNew<MAIN_TITLE>, "UIW_TITLE", 0},
+    {ID_ROTBUTTON, KitNew<ROTBUTTON>, "ROTBUTTON", 0},
     {-1, nullptr, nullptr, 0},
 };
 
@@ -90,6 +93,8 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, GroupCallback, nullptr, "groupcallback", 0},
     {0, FilenameCallback, nullptr, "FilenameCallback", 0},
     {0, nullptr, DirectoryCompare, "DirectoryCompare", 0},
+    {0, JogModeCallback, nullptr, "jogmodecallback", 0},
+    {0, JogSpeedCallback, nullptr, "jogspeedcallback", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 

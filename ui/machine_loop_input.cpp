@@ -1,8 +1,10 @@
 // The screen joined to the motion code's keyboard and mouse handlers for the machine's loops.
 #include "ui/machine_loop_input.h"
 
+#include "machine/hw.h"
 #include "platform/kit/time.h"
 #include "platform/pc/input_pump.h"
+#include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
 
 namespace {
@@ -15,8 +17,22 @@ constexpr uint8_t kAltDown = 0x38, kAltUp = 0xB8;
 
 // The bridge in force (they do not nest; an inner one leaves the outer one in charge).
 int bridges = 0;
-uint8_t shownShift = 0;   // the Ctrl and Alt state last handed to the vector
-uint8_t shownButtons = 0; // the mouse buttons last handed on
+uint8_t shownShift = 0;    // the Ctrl and Alt state last handed to the vector
+uint8_t shownButtons = 0;  // the mouse buttons last handed on
+uint64_t followedTick = 0; // the machine's tick the screen's virtual time last caught up with
+
+// While the machine moves on virtual ticks, a virtual screen clock goes along with it, so that
+// a scripted release or key arrives after the time it waits for, not never.
+void FollowMachineTime(Screen &screen) {
+    auto *virtualClock = dynamic_cast<VirtualClock *>(&screen.TheClock());
+    if (!virtualClock || !machineObject || !machineObject->Clock().IsVirtual()) return;
+    uint64_t now = machineObject->Clock().Now();
+    if (now <= followedTick) return;
+    uint64_t ms = (now - followedTick) * 1000 / kTicksPerSecond;
+    if (ms == 0) return;
+    virtualClock->Advance(int64_t(ms));
+    followedTick += ms * kTicksPerSecond / 1000;
+}
 
 void DeliverShift(uint8_t flags) {
     flags &= SHIFT_CTRL | SHIFT_ALT;
@@ -35,11 +51,15 @@ void DeliverButtons(uint8_t buttons) {
 
 } // namespace
 
-void MachineLoopIdle() {
+bool MachineLoopIdle() {
     Screen *screen = CurrentScreen();
-    if (!screen) return;
-    screen->Pump();
+    if (!screen) return false;
+    // A scripted run whose script is done can deliver nothing more: the loop is still waiting,
+    // which ends the run as any other wait at the end of the script does.
+    if (auto *headless = dynamic_cast<HeadlessScreen *>(screen); headless && headless->ScriptDone())
+        return screen->Wait(-1);
     screen->Wait(screen->TheClock().NowMs() + kIdleMs);
+    return true;
 }
 
 int32_t MachineLoopHundredths() {
@@ -58,8 +78,10 @@ bool MachineMouseButtonDown(uint8_t mouseButton) {
 MachineInputBridge::MachineInputBridge() {
     if (bridges++ > 0) return;
     Screen *screen = CurrentScreen();
-    shownShift = screen ? uint8_t(screen->ShiftFlags() & (SHIFT_CTRL | SHIFT_ALT)) : 0;
+    // Ctrl or Alt already held reach the handler with the first key or poll, as presses.
+    shownShift = 0;
     shownButtons = 0;
+    followedTick = machineObject ? machineObject->Clock().Now() : 0;
     if (screen) {
         int16_t x, y;
         screen->MouseState(x, y, shownButtons);
@@ -85,6 +107,7 @@ void MachineInputBridge::DeliverKey(const UI_EVENT &event) {
 void MachineInputBridge::Poll() {
     Screen *screen = CurrentScreen();
     if (!screen) return;
+    FollowMachineTime(*screen);
     screen->Pump();
     DeliverShift(screen->ShiftFlags());
     uint16_t code;

@@ -13,9 +13,10 @@
 
 #include "platform/kit/event.h"
 
-// Lets the screen deliver what is due and waits at most a few milliseconds (virtual time on the
-// headless screen), so that a loop polling without waiting neither spins nor stalls time.
-void MachineLoopIdle();
+// Called by a loop that found the kit's queue empty: waits at most a few milliseconds for input
+// (virtual time on the headless screen), so that the loop neither spins nor stalls time. False
+// when no input can ever come (a scripted run at the end of its script): the loop must end.
+bool MachineLoopIdle();
 
 // The current hundredths of a second of the kit's clock.
 int32_t MachineLoopHundredths();

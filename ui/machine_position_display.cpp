@@ -14,6 +14,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
+#include "ui/machine_jog_windows.h"
 #include "ui/machine_loop_input.h"
 #include "ui/run_modal.h"
 
@@ -56,6 +57,7 @@ int32_t idleStamp = 0; // hundredths of a second
 void MachineBroadcast() {
     if (posBox) posBox->Update();
     if (positionMarkerUpdate) positionMarkerUpdate();
+    if (handWindow) handWindow->Event(UI_EVENT(EV_REFRESH));
 }
 
 float StepsToLength(int32_t steps, float stepsPerMm) {
@@ -311,7 +313,7 @@ void POSBOX::TrimHeat(bool raise) {
             hw->heatValue = value;
             hw->HeatOn(value, 0);
         }
-        MachineLoopIdle();
+        if (!MachineLoopIdle()) return;
     }
 }
 

@@ -11,14 +11,12 @@
 
 #include <cstdint>
 
+#include "document/element_list.h" // EV_REFRESH, sent to the jog window by the broadcast
 #include "platform/kit/device.h"
 #include "ui/position_info.h"
 
 constexpr int16_t ID_POSBOX = 3512;
 constexpr DEVICE_TYPE kPosBoxDeviceType = 59;
-
-// The program's refresh event, sent to the jog window after a change of the position.
-constexpr EVENT_TYPE EV_REFRESH = 20011;
 
 // Numbers of the two lamps in the display's resource.
 constexpr uint16_t kLampOutputA = 550;
