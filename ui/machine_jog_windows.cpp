@@ -19,9 +19,9 @@
 #include "ui/machine_loop_input.h"
 #include "ui/machine_position_display.h"
 #include "ui/run_modal.h"
+#include "view/drawing_window.h"
 
 HANDBETRIEB *handWindow = nullptr;
-void (*drawingWindowRedisplay)() = nullptr;
 
 namespace {
 
@@ -425,7 +425,7 @@ EVENT_TYPE NULL_HANDBETRIEB::Event(const UI_EVENT &event) {
             changed = changed || value != *zero[i];
             *zero[i] = value;
         }
-        if (changed && drawingWindowRedisplay) drawingWindowRedisplay();
+        if (changed && drawingWindow) drawingWindow->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
         if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
         return event.type;
     }

@@ -143,9 +143,6 @@ public:
 
 // The jog window of the main window: null until it is first opened.
 extern HANDBETRIEB *handWindow;
-// Repaints the drawing window (its redisplay event) after the zero point changed; set by the
-// drawing view while it exists.
-extern void (*drawingWindowRedisplay)();
 
 // Opens the jog window (built on first use with the machine's positions), shows it and starts
 // its jog loop. The main window's command 10506 runs it.

@@ -17,11 +17,11 @@
 #include "ui/machine_jog_windows.h"
 #include "ui/machine_loop_input.h"
 #include "ui/run_modal.h"
+#include "view/drawing_window.h"
 
 POSBOX *posBox = nullptr;
 int16_t overrideOverlayShown = 0;
 UI_WINDOW_OBJECT *(*speedDialogFactory)() = nullptr;
-void (*positionMarkerUpdate)() = nullptr;
 
 namespace {
 
@@ -56,7 +56,7 @@ int32_t idleStamp = 0; // hundredths of a second
 
 void MachineBroadcast() {
     if (posBox) posBox->Update();
-    if (positionMarkerUpdate) positionMarkerUpdate();
+    if (drawingWindow) drawingWindow->UpdatePositionMarkers();
     if (handWindow) handWindow->Event(UI_EVENT(EV_REFRESH));
 }
 

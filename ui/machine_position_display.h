@@ -95,9 +95,5 @@ extern int16_t overrideOverlayShown;
 // dialogs do not provide it (the click then does nothing).
 extern UI_WINDOW_OBJECT *(*speedDialogFactory)();
 
-// The drawing window's update of its wire marks, called by the broadcast; null while there is
-// no drawing window.
-extern void (*positionMarkerUpdate)();
-
 // Makes BroadcastPositionChange reach the display, the wire marks and the jog window.
 void InstallMachineBroadcast();
