@@ -16,6 +16,7 @@
 #include "platform/kit/window_manager.h"
 #include "ui/machine_jog_windows.h"
 #include "ui/machine_loop_input.h"
+#include "ui/program_controls.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
 
@@ -99,7 +100,7 @@ POSBOX::POSBOX(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *objec
     lampA = Get(kLampOutputA);
     lampB = Get(kLampOutputB);
     for (UI_WINDOW_OBJECT *l : {lampA, lampB})
-        if (auto *lamp = dynamic_cast<LampControl *>(l)) lamp->lampStyle |= 0x0001;
+        if (auto *lamp = dynamic_cast<LED *>(l)) lamp->userFlags |= LED::LED_ROUND;
     InstallMachineBroadcast();
     Update();
 }
@@ -210,18 +211,18 @@ void POSBOX::Update() {
         shownHeat = hw->heatValueOn;
     }
     // The lamps of the controller's outputs.
-    auto *a = dynamic_cast<LampControl *>(lampA);
-    auto *b = dynamic_cast<LampControl *>(lampB);
+    auto *a = dynamic_cast<LED *>(lampA);
+    auto *b = dynamic_cast<LED *>(lampB);
     if (sharedData.controllerRevision[0] >= 20 && a && b) {
         uint16_t flags = sharedData.controllerLampFlags.load();
         if (flags & LAMP_A_CHANGED) {
             sharedData.controllerLampFlags.fetch_and(uint16_t(~LAMP_A_CHANGED));
-            a->lampColour = (flags & LAMP_OUTPUT_A) ? 10 : 12;
+            a->colour = (flags & LAMP_OUTPUT_A) ? 10 : 12;
             lampA->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
         }
         if (flags & LAMP_B_CHANGED) {
             sharedData.controllerLampFlags.fetch_and(uint16_t(~LAMP_B_CHANGED));
-            b->lampColour = (flags & LAMP_OUTPUT_B) ? 8 : 12;
+            b->colour = (flags & LAMP_OUTPUT_B) ? 8 : 12;
             lampB->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
         }
     }

@@ -22,15 +22,6 @@ constexpr DEVICE_TYPE kPosBoxDeviceType = 59;
 constexpr uint16_t kLampOutputA = 550;
 constexpr uint16_t kLampOutputB = 551;
 
-// What the display needs of a lamp control: a colour number and a style word (bit 0: a filled
-// circle). It repaints itself on the kit redisplay event. The lamp class implements it.
-class LampControl {
-public:
-    virtual ~LampControl() = default;
-    uint16_t lampColour = 8;
-    uint16_t lampStyle = 0;
-};
-
 class POSBOX : public UI_DEVICE, public UIW_POS_INFO {
 public:
     POSBOX(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,

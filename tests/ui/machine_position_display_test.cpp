@@ -10,6 +10,7 @@
 #include "platform/kit/control.h"
 #include "platform/kit/window.h"
 #include "tests/ui/machine_ui_fixture.h"
+#include "ui/program_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,26 @@ TEST_F(PositionDisplay, IdleModeCommandsGoOutOnTheFirstPollAfterTheDelay) {
     screen.clock.Advance(4010);
     box->Poll();
     EXPECT_EQ(sim.Controller(1).commands, "8B8B");
+}
+
+TEST_F(PositionDisplay, LampsShowTheControllerOutputsWhenTheyChanged) {
+    StartMachine();
+    Open();
+    auto *a = dynamic_cast<LED *>(box->lampA);
+    auto *b = dynamic_cast<LED *>(box->lampB);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->userFlags & LED::LED_ROUND, 0);
+    sharedData.controllerLampFlags.store(LAMP_A_CHANGED | LAMP_OUTPUT_A | LAMP_B_CHANGED);
+    box->Update();
+    EXPECT_EQ(a->colour, 10);
+    EXPECT_EQ(b->colour, 12);
+    EXPECT_EQ(sharedData.controllerLampFlags.load(), LAMP_OUTPUT_A);
+    // Old controllers have no outputs: the lamps stay as they are.
+    sharedData.controllerRevision[0] = 19;
+    sharedData.controllerLampFlags.store(LAMP_A_CHANGED);
+    box->Update();
+    EXPECT_EQ(a->colour, 10);
+    EXPECT_EQ(sharedData.controllerLampFlags.load(), LAMP_A_CHANGED);
 }
 
 TEST_F(PositionDisplay, StatusMarksFollowHeatAndSensorButNotInSimulation) {
