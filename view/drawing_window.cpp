@@ -24,6 +24,7 @@
 #include "platform/kit/scroll_bar.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/time.h"
+#include "ui/ruler.h"
 #include "view/view_flags.h"
 
 GWIN *drawingWindow = nullptr;
@@ -103,12 +104,19 @@ GWIN::GWIN(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *objectFil
     }
     inputDevice = this;
     if (UI_EVENT_MANAGER *manager = KitEventManager()) manager->Add(this);
-    horizontalRuler = Get(kHorizontalRulerNumber);
-    verticalRuler = Get(kVerticalRulerNumber);
+    horizontalRuler = dynamic_cast<UIW_RULER *>(Get(NUMID_HZ_RULER));
+    verticalRuler = dynamic_cast<UIW_RULER *>(Get(NUMID_VT_RULER));
+    // The horizontal ruler copies its tick parameters to the vertical one whenever the zoom
+    // changes, so both count in the same steps.
+    if (horizontalRuler) horizontalRuler->partner = verticalRuler;
     for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next())
         if (dynamic_cast<UIW_SCROLL_BAR *>(o)) o->userFlags |= kScrollBarTracking;
     for (UI_ELEMENT *e = support.First(); e; e = e->Next())
         if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(e)) bar->userFlags |= kScrollBarTracking;
+    // Both rulers are polled from now on, so that their marks follow the pointer.
+    if (UI_EVENT_MANAGER *manager = KitEventManager())
+        for (UIW_RULER *ruler : {horizontalRuler, verticalRuler})
+            if (ruler) manager->Event(UI_EVENT(EV_DEVICE_ON), ruler->type);
     objectList = &elementList;
     LoadResourceBitmap("p_ref", &refMarkerImage);
     LoadResourceBitmap("p_null", &zeroMarkerImage);
@@ -189,10 +197,11 @@ void GWIN::SetDocument(ElementListe *list, CutObject *newObject) {
         if (restoreView) {
             // Each ruler snaps the value to whole pixels and writes it back.
             if (horizontalRuler) {
-                horizontalRuler->Information(RULER_SET_ZOOM, &viewScale);
-                horizontalRuler->Information(RULER_SET_ORIGIN, &viewOffsetX);
+                horizontalRuler->Information(UIW_RULER::RULER_SET_ZOOM, &viewScale);
+                horizontalRuler->Information(UIW_RULER::RULER_SET_ORIGIN, &viewOffsetX);
             }
-            if (verticalRuler) verticalRuler->Information(RULER_SET_ORIGIN, &viewOffsetY);
+            if (verticalRuler)
+                verticalRuler->Information(UIW_RULER::RULER_SET_ORIGIN, &viewOffsetY);
         } else {
             FitView(0);
         }

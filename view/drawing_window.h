@@ -26,6 +26,7 @@ class ElementListe;
 class j8ifstream;
 class j8ofstream;
 class UIW_POP_UP_MENU;
+class UIW_RULER;
 
 // Device type of the drawing window.
 constexpr DEVICE_TYPE E_DRAWING_WINDOW = 60;
@@ -63,14 +64,6 @@ constexpr EVENT_TYPE GWIN_REDRAW_REGION = 1;
 // already changed, repaint the whole window. Every operation that changes the view itself ends
 // by sending it to GWIN::Event.
 constexpr EVENT_TYPE CMD_ZOOM_BACK = 12209;
-
-// Ruler requests (the data is a float the ruler may write back).
-constexpr int16_t RULER_SET_ZOOM = -323;
-constexpr int16_t RULER_SET_ORIGIN = -324;
-
-// Child numbers of the two rulers in the drawing window's resource description.
-constexpr uint16_t kHorizontalRulerNumber = uint16_t(-13);
-constexpr uint16_t kVerticalRulerNumber = uint16_t(-14);
 
 // basicOptions bits the drawing window reads and writes.
 enum : uint16_t {
@@ -231,9 +224,9 @@ public:
     CutElement *editElement = nullptr; // changed by a modal tool; the hit tests skip it
     ViewPoint toolMarkPoint{-1, -1};   // screen pixels; (-1, -1) = none
     UI_WINDOW_OBJECT *toolPositionFields[6] = {};
-    // The rulers' window-object parts (children -13 and -14); null when there is none.
-    UI_WINDOW_OBJECT *horizontalRuler = nullptr;
-    UI_WINDOW_OBJECT *verticalRuler = nullptr;
+    // The child rulers -13 and -14; null when the window has none.
+    UIW_RULER *horizontalRuler = nullptr;
+    UIW_RULER *verticalRuler = nullptr;
     ElementListe *objectList = nullptr;
     // mm: [0], [1] the A tower plane; [2], [3] the B tower plane; [4], [5] the A face of the
     // block; [6], [7] its B face.

@@ -54,11 +54,15 @@ TEST_F(ViewFixture, ConstructionSetsTheDefaultsAndAttachesTheDevice) {
     for (const Box &b : window->gripBox)
         EXPECT_TRUE(IsEmptyBox(b));
     EXPECT_EQ(window->toolMarkPoint, (ViewPoint{-1, -1}));
-    // The children at -13 and -14 are the rulers.
-    EXPECT_EQ(window->horizontalRuler, window->Get(kHorizontalRulerNumber));
-    EXPECT_EQ(window->verticalRuler, window->Get(kVerticalRulerNumber));
-    EXPECT_NE(window->horizontalRuler, nullptr);
-    EXPECT_NE(window->verticalRuler, nullptr);
+    // The children at -13 and -14 are the rulers, partners and both polled.
+    ASSERT_NE(window->horizontalRuler, nullptr);
+    ASSERT_NE(window->verticalRuler, nullptr);
+    EXPECT_EQ(window->horizontalRuler, window->Get(NUMID_HZ_RULER));
+    EXPECT_EQ(window->verticalRuler, window->Get(NUMID_VT_RULER));
+    EXPECT_TRUE(window->horizontalRuler->Horizontal());
+    EXPECT_EQ(window->horizontalRuler->partner, window->verticalRuler);
+    EXPECT_EQ(window->horizontalRuler->UI_DEVICE::state, EV_DEVICE_ON);
+    EXPECT_EQ(window->verticalRuler->UI_DEVICE::state, EV_DEVICE_ON);
 }
 
 TEST_F(ViewFixture, ImagesLoadByNameAndMissingOrDamagedOnesStayNull) {
@@ -270,56 +274,31 @@ TEST_F(SetDocumentTest, ANewObjectIsRecordedAsOneStepAndSelected) {
     pickedElementA = nullptr;
 }
 
-// A ruler that snaps values to quarters, as the real rulers snap to whole pixels, and records
-// what it was asked.
-class SnappingRuler : public UIW_WINDOW {
-public:
-    using UIW_WINDOW::UIW_WINDOW;
-    void *Information(int16_t request, void *data, int16_t objectID) override {
-        if (request == RULER_SET_ZOOM || request == RULER_SET_ORIGIN) {
-            float *v = static_cast<float *>(data);
-            asked.push_back({request, *v});
-            *v = float(int(*v * 4)) / 4;
-            return data;
-        }
-        return UIW_WINDOW::Information(request, data, objectID);
-    }
-    std::vector<std::pair<int16_t, float>> asked;
-};
-
-TEST_F(SetDocumentTest, ALoadedViewIsGivenToTheRulersOnlyWhenItIsToBeKept) {
-    auto *hz = new SnappingRuler(0, 0, 10, 10);
-    auto *vt = new SnappingRuler(0, 0, 10, 10);
-    window->horizontalRuler = hz;
-    window->verticalRuler = vt;
+TEST_F(SetDocumentTest, ALoadedViewIsKeptThroughTheRulersOnlyWhenAsked) {
     window->screenID = 1; // on the screen
     for (int keep = 0; keep <= 1; ++keep) {
-        hz->asked.clear();
-        vt->asked.clear();
-        window->viewScale = 2.0f;
-        window->viewOffsetX = -10.1f;
+        window->horizontalRuler->scale = 1.0f;
+        window->viewScale = 3.7f;
+        window->viewOffsetX = -10.3f;
         window->viewOffsetY = 50.3f;
         window->restoreView = int16_t(keep);
         window->SetDocument(&elementList, nullptr);
         EXPECT_EQ(window->restoreView, 0) << keep;
         if (!keep) {
-            EXPECT_TRUE(hz->asked.empty());
-            EXPECT_TRUE(vt->asked.empty());
+            // Fitted instead: the rulers were not asked.
+            EXPECT_EQ(window->horizontalRuler->scale, 1.0f);
             continue;
         }
-        ASSERT_EQ(hz->asked.size(), 2u);
-        EXPECT_EQ(hz->asked[0], (std::pair<int16_t, float>{RULER_SET_ZOOM, 2.0f}));
-        EXPECT_EQ(hz->asked[1], (std::pair<int16_t, float>{RULER_SET_ORIGIN, -10.1f}));
-        ASSERT_EQ(vt->asked.size(), 1u);
-        EXPECT_EQ(vt->asked[0], (std::pair<int16_t, float>{RULER_SET_ORIGIN, 50.3f}));
-        // The view takes what the rulers wrote back.
-        EXPECT_EQ(window->viewScale, 2.0f);
-        EXPECT_EQ(window->viewOffsetX, -10.0f);
-        EXPECT_EQ(window->viewOffsetY, 50.25f);
+        // The rulers' nice scale and whole-pixel origins come back into the view: 3.7 pixels
+        // per mm give 3.6; -10.3 mm are -37.08 pixels, cut to -37.
+        EXPECT_FLOAT_EQ(window->viewScale, 3.6f);
+        EXPECT_FLOAT_EQ(window->viewOffsetX, -37 / 3.6f);
+        EXPECT_FLOAT_EQ(window->viewOffsetY, 181 / 3.6f);
+        EXPECT_FLOAT_EQ(window->horizontalRuler->origin, window->viewOffsetX);
+        EXPECT_FLOAT_EQ(window->verticalRuler->origin, window->viewOffsetY);
+        EXPECT_FLOAT_EQ(window->verticalRuler->scale, 3.6f); // the partner follows the zoom
     }
     window->screenID = ID_NONE;
-    delete hz;
-    delete vt;
 }
 
 TEST_F(ViewFixture, KerfAttributesFollowTheDialogsResults) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
@@ -17,6 +18,7 @@
 #include "platform/kit/window.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
+#include "ui/ruler.h"
 #include "view/drawing_window.h"
 
 namespace view_test {
@@ -24,6 +26,7 @@ namespace view_test {
 inline const ObjectTableEntry kObjects[] = {
     {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
+    {ID_RULER, KitNew<UIW_RULER>, "UIW_RULER", 0},
     {-1, nullptr, nullptr, 0},
 };
 
@@ -87,8 +90,12 @@ protected:
     void BuildStorage() {
         ZIL_STORAGE_WRITER writer;
         ZIL_STORED_OBJECT w = Stored(ID_DRAWING_WINDOW, 0, "DRAWING", {0, 0, 639, 479});
-        w.children.push_back(Stored(ID_WINDOW, kHorizontalRulerNumber, "HZ", {0, 0, 600, 16}));
-        w.children.push_back(Stored(ID_WINDOW, kVerticalRulerNumber, "VT", {0, 17, 16, 400}));
+        ZIL_STORED_OBJECT hz = Stored(ID_RULER, 0, "HZ", {0, 0, 600, 16});
+        hz.classFlags = RULER_HORIZONTAL;
+        ZIL_STORED_OBJECT vt = Stored(ID_RULER, 0, "VT", {0, 17, 16, 400});
+        vt.classFlags = RULER_VERTICAL;
+        w.children.push_back(hz);
+        w.children.push_back(vt);
         ZIL_STORE_BUFFER buffer;
         w.Store(buffer);
         std::string error;
