@@ -29,6 +29,7 @@
 #include "ui/ruler.h"
 #include "ui/status_fields.h"
 #include "ui/status_line.h"
+#include "ui/unit_fields.h"
 #include "view/drawing_window.h"
 
 namespace {
@@ -72,6 +73,9 @@ const ObjectTableEntry objectTable[] = {
     {ID_POS_INFO, KitNew<UIW_POS_INFO>, "UIW_POS_INFO", 0},
     {ID_CLOSE_BUTTON, KitNew<UIW_CLOSE_BUTTON>, "UIW_CLOSE_BUTTON", 0},
     {ID_RULER, KitNew<UIW_RULER>, "UIW_RULER", 0},
+    {ID_SPIN_UNIT, KitNew<UIW_SPIN_UNIT>, "UIW_SPIN_UNIT", 0},
+    {ID_LENGTH_FIELD, NewUnitReal, "UIW_REAL", 0},
+    {ID_SPEED_FIELD, NewSpeedInteger, "UIW_INTEGER", 0},
     {ID_STB, KitNew<STB>, "UI_WINDOW_OBJECT", 0},
     {ID_MOUSESTB, KitNew<MOUSESTB>, "UI_WINDOW_OBJECT", 0},
     {ID_MEMSTB, KitNew<MEMSTB>, "UI_WINDOW_OBJECT", 0},
