@@ -17,6 +17,7 @@
 #include "document/j8stream.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "machine/jog.h"
 #include "machine/run_block.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -24,6 +25,7 @@
 #include "platform/kit/scroll_bar.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/time.h"
+#include "ui/grid_dialog.h"
 #include "ui/ruler.h"
 #include "view/view_flags.h"
 
@@ -51,6 +53,26 @@ UI_EVENT_MANAGER *KitEventManager() {
 
 void SetEmpty(Box &b) {
     BoxSetEmpty(b);
+}
+
+// The grid dialog's view refresh goes to the drawing window's event handler.
+EVENT_TYPE DrawingWindowEvent(const UI_EVENT &event) {
+    return drawingWindow ? drawingWindow->Event(event) : S_UNKNOWN;
+}
+
+// The mapping the wire marks of the machine's moves draw with.
+bool DrawingWindowMarkerView(MarkerView &view) {
+    if (!drawingWindow) return false;
+    const GWIN &w = *drawingWindow;
+    view.scale = w.viewScale;
+    view.offsetX = w.viewOffsetX;
+    view.offsetY = w.viewOffsetY;
+    view.left = w.drawArea.left;
+    view.top = w.drawArea.top;
+    view.right = w.drawArea.right;
+    view.bottom = w.drawArea.bottom;
+    view.viewFlags = viewFlags;
+    return true;
 }
 
 } // namespace
@@ -118,6 +140,8 @@ GWIN::GWIN(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *objectFil
         for (UIW_RULER *ruler : {horizontalRuler, verticalRuler})
             if (ruler) manager->Event(UI_EVENT(EV_DEVICE_ON), ruler->type);
     objectList = &elementList;
+    drawingWindowEvent = DrawingWindowEvent;
+    markerViewSource = DrawingWindowMarkerView;
     LoadResourceBitmap("p_ref", &refMarkerImage);
     LoadResourceBitmap("p_null", &zeroMarkerImage);
 }
@@ -136,7 +160,11 @@ GWIN::~GWIN() {
         delete[] image;
         image = nullptr;
     }
-    if (drawingWindow == this) drawingWindow = nullptr;
+    if (drawingWindow == this) {
+        drawingWindow = nullptr;
+        if (drawingWindowEvent == DrawingWindowEvent) drawingWindowEvent = nullptr;
+        if (markerViewSource == DrawingWindowMarkerView) markerViewSource = nullptr;
+    }
 }
 
 UI_WINDOW_OBJECT *GWIN::New(const char *, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,

@@ -5,15 +5,19 @@
 #include "app/config_file.h"
 #include "app/globals.h"
 #include "document/cut_element.h"
+#include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/j8stream.h"
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "machine/jog.h"
 #include "machine/run_block.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/time.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/clock.h"
+#include "ui/grid_dialog.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"
 
@@ -63,6 +67,33 @@ TEST_F(ViewFixture, ConstructionSetsTheDefaultsAndAttachesTheDevice) {
     EXPECT_EQ(window->horizontalRuler->partner, window->verticalRuler);
     EXPECT_EQ(window->horizontalRuler->UI_DEVICE::state, EV_DEVICE_ON);
     EXPECT_EQ(window->verticalRuler->UI_DEVICE::state, EV_DEVICE_ON);
+}
+
+TEST_F(ViewFixture, TheMachineAndTheGridDialogReachTheWindowWhileItExists) {
+    ASSERT_NE(markerViewSource, nullptr);
+    ASSERT_NE(drawingWindowEvent, nullptr);
+    window->viewScale = 2.5f;
+    window->viewOffsetX = -3;
+    window->viewOffsetY = 4;
+    const uint16_t saved = viewFlags;
+    viewFlags = VIEW_MACHINE;
+    MarkerView v{};
+    ASSERT_TRUE(markerViewSource(v));
+    EXPECT_EQ(v.scale, 2.5f);
+    EXPECT_EQ(v.offsetX, -3.0f);
+    EXPECT_EQ(v.offsetY, 4.0f);
+    EXPECT_EQ(v.left, 100);
+    EXPECT_EQ(v.top, 50);
+    EXPECT_EQ(v.right, 499);
+    EXPECT_EQ(v.bottom, 349);
+    EXPECT_EQ(v.viewFlags, VIEW_MACHINE);
+    viewFlags = saved;
+    EXPECT_EQ(drawingWindowEvent(UI_EVENT(EV_DEVICE_OFF)), EV_DEVICE_OFF);
+    EXPECT_EQ(window->state, EV_DEVICE_OFF);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(markerViewSource, nullptr);
+    EXPECT_EQ(drawingWindowEvent, nullptr);
 }
 
 TEST_F(ViewFixture, ImagesLoadByNameAndMissingOrDamagedOnesStayNull) {
@@ -352,4 +383,34 @@ TEST_F(ViewFixture, KerfAttributesFollowTheDialogsResults) {
     }
     basicOptions = savedOptions;
     window->SetElementAttributes(nullptr, 1, 0x20, 1, 1, 1); // a null element is left alone
+}
+
+TEST_F(SetDocumentTest, ASavedViewComesBackWhenTheOptionAsksForIt) {
+    const std::string name = dir.File("view.tkx");
+    window->screenID = 1; // on the screen
+    window->viewScale = 2.0f;
+    window->viewOffsetX = -10.0f;
+    window->viewOffsetY = 50.0f;
+    ASSERT_EQ(SaveDrawingFile(name.c_str()), 1);
+    const uint16_t saved = basicOptions;
+    for (uint16_t options : {uint16_t(0x4000), uint16_t(0)}) {
+        basicOptions = options;
+        window->viewScale = 1.0f;
+        window->viewOffsetX = window->viewOffsetY = 0;
+        j8ifstream in(name.c_str());
+        ASSERT_EQ(ReadDrawingChunks(in), 1);
+        EXPECT_EQ(window->restoreView, options ? 1 : 0);
+        window->SetDocument(&elementList, nullptr);
+        // With the option the stored view stands (the rulers keep 2.0 and whole pixels);
+        // without it the fit decides, and the rulers are not asked.
+        EXPECT_EQ(window->horizontalRuler->scale, options ? 2.0f : 1.0f) << options;
+        if (options) {
+            EXPECT_EQ(window->viewScale, 2.0f);
+            EXPECT_EQ(window->viewOffsetX, -10.0f);
+            EXPECT_EQ(window->viewOffsetY, 50.0f);
+        }
+        window->horizontalRuler->scale = 1.0f;
+    }
+    basicOptions = saved;
+    window->screenID = ID_NONE;
 }
