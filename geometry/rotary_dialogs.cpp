@@ -1,0 +1,151 @@
+// The repetitions and angle distribution dialogs of rotary-table cuts.
+#include "geometry/rotary_dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/layer.h"
+#include "platform/kit/control.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/window_manager.h"
+#include "ui/loader_tables.h"
+#include "ui/run_modal.h"
+
+AngleDistributionInput angleDistributionInput;
+
+namespace {
+
+int16_t GetShort(UIW_WINDOW *w, uint16_t number, int16_t fallback) {
+    int16_t v = fallback;
+    if (UI_WINDOW_OBJECT *f = w->Get(number)) f->Information(I_GET_VALUE, &v);
+    return v;
+}
+
+void SetShort(UIW_WINDOW *w, uint16_t number, int16_t v) {
+    if (UI_WINDOW_OBJECT *f = w->Get(number)) f->Information(I_SET_VALUE, &v);
+}
+
+float GetFloat(UIW_WINDOW *w, uint16_t number, float fallback) {
+    float v = fallback;
+    if (UI_WINDOW_OBJECT *f = w->Get(number)) f->Information(I_GET_VALUE, &v);
+    return std::isfinite(v) ? v : fallback;
+}
+
+void SetFloat(UIW_WINDOW *w, uint16_t number, float v) {
+    if (UI_WINDOW_OBJECT *f = w->Get(number)) f->Information(I_SET_VALUE, &v);
+}
+
+void PutClose() {
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+}
+
+} // namespace
+
+int16_t RepetitionAngleStep(int16_t count) {
+    return count > 0 ? int16_t(360 / count) : 0;
+}
+
+int DistributeStartAngles(int first, int last, float startAngle, float endAngle, bool setPathAngle,
+                          float pathAngle) {
+    // Layer numbers are one byte; the range is bounded by them.
+    first = std::max(first, 1);
+    last = std::min(last, 255);
+    int n = 0;
+    for (int number = first; number <= last; ++number)
+        n += layerList.Find(uint8_t(number)) != nullptr;
+    if (n < 2) return n;
+    float step = (endAngle - startAngle) / float(n - 1);
+    float angle = startAngle;
+    for (int number = first; number <= last; ++number) {
+        EbenenCfg *layer = layerList.Find(uint8_t(number));
+        if (!layer) continue;
+        layer->startAngle = angle;
+        angle += step;
+        if (setPathAngle) layer->pathAngle = pathAngle;
+    }
+    return n;
+}
+
+WIEDERHOLUNGEN::WIEDERHOLUNGEN()
+    : UIW_WINDOW("WIEDERHOLUNGEN", nullptr, nullptr, objectTable, userFunctionTable) {
+    woStatus |= WOS_SAVE_UNDER;
+    SetShort(this, REPEAT_FIRST_LAYER, layerList.repeatFirstLayer);
+    SetShort(this, REPEAT_LAST_LAYER, layerList.repeatLastLayer);
+    SetShort(this, REPEAT_COUNT, layerList.repeatCount);
+    if (windowManager) windowManager->AddCentred(this);
+    Event(UI_EVENT(CMD_SHOW_ANGLE_STEP));
+}
+
+void WIEDERHOLUNGEN::Close() {
+    PutClose();
+}
+
+EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    switch (ccode) {
+    case CMD_SHOW_ANGLE_STEP:
+        SetShort(this, REPEAT_ANGLE_STEP, RepetitionAngleStep(GetShort(this, REPEAT_COUNT, 0)));
+        return ccode;
+    case CMD_OK:
+        layerList.repeatFirstLayer = GetShort(this, REPEAT_FIRST_LAYER, layerList.repeatFirstLayer);
+        layerList.repeatLastLayer = GetShort(this, REPEAT_LAST_LAYER, layerList.repeatLastLayer);
+        layerList.repeatCount = GetShort(this, REPEAT_COUNT, layerList.repeatCount);
+        Close();
+        return ccode;
+    case KIT_EVENT_CANCEL:
+    case CMD_CANCEL:
+        Close();
+        return ccode;
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+WINKEL_AUFTEILUNG::WINKEL_AUFTEILUNG()
+    : UIW_WINDOW("WINKEL_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+    woStatus |= WOS_SAVE_UNDER;
+    const AngleDistributionInput &in = angleDistributionInput;
+    SetShort(this, ANGLES_FIRST_LAYER, in.firstLayer);
+    SetShort(this, ANGLES_LAST_LAYER, in.lastLayer);
+    SetFloat(this, ANGLES_START, in.startAngle);
+    SetFloat(this, ANGLES_END, in.endAngle);
+    SetFloat(this, ANGLES_PATH, in.pathAngle);
+    if (UI_WINDOW_OBJECT *box = Get(ANGLES_SET_PATH)) {
+        if (in.setPathAngle)
+            box->woStatus |= WOS_SELECTED;
+        else
+            box->woStatus &= uint16_t(~WOS_SELECTED);
+    }
+    if (windowManager) windowManager->AddCentred(this);
+}
+
+void WINKEL_AUFTEILUNG::Close() {
+    PutClose();
+}
+
+EVENT_TYPE WINKEL_AUFTEILUNG::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    switch (ccode) {
+    case CMD_OK: {
+        AngleDistributionInput &in = angleDistributionInput;
+        UI_WINDOW_OBJECT *box = Get(ANGLES_SET_PATH);
+        in.setPathAngle = box && (box->woStatus & WOS_SELECTED);
+        in.firstLayer = GetShort(this, ANGLES_FIRST_LAYER, in.firstLayer);
+        in.lastLayer = GetShort(this, ANGLES_LAST_LAYER, in.lastLayer);
+        in.startAngle = GetFloat(this, ANGLES_START, in.startAngle);
+        in.endAngle = GetFloat(this, ANGLES_END, in.endAngle);
+        in.pathAngle = GetFloat(this, ANGLES_PATH, in.pathAngle);
+        DistributeStartAngles(in.firstLayer, in.lastLayer, in.startAngle, in.endAngle,
+                              in.setPathAngle, in.pathAngle);
+        Close();
+        return ccode;
+    }
+    case KIT_EVENT_CANCEL:
+    case CMD_CANCEL:
+        Close();
+        return ccode;
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
