@@ -4,11 +4,13 @@
 #include "app/config_file.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
+#include "ui/help_system.h"
 #include "ui/run_modal.h"
-
-EVENT_TYPE (*drawingWindowEvent)(const UI_EVENT &event) = nullptr;
+#include "view/drawing_window.h"
 
 namespace {
+
+constexpr EVENT_TYPE helpCommand = 10003; // CMD_HELP
 
 void SetChecked(UI_WINDOW_OBJECT *box, bool checked) {
     if (!box) return;
@@ -58,9 +60,11 @@ void CONFIG_GITTER::TakeValues() {
     bool shownChanged = (oldFlags ^ gridFlags) & GRID_DRAW;
     bool stepChanged = oldX != gridStepX || oldY != gridStepY;
     if (!shownChanged && !stepChanged) return;
+    // Without a drawing window (a dialog run alone) the command waits in the queue, from where
+    // the main window hands it on like every drawing command.
     UI_EVENT refresh(CMD_REFRESH_VIEW);
-    if (drawingWindowEvent)
-        drawingWindowEvent(refresh);
+    if (drawingWindow)
+        drawingWindow->Event(refresh);
     else if (eventManager)
         eventManager->Put(refresh, Q_END);
 }
@@ -74,6 +78,9 @@ EVENT_TYPE CONFIG_GITTER::Event(const UI_EVENT &event) {
         return ccode;
     case KIT_EVENT_CANCEL:
         if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+        return ccode;
+    case helpCommand:
+        if (kitHelpSystem) kitHelpSystem->DisplayHelp(windowManager, helpContext, this);
         return ccode;
     default:
         return UIW_WINDOW::Event(event);

@@ -1,7 +1,8 @@
 // CONFIG_GITTER: the dialog of the drawing grid, built from the resource window "GITTER": the
 // grid steps in x and y (fields 302 and 303, millimetres), "show the grid" (check box 222) and
 // "snap to the grid" (check box 661). OK takes the values into gridStepX, gridStepY and
-// gridFlags and has the drawing window repainted when what it shows changed; Esc leaves them.
+// gridFlags and has the drawing window repainted (CMD_REFRESH_VIEW) when what it shows
+// changed; Esc leaves them; the help button shows the page of the dialog's help context.
 #pragma once
 
 #include "platform/kit/window.h"
@@ -15,11 +16,6 @@ constexpr uint16_t GRID_FIELD_STEP_X = 302;
 constexpr uint16_t GRID_FIELD_STEP_Y = 303;
 constexpr uint16_t GRID_CHECK_SHOW = 222;
 constexpr uint16_t GRID_CHECK_SNAP = 661;
-
-// Where the dialog sends CMD_REFRESH_VIEW: the drawing window's event handler once the drawing
-// window sets it; while it is null the command goes to the end of the event queue, from where the
-// main window hands it on like every drawing command.
-extern EVENT_TYPE (*drawingWindowEvent)(const UI_EVENT &event);
 
 class CONFIG_GITTER : public UIW_WINDOW {
 public:

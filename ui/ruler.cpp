@@ -7,6 +7,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
+#include "ui/help_system.h"
 #include "ui/mouse_device.h"
 
 #include <algorithm>
@@ -428,7 +429,8 @@ EVENT_TYPE UIW_RULER::Event(const UI_EVENT &event) {
         return ccode;
     }
     case KIT_EVENT_RIGHT_DOWN:
-        // The help page of the ruler's help context belongs to the help system.
+        if (kitHelpSystem)
+            kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, helpContext, this);
         return ccode;
     default:
         return UIW_WINDOW::Event(event);

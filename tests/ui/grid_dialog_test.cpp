@@ -14,6 +14,7 @@
 #include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 #include "ui/run_modal.h"
+#include "view/drawing_window.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@
 
 namespace {
 
-std::vector<EVENT_TYPE> refreshes;
-EVENT_TYPE RecordRefresh(const UI_EVENT &event) {
-    refreshes.push_back(event.type);
-    return event.type;
-}
-
 struct GridDialog : ::testing::Test {
     HeadlessScreen screen;
     SnapshotOnFailure snapshot;
@@ -39,6 +34,7 @@ struct GridDialog : ::testing::Test {
     std::unique_ptr<ZIL_STORAGE> storage;
 
     void SetUp() override {
+        ASSERT_EQ(drawingWindow, nullptr);
         SetCurrentScreen(&screen);
         display = std::make_unique<UI_DISPLAY>(4);
         events = std::make_unique<UI_EVENT_MANAGER>(display.get());
@@ -50,11 +46,8 @@ struct GridDialog : ::testing::Test {
         storage = std::make_unique<ZIL_STORAGE>(path.c_str());
         InstallLoaderTables();
         screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-        refreshes.clear();
-        drawingWindowEvent = RecordRefresh;
     }
     void TearDown() override {
-        drawingWindowEvent = nullptr;
         windows.reset();
         events.reset();
         display.reset();
@@ -112,7 +105,6 @@ TEST_F(GridDialog, OkTakesTheValuesAndRefreshesOnlyWhenTheViewChanges) {
     for (const Case &c : cases) {
         gridStepX = gridStepY = 1.0f;
         gridFlags = GRID_DRAW;
-        refreshes.clear();
         auto *dialog = new CONFIG_GITTER(0x00280028, storage.get());
         dialog->woAdvancedFlags |= WOAF_MODAL;
         windows->Add(dialog);
@@ -134,17 +126,18 @@ TEST_F(GridDialog, OkTakesTheValuesAndRefreshesOnlyWhenTheViewChanges) {
         EXPECT_FLOAT_EQ(gridStepX, c.stepX) << c.what;
         EXPECT_FLOAT_EQ(gridStepY, 1.0f) << c.what;
         EXPECT_EQ(gridFlags, c.flags) << c.what;
-        ASSERT_EQ(refreshes.size(), c.refreshes) << c.what;
-        if (!refreshes.empty()) {
-            EXPECT_EQ(refreshes[0], CMD_REFRESH_VIEW) << c.what;
-        }
+        // Without a drawing window the refresh is left in the queue for the main window.
+        size_t refreshes = 0;
+        UI_EVENT e;
+        while (events->Get(e, Q_NO_BLOCK | Q_NO_POLL) == KIT_GET_OK)
+            refreshes += e.type == CMD_REFRESH_VIEW;
+        EXPECT_EQ(refreshes, c.refreshes) << c.what;
         EXPECT_TRUE(screen.ScriptDone()) << c.what;
         EXPECT_EQ(windows->Front(), nullptr) << c.what;
     }
 }
 
-TEST_F(GridDialog, WithoutTheDrawingWindowTheRefreshWaitsInTheQueue) {
-    drawingWindowEvent = nullptr;
+TEST_F(GridDialog, TheRefreshComesAfterTheClose) {
     gridFlags = 0;
     auto *dialog = new CONFIG_GITTER(0, storage.get());
     windows->Add(dialog);
