@@ -6,7 +6,8 @@
 #include "platform/kit/event_manager.h"
 #include "ui/help_system.h"
 #include "ui/run_modal.h"
-#include "view/drawing_window.h"
+
+EVENT_TYPE (*drawingWindowEvent)(const UI_EVENT &event) = nullptr;
 
 namespace {
 
@@ -60,11 +61,9 @@ void CONFIG_GITTER::TakeValues() {
     bool shownChanged = (oldFlags ^ gridFlags) & GRID_DRAW;
     bool stepChanged = oldX != gridStepX || oldY != gridStepY;
     if (!shownChanged && !stepChanged) return;
-    // Without a drawing window (a dialog run alone) the command waits in the queue, from where
-    // the main window hands it on like every drawing command.
     UI_EVENT refresh(CMD_REFRESH_VIEW);
-    if (drawingWindow)
-        drawingWindow->Event(refresh);
+    if (drawingWindowEvent)
+        drawingWindowEvent(refresh);
     else if (eventManager)
         eventManager->Put(refresh, Q_END);
 }

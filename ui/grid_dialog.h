@@ -17,6 +17,11 @@ constexpr uint16_t GRID_FIELD_STEP_Y = 303;
 constexpr uint16_t GRID_CHECK_SHOW = 222;
 constexpr uint16_t GRID_CHECK_SNAP = 661;
 
+// Where the dialog sends CMD_REFRESH_VIEW: the drawing window's event handler, which the drawing
+// window sets while it exists; while it is null the command goes to the end of the event queue,
+// from where the main window hands it on like every drawing command.
+extern EVENT_TYPE (*drawingWindowEvent)(const UI_EVENT &event);
+
 class CONFIG_GITTER : public UIW_WINDOW {
 public:
     // position: x in the low word, y in the high word of the dialog's top-left corner.

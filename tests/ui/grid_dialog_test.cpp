@@ -14,7 +14,6 @@
 #include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 #include "ui/run_modal.h"
-#include "view/drawing_window.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,7 +33,7 @@ struct GridDialog : ::testing::Test {
     std::unique_ptr<ZIL_STORAGE> storage;
 
     void SetUp() override {
-        ASSERT_EQ(drawingWindow, nullptr);
+        ASSERT_EQ(drawingWindowEvent, nullptr); // no drawing window: refreshes wait in the queue
         SetCurrentScreen(&screen);
         display = std::make_unique<UI_DISPLAY>(4);
         events = std::make_unique<UI_EVENT_MANAGER>(display.get());
