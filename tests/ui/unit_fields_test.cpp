@@ -262,6 +262,42 @@ TEST_F(UnitFields, HoldingASpinButtonRepeatsAndFollowsThePointer) {
     }
 }
 
+TEST_F(UnitFields, KeysOfTheSpinUnit) {
+    UIW_WINDOW *w = Open();
+    auto *spin = static_cast<UIW_SPIN_UNIT *>(w->Get(20));
+    struct Case {
+        const char *what;
+        bool viewOnly;
+        RAW_CODE key;
+        int16_t value;     // after the key, from 50
+        EVENT_TYPE answer; // of the spin unit
+    };
+    const Case cases[] = {
+        {"Up steps up", false, 0x4800, 55, KIT_EVENT_UP},
+        {"Home goes to the field", false, 0x4700, 50, KIT_EVENT_TOP},
+        {"Home of a view-only field steps up", true, 0x4700, 55, KIT_EVENT_TOP},
+        {"End of a view-only field steps up too", true, 0x4F00, 55, KIT_EVENT_BOTTOM},
+        {"Tab outside a group is left to the window", false, 0x0F09, 50, S_UNKNOWN},
+        {"Page Up is only answered", false, 0x4900, 50, KIT_EVENT_PAGE_UP},
+    };
+    for (const Case &c : cases) {
+        int16_t start = 50;
+        spin->Information(I_SET_VALUE, &start);
+        if (c.viewOnly)
+            spin->woFlags |= WOF_VIEW_ONLY;
+        else
+            spin->woFlags &= uint16_t(~WOF_VIEW_ONLY);
+        EXPECT_EQ(spin->Event(UI_EVENT(KIT_EVENT_KEY, c.key)), c.answer) << c.what;
+        EXPECT_EQ(IntegerOf(spin), c.value) << c.what;
+    }
+    // Greying the spin unit greys its four parts when it takes over its flags.
+    spin->woFlags |= WOF_NON_SELECTABLE;
+    uint16_t none = 0;
+    spin->Information(I_CLEAR_FLAGS, &none);
+    for (UI_WINDOW_OBJECT *o = spin->First(); o; o = o->Next())
+        EXPECT_NE(o->woFlags & WOF_NON_SELECTABLE, 0);
+}
+
 TEST_F(UnitFields, DirectFormShowsTheUnitsAppendedAfterwards) {
     auto *field = new UIW_INTEGER(0, 0, 10, 3, "0..9");
     UIW_SPIN_UNIT spin(1, 1, 20, field, 2, 0, 0, nullptr);
