@@ -67,6 +67,12 @@ int DistributeStartAngles(int first, int last, float startAngle, float endAngle,
     return n;
 }
 
+EVENT_TYPE RepeatCountCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
+    if ((ccode == KIT_EVENT_SELECT || ccode == KIT_EVENT_NON_CURRENT) && object)
+        object->Root()->Event(UI_EVENT(CMD_SHOW_ANGLE_STEP));
+    return ccode;
+}
+
 WIEDERHOLUNGEN::WIEDERHOLUNGEN()
     : UIW_WINDOW("WIEDERHOLUNGEN", nullptr, nullptr, objectTable, userFunctionTable) {
     woStatus |= WOS_SAVE_UNDER;

@@ -44,6 +44,10 @@ enum : uint16_t {
 };
 constexpr EVENT_TYPE CMD_SHOW_ANGLE_STEP = 20020;
 
+// The user function of the repetitions dialog's count field: an entered value (Enter, or the
+// field losing the focus) shows the angle step at once.
+EVENT_TYPE RepeatCountCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode);
+
 // The repetitions dialog over the layer list's repetition values.
 class WIEDERHOLUNGEN : public UIW_WINDOW {
 public:

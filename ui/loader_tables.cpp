@@ -1,6 +1,7 @@
 // The program's loader tables.
 #include "ui/loader_tables.h"
 
+#include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
 #include "platform/kit/combo_box.h"
@@ -99,6 +100,7 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, nullptr, DirectoryCompare, "DirectoryCompare", 0},
     {0, JogModeCallback, nullptr, "jogmodecallback", 0},
     {0, JogSpeedCallback, nullptr, "jogspeedcallback", 0},
+    {0, RepeatCountCallback, nullptr, "repeatcountcallback", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 

@@ -349,6 +349,23 @@ TEST_F(AutoPairDialog, OpensFromTheSettingsAndPairsOnOk) {
     EXPECT_EQ(e[2]->partnerId, 0u);
     EXPECT_EQ(e[3]->partnerId, 0u);
 
+    // The check box refreshes the counts: the selected group holds no pair any more.
+    autoAssignFlags = 0;
+    dialog = new AUTO_AB;
+    EXPECT_FALSE(Greyed(dialog, AUTO_AB_DISSOLVE)) << "the box is off: the whole drawing counts";
+    UI_WINDOW_OBJECT *box = dialog->Get(AUTO_AB_SELECTED_ONLY);
+    box->woStatus &= uint16_t(~WOS_SELECTED);
+    box->Event(UI_EVENT(KIT_EVENT_SELECT));
+    ASSERT_TRUE(box->woStatus & WOS_SELECTED);
+    UI_EVENT sent;
+    ASSERT_EQ(events->Get(sent, Q_NO_BLOCK), 0);
+    EXPECT_EQ(sent.type, CMD_REFRESH_COUNTS) << "the box asks for the refresh";
+    dialog->Event(sent);
+    EXPECT_TRUE(Greyed(dialog, AUTO_AB_DISSOLVE));
+    EXPECT_FALSE(Greyed(dialog, AUTO_AB_ODD_TAKES_NEXT));
+    events->Put(UI_EVENT(CMD_CANCEL));
+    RunModal(nullptr, dialog);
+
     // Cancel changes nothing.
     dialog = new AUTO_AB;
     events->Put(UI_EVENT(CMD_CANCEL));

@@ -144,6 +144,13 @@ TEST_F(RotaryDialogs, RepetitionsAreStoredOnlyOnOk) {
     SetShort(dialog, REPEAT_COUNT, 0);
     dialog->Event(UI_EVENT(CMD_SHOW_ANGLE_STEP));
     EXPECT_EQ(Short(dialog, REPEAT_ANGLE_STEP), 0);
+    // A count entered in the field shows its step at once.
+    UI_WINDOW_OBJECT *count = dialog->Get(REPEAT_COUNT);
+    ASSERT_EQ(count->userFunction, RepeatCountCallback);
+    SetShort(dialog, REPEAT_COUNT, 8);
+    UI_EVENT enter(KIT_EVENT_SELECT);
+    count->userFunction(count, enter, KIT_EVENT_SELECT);
+    EXPECT_EQ(Short(dialog, REPEAT_ANGLE_STEP), 45);
 
     events->Put(UI_EVENT(CMD_CANCEL));
     EXPECT_EQ(RunModal(nullptr, dialog), 0);
