@@ -20,6 +20,7 @@
 #include "ui/field_state.h"
 #include "ui/line_float.h"
 #include "ui/message_format.h"
+#include "ui/pointer_images.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
@@ -33,7 +34,6 @@ UI_WINDOW_OBJECT *(*makeToolPositionWindow)(const char *name) = nullptr;
 
 namespace {
 
-constexpr EVENT_TYPE kPointerNormal = -1200;
 // Language texts of the status line.
 constexpr int kTextClosed = 35;
 constexpr int kTextOpen = 36;
@@ -67,7 +67,7 @@ constexpr int kDimensionFont = 5;
 void ShowNormalPointer() {
     UI_EVENT_MANAGER *events =
         UI_WINDOW_OBJECT::eventManager ? UI_WINDOW_OBJECT::eventManager : kitEventManager;
-    if (events) events->Event(UI_EVENT(kPointerNormal), E_MOUSE);
+    if (events) events->Event(UI_EVENT(POINTER_NORMAL), E_MOUSE);
 }
 
 // Formats language text n into the status buffer; a text the table lacks leaves it empty.
