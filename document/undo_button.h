@@ -2,8 +2,8 @@
 // the status line (or their help text while the buffer is empty), and after a click they queue
 // the menu text for the status line again.
 //
-// Until the kit's buttons exist, these carry only that behaviour; the button's own click
-// handling (posting the undo or redo command) belongs to the kit.
+// This is the behaviour alone; the buttons' own click handling (posting the undo or redo
+// command) is the kit's.
 #pragma once
 
 #include "document/undo.h"
@@ -23,12 +23,5 @@ private:
     int helpContext;
 };
 
-class UNDO_BUTTON : public J8_UNDO_REDO_BUTTON {
-public:
-    explicit UNDO_BUTTON(int helpContext = 0) : J8_UNDO_REDO_BUTTON(undoBuffer, helpContext) {}
-};
-
-class REDO_BUTTON : public J8_UNDO_REDO_BUTTON {
-public:
-    explicit REDO_BUTTON(int helpContext = 0) : J8_UNDO_REDO_BUTTON(redoBuffer, helpContext) {}
-};
+// The tool-bar buttons themselves (UNDO_BUTTON and REDO_BUTTON, ui/tool_buttons.h) are kit
+// buttons that hand their pointer-over and release events to this behaviour.

@@ -30,6 +30,7 @@
 #include "ui/ruler.h"
 #include "ui/status_fields.h"
 #include "ui/status_line.h"
+#include "ui/tool_buttons.h"
 #include "ui/unit_fields.h"
 #include "view/drawing_window.h"
 
@@ -91,6 +92,11 @@ const ObjectTableEntry objectTable[] = {
     {ID_LED, KitNew<LED>, "UI_WINDOW_OBJECT", 0},
     {ID_MAIN_TITLE, KitNew<MAIN_TITLE>, "UIW_TITLE", 0},
     {ID_ROTBUTTON, KitNew<ROTBUTTON>, "ROTBUTTON", 0},
+    {ID_UNDO_BUTTON, KitNew<UNDO_BUTTON>, "UIW_BUTTON", 0},
+    {ID_REDO_BUTTON, KitNew<REDO_BUTTON>, "UIW_BUTTON", 0},
+    {ID_FLOAD_BUTTON, KitNew<FLOAD_BUTTON>, "UIW_BUTTON", 0},
+    {ID_TBUTTON, KitNew<TBUTTON>, "UIW_BUTTON", 0},
+    {ID_SBUTTON, KitNew<SBUTTON>, "UIW_BUTTON", 0},
     {-1, nullptr, nullptr, 0},
 };
 

@@ -120,15 +120,24 @@ void *UIW_BUTTON::Information(int16_t request, void *data, int16_t objectID) {
 EVENT_TYPE UIW_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     woStatus &= uint16_t(~WOS_REDISPLAY);
     if (!display || (woFlags & WOF_NOT_PAINTED)) return ccode;
-    uint16_t ink = (woFlags & WOF_NON_SELECTABLE) ? KIT_DARK_GREY : KIT_BLACK;
-    KitFill(this, region, KIT_LIGHT_GREY);
+    bool mark = userFlags & (BTF_CHECK_BOX | BTF_RADIO_BUTTON);
+    // A selected push button is shown pressed; its palette may give it a face of its own.
+    bool down = pressed || (!mark && (woStatus & WOS_SELECTED));
+    if (down)
+        btStatus |= BTS_DEPRESSED;
+    else
+        btStatus &= uint16_t(~BTS_DEPRESSED);
+    const UI_PALETTE *palette =
+        MapPalette(!mark && (woStatus & WOS_SELECTED) ? PM_SELECTED : PM_ANY);
+    uint16_t ink = (woFlags & WOF_NON_SELECTABLE) ? KIT_DARK_GREY : palette->colorForeground;
+    KitFill(this, region, mark ? KIT_LIGHT_GREY : palette->colorBackground);
     int lineHeight = KitLineHeight(this);
     int textTop = region.top + (region.Height() - lineHeight) / 2;
     // The text is shown without its '&'; the letter after it is underlined (its hot key).
     std::string shown;
     KitHotKey(text, &shown);
     int textWidth = display->TextWidth(shown.c_str(), font);
-    if (userFlags & (BTF_CHECK_BOX | BTF_RADIO_BUTTON)) {
+    if (mark) {
         int top = region.top + (region.Height() - markSize) / 2;
         UI_REGION box{int16_t(region.left + 1), int16_t(top), int16_t(region.left + markSize),
                       int16_t(top + markSize - 1)};
@@ -164,14 +173,14 @@ EVENT_TYPE UIW_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
                                          int16_t(textTop + lineHeight)});
         return ccode;
     }
-    int shift = pressed ? 1 : 0;
+    int shift = down ? 1 : 0;
     int textLeft = region.left + (region.Width() - textWidth) / 2 + shift;
     if (!(userFlags & BTF_NO_3D)) {
         UI_PALETTE frame = KitColours(KIT_BLACK, KIT_BLACK);
         if (KitHasFocus(this)) display->Rectangle(screenID, region, &frame, 1);
         UI_REGION inner = region;
         if (KitHasFocus(this)) ++inner.left, ++inner.top, --inner.right, --inner.bottom;
-        KitDrawBevel(this, inner, !pressed);
+        KitDrawBevel(this, inner, !down);
     }
     KitHotKeyText(this, textLeft, textTop + shift, text, ink, region);
     if (KitHasFocus(this))

@@ -6,6 +6,8 @@
 
 #include "platform/kit/control.h"
 
+constexpr uint16_t BTS_DEPRESSED = 0x0001;
+
 class UIW_BUTTON : public UI_WINDOW_OBJECT {
 public:
     UIW_BUTTON(int left, int top, int width, const char *text, uint16_t buttonFlags,
@@ -23,6 +25,9 @@ public:
 
     EVENT_TYPE value = 0;
     bool pressed = false; // held down by the mouse
+    // The button's own status word: BTS_DEPRESSED while it is drawn pressed (held down, or a
+    // push button that is selected).
+    uint16_t btStatus = 0;
 
 private:
     void Init();

@@ -32,6 +32,8 @@ const UI_PALETTE_MAP kitPaletteMapTable[] = {
     {ID_WINDOW_OBJECT, PM_SELECTED, Colours(15, 1)},
     {ID_WINDOW_OBJECT, PM_NON_SELECTABLE, Colours(8, 7)},
     {ID_WINDOW_OBJECT, PM_INACTIVE, Colours(0, 7)},
+    // Buttons keep their grey face when selected (drawn pressed).
+    {2, PM_SELECTED, Colours(0, 7)},
     {ID_END, PM_ANY, Colours(0, 0)},
 };
 

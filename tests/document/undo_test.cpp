@@ -674,8 +674,8 @@ TEST_F(UndoTest, ButtonsShowTheirMenuTextInTheStatusLine) {
     UI_EVENT_MANAGER manager;
     UI_EVENT_MANAGER *savedManager = kitEventManager;
     kitEventManager = &manager;
-    UNDO_BUTTON undo(77);
-    REDO_BUTTON redo(78);
+    J8_UNDO_REDO_BUTTON undo(undoBuffer, 77);
+    J8_UNDO_REDO_BUTTON redo(redoBuffer, 78);
     undo.Event(KIT_POINTER_OVER);
     // An empty buffer shows the button's help, which the line has no table for here.
     EXPECT_EQ(line.Shown(), "");

@@ -1,0 +1,220 @@
+// The program's tool-bar buttons on the headless screen: loading through the object table, the
+// status texts of the undo, redo and recent-file buttons, the tool button's own colours and the
+// state pictures of the SBUTTONs with their shared lifetime.
+#include "../document/temp_dir.h"
+#include "document/undo.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/bars.h"
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/window_manager.h"
+#include "support/kit_session.h"
+#include "ui/status_line.h"
+#include "ui/tool_buttons.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A status line that records what it is asked to show.
+struct RecordingLine : STB {
+    EVENT_TYPE Event(const UI_EVENT &event) override {
+        if (event.type == EV_STATUS_TEXT) {
+            const char *t = static_cast<const char *>(event.data);
+            shown.push_back(t ? t : "<null>");
+            return event.type;
+        }
+        return STB::Event(event);
+    }
+    void *Information(int16_t request, void *data, int16_t objectID = 0) override {
+        if (request == STB_SHOW_ID && data) {
+            shown.push_back("help " + std::to_string(*static_cast<const int16_t *>(data)));
+            return nullptr;
+        }
+        return STB::Information(request, data, objectID);
+    }
+    std::vector<std::string> shown;
+};
+
+struct ToolButtons : ::testing::Test {
+    KitSession kit;
+    TempDir dir;
+    RecordingLine line;
+    UIW_WINDOW *w = nullptr;
+
+    void SetUp() override {
+        undoBuffer.Open(dir.File("undo.tmp").c_str());
+        redoBuffer.Open(dir.File("redo.tmp").c_str());
+        undoBuffer.Clear();
+        redoBuffer.Clear();
+        statusLine = &line;
+        w = new UIW_WINDOW("KIT_TOOL_BUTTONS", kit.storage);
+        ASSERT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
+        kit.windows->Add(w);
+    }
+    void TearDown() override {
+        kit.windows->Close(w);
+        statusLine = nullptr;
+        undoBuffer.Clear();
+        redoBuffer.Clear();
+        undoBuffer.CloseAndDelete();
+        redoBuffer.CloseAndDelete();
+    }
+    UI_WINDOW_OBJECT *Button(uint16_t number) {
+        UI_WINDOW_OBJECT *o = w->Get(number);
+        EXPECT_NE(o, nullptr) << number;
+        return o;
+    }
+    UI_POSITION Centre(UI_WINDOW_OBJECT *o) {
+        return UI_POSITION{int16_t((o->region.left + o->region.right) / 2),
+                           int16_t((o->region.top + o->region.bottom) / 2)};
+    }
+    void MoveOver(UI_WINDOW_OBJECT *o) {
+        kit.windows->Event(UI_EVENT(KIT_EVENT_MOUSE, 0, Centre(o)));
+    }
+    void Click(UI_WINDOW_OBJECT *o) {
+        kit.windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE | M_LEFT, Centre(o)));
+        kit.windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE, Centre(o)));
+    }
+    // Takes the queued events; the undo command takes the last step back as the main window
+    // would, and status texts reach the status line.
+    std::vector<EVENT_TYPE> Dispatch() {
+        std::vector<EVENT_TYPE> out;
+        UI_EVENT e;
+        while (kit.events->Get(e, Q_NO_BLOCK | Q_NO_POLL) == KIT_GET_OK) {
+            out.push_back(e.type);
+            if (e.type == 10201) undoBuffer.Drop();
+            if (e.type == EV_STATUS_TEXT) line.Event(e);
+        }
+        return out;
+    }
+};
+
+TEST_F(ToolButtons, EveryButtonLoadsThroughTheTableAsAKitButton) {
+    struct Case {
+        uint16_t number;
+        int16_t classNumber;
+        EVENT_TYPE value;
+    } cases[] = {{80, ID_UNDO_BUTTON, 10201},
+                 {82, ID_REDO_BUTTON, 10202},
+                 {84, ID_FLOAD_BUTTON, 10109},
+                 {86, ID_TBUTTON, 12001},
+                 {87, ID_SBUTTON, 12002}};
+    for (const Case &c : cases) {
+        auto *b = dynamic_cast<UIW_BUTTON *>(Button(c.number));
+        ASSERT_NE(b, nullptr) << c.number;
+        EXPECT_EQ(b->searchID, c.classNumber) << c.number;
+        EXPECT_TRUE(b->IsA(ID_BUTTON)) << c.number;
+        EXPECT_EQ(b->value, c.value) << c.number;
+    }
+    // Pressing is the kit's: the value goes out as a command.
+    Click(Button(86));
+    EXPECT_EQ(Dispatch(), std::vector<EVENT_TYPE>{12001});
+}
+
+TEST_F(ToolButtons, RecentFileButtonShowsItsPathOrItsHelpText) {
+    auto *recent = dynamic_cast<FLOAD_BUTTON *>(Button(84));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->FilePath(), nullptr);
+    MoveOver(recent);
+    const char path[] = "C:\\ZEICH\\FLUEGEL.J8";
+    recent->SetFilePath(path);
+    MoveOver(recent);
+    EXPECT_EQ(line.shown, (std::vector<std::string>{"help 85", path}));
+    EXPECT_EQ(recent->FilePath(), path);
+    // A drag over it is no resting pointer.
+    kit.windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT, Centre(recent)));
+    EXPECT_EQ(line.shown.size(), 2u);
+}
+
+TEST_F(ToolButtons, UndoButtonDescribesTheNextStepUntilTheBufferIsEmpty) {
+    UI_WINDOW_OBJECT *undo = Button(80), *redo = Button(82);
+    MoveOver(undo);
+    MoveOver(redo);
+    EXPECT_EQ(line.shown, (std::vector<std::string>{"help 81", "help 83"}));
+    line.shown.clear();
+    undoBuffer.Add("Verschieben", 1);
+    undoBuffer.Add("Drehen", 1);
+    MoveOver(undo);
+    ASSERT_EQ(line.shown.size(), 1u);
+    EXPECT_EQ(line.shown[0], "undo #2 : Drehen");
+    line.shown.clear();
+    // Each release sends the command and then the text of the step that is next by then.
+    Click(undo);
+    EXPECT_EQ(Dispatch(), (std::vector<EVENT_TYPE>{10201, EV_STATUS_TEXT}));
+    EXPECT_EQ(line.shown, std::vector<std::string>{"undo #1 : Verschieben"});
+    Click(undo);
+    Dispatch();
+    EXPECT_EQ(line.shown.back(), "") << "the last step taken back clears the line";
+    EXPECT_EQ(undoBuffer.First(), nullptr);
+}
+
+TEST_F(ToolButtons, ToolButtonHasADarkFaceWhenSelectedAndAKitButtonDoesNot) {
+    auto *tool = static_cast<UIW_BUTTON *>(Button(86));
+    auto *plain = new UIW_BUTTON(10, 60, 60, "Kit", BTF_NO_TOGGLE);
+    w->AddObject(plain);
+    struct Case {
+        UIW_BUTTON *button;
+        uint16_t status;
+        uint16_t face;
+    } cases[] = {{tool, 0, KIT_LIGHT_GREY},
+                 {tool, WOS_SELECTED, KIT_DARK_GREY},
+                 {plain, WOS_SELECTED, KIT_LIGHT_GREY}};
+    for (const Case &c : cases) {
+        c.button->woStatus = uint16_t((c.button->woStatus & ~WOS_SELECTED) | c.status);
+        c.button->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+        EXPECT_EQ(GfxGetPixel(c.button->region.left + 4, c.button->region.top + 4), c.face)
+            << c.button->text << " " << c.status;
+        EXPECT_EQ(c.button->btStatus & BTS_DEPRESSED, c.status ? BTS_DEPRESSED : 0);
+    }
+}
+
+TEST_F(ToolButtons, StateButtonDrawsItsPictureInTheCorner) {
+    auto *heat = static_cast<SBUTTON *>(Button(87));
+    ASSERT_NE(statusButtonImages.up, nullptr);
+    ASSERT_NE(statusButtonImages.down, nullptr);
+    EXPECT_EQ(statusButtonImages.useCount, 2);
+    const UI_REGION &r = heat->region;
+    // Up: "S1" (an open black square) with its corner at (right - 8, bottom - 8).
+    EXPECT_EQ(GfxGetPixel(r.right - 8, r.bottom - 8), KIT_BLACK);
+    EXPECT_EQ(GfxGetPixel(r.right - 4, r.bottom - 4), KIT_BLACK);
+    EXPECT_NE(GfxGetPixel(r.right - 6, r.bottom - 6), 14);
+    // Pressed: "S2" one pixel further right and down, filled yellow.
+    heat->woStatus |= WOS_SELECTED;
+    heat->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+    EXPECT_EQ(GfxGetPixel(r.right - 7, r.bottom - 7), KIT_BLACK);
+    EXPECT_EQ(GfxGetPixel(r.right - 5, r.bottom - 5), 14);
+    EXPECT_EQ(GfxGetPixel(r.right - 3, r.bottom - 3), KIT_BLACK);
+    // Without "S2" a pressed button shows "S1".
+    KIT_BITMAP *down = statusButtonImages.down;
+    statusButtonImages.down = nullptr;
+    heat->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+    EXPECT_EQ(GfxGetPixel(r.right - 8, r.bottom - 8), KIT_BLACK);
+    EXPECT_NE(GfxGetPixel(r.right - 5, r.bottom - 5), 14);
+    statusButtonImages.down = down;
+}
+
+TEST_F(ToolButtons, PicturesLiveFromTheFirstStateButtonToTheLast) {
+    ASSERT_EQ(statusButtonImages.useCount, 2);
+    auto *bar = static_cast<UIW_TOOL_BAR *>(w->Get(87)->parent);
+    UI_WINDOW_OBJECT *heat = w->Get(87), *motor = w->Get(88);
+    bar->SubtractObject(heat);
+    delete heat;
+    EXPECT_EQ(statusButtonImages.useCount, 1);
+    EXPECT_NE(statusButtonImages.up, nullptr) << "one button is left";
+    bar->SubtractObject(motor);
+    delete motor;
+    EXPECT_EQ(statusButtonImages.useCount, 0);
+    EXPECT_EQ(statusButtonImages.up, nullptr);
+    EXPECT_EQ(statusButtonImages.down, nullptr);
+    // A new one loads them again.
+    auto *again = new SBUTTON(0, 0, 40, "Neu", BTF_NO_TOGGLE, 12004);
+    EXPECT_NE(statusButtonImages.up, nullptr);
+    EXPECT_NE(statusButtonImages.down, nullptr);
+    delete again;
+    EXPECT_EQ(statusButtonImages.up, nullptr);
+}
+
+} // namespace
