@@ -47,7 +47,7 @@ void DottedLine(UI_WINDOW_OBJECT *o, int x1, int y1, int x2, int y2, uint16_t co
     o->display->ForEachPiece(o->screenID, area, &clip, [&](const UI_REGION &) {
         uint16_t old = GfxGetLineStyle();
         GfxSetLineStyle(dotted);
-        GfxLine(x1, y1, x2, y2, colour);
+        GfxLine(x1, y1, x2, y2, uint16_t(colour | GFX_PATTERN));
         GfxSetLineStyle(old);
     });
 }

@@ -3,17 +3,20 @@
 // falling paints and the title's lamps.
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
+#include "platform/gfx/surface.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
+#include "platform/screen/png.h"
 #include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 #include "ui/program_controls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -260,6 +263,9 @@ TEST_F(ProgramControls, RampPaintsItsAxesAndCurveAndASmallOneDrawsNoCurve) {
                  int16_t(ramp->region.right - 1), int16_t(ramp->region.bottom - 1)};
     EXPECT_EQ(GfxGetPixel(in.right - 6, in.bottom - 5), 10) << "time axis";
     EXPECT_EQ(GfxGetPixel(in.left + 5, in.top + 6), 10) << "speed axis";
+    // The grid is dotted: every other pixel of a line in colour 2, the face between them.
+    EXPECT_EQ(GfxGetPixel(in.left + 15, in.top + 5 + 14), 2);
+    EXPECT_EQ(GfxGetPixel(in.left + 15, in.top + 5 + 13), KIT_LIGHT_GREY);
     // The curve climbs to nearly the top at its right end.
     int w = in.Width() - 10, h = in.Height() - 10;
     int x = in.left + 5 + w - 1;
@@ -307,6 +313,26 @@ TEST_F(ProgramControls, TitleLampsFollowTheStateWordsOnlyWhileTheOptionIsOn) {
     title->RedrawLamps();
     EXPECT_EQ(GfxGetPixel(MAIN_TITLE::LampLeft(1) + 3, lower), 10);
     EXPECT_EQ(GfxGetPixel(MAIN_TITLE::LampLeft(4) + 3, lower), 5) << "an unchanged lamp";
+}
+
+TEST_F(ProgramControls, SnapshotOfTheControls) {
+    sharedData.electronicsOptions = ELE_SHOW_IO_LAMPS;
+    Title()->inputWord = 0x0155;
+    Title()->outputWord = 0x02AA;
+    Control<KENNLINIE>(72)->values[3] = 55.0f;
+    std::snprintf(Control<KENNLINIE>(72)->xLabel, 11, "%s", "Temp");
+    std::snprintf(Control<KENNLINIE>(72)->yLabel, 11, "%s", "Leistung");
+    Control<LED>(75)->colour = 10;
+    Control<LED>(76)->colour = 12;
+    w->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+    Control<SHOW_BAR>(74)->Event(ShowBarEvent(30));
+    Control<SHOW_BAR>(74)->Event(ShowBarEvent(64));
+    std::filesystem::path dir = std::filesystem::path(J8_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(WriteSurfacePng((dir / "program_controls.png").string(), *GfxScreen(), &error))
+        << error;
+    EXPECT_EQ(GfxGetPixel(MAIN_TITLE::LampLeft(0) + 3, Title()->region.top + 13), 10);
 }
 
 } // namespace
