@@ -24,6 +24,7 @@
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_jog_windows.h"
 #include "ui/machine_position_display.h"
+#include "ui/material_dialogs.h"
 #include "ui/position_info.h"
 #include "ui/program_controls.h"
 #include "ui/pull_down_bar.h"
@@ -107,6 +108,7 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, JogModeCallback, nullptr, "jogmodecallback", 0},
     {0, JogSpeedCallback, nullptr, "jogspeedcallback", 0},
     {0, RepeatCountCallback, nullptr, "repeatcountcallback", 0},
+    {0, AbrandCallback, nullptr, "abrandcallback", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 

@@ -1,0 +1,497 @@
+// The material database window and the material record dialog.
+#include "ui/material_dialogs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/start_up.h"
+#include "platform/kit/control.h"
+#include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/field.h"
+#include "platform/kit/language.h"
+#include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/screen.h"
+#include "ui/pointer_images.h"
+#include "ui/run_modal.h"
+
+namespace {
+
+constexpr int kHeaderHeight = 32; // pixels above the first row
+constexpr int kRowHeight = 18;
+constexpr int kLastFirstColumn = 7;
+constexpr int kListFont = 4;
+constexpr int kSubtitleFont = 5;
+constexpr int64_t kDoubleClickMs = 500; // the kit's double-click time, 50 hundredths
+constexpr EVENT_TYPE kRefresh = 20011;
+constexpr EVENT_TYPE kCurveDragged = 20018;
+constexpr EVENT_TYPE kHelp = 10003;
+
+// The press before, for the double click on a row; kept for the program's run.
+int64_t lastPressMs = -1000000;
+int16_t lastPressRow = -1;
+
+void PostFront(EVENT_TYPE type) {
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(type), Q_BEGIN);
+}
+
+void Pointer(EVENT_TYPE image) {
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
+}
+
+int64_t NowMs() {
+    Screen *screen = CurrentScreen();
+    return screen ? screen->TheClock().NowMs() : 0;
+}
+
+// Text n of the program's language table.
+const char *LanguageText(uint16_t n) {
+    static ZIL_LANGUAGE *own = nullptr;
+    const ZIL_LANGUAGE *table = messageTable;
+    if (!table) {
+        if (!own) own = new ZIL_LANGUAGE("MESSAGES", kitResourceStorage);
+        table = own;
+    }
+    const char *text = table->GetMessage(n);
+    return text ? text : "";
+}
+
+void Centre(UIW_WINDOW *window) {
+    UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
+    if (!display) return;
+    int w = window->relative.Width(), h = window->relative.Height();
+    int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
+    window->relative =
+        UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
+}
+
+float RealOf(UI_WINDOW_OBJECT *field) {
+    if (auto *real = dynamic_cast<UIW_REAL *>(field)) return real->value;
+    if (auto *integer = dynamic_cast<UIW_INTEGER *>(field)) return integer->value;
+    return field ? float(std::atof(field->text.c_str())) : 0.0f;
+}
+
+void SetReal(UI_WINDOW_OBJECT *field, float v) {
+    if (auto *real = dynamic_cast<UIW_REAL *>(field)) real->SetValue(v);
+}
+
+std::string Format(const char *format, double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+bool StartsWith(const std::string &name, char c) {
+    return !name.empty() && std::toupper(static_cast<unsigned char>(name[0])) == c;
+}
+
+} // namespace
+
+MaterialColumn materialColumns[11] = {
+    {nullptr, 160, 0, 0, nullptr},  {nullptr, 100, 2, 1, nullptr}, {nullptr, 100, 2, 2, nullptr},
+    {nullptr, 100, 2, 3, nullptr},  {nullptr, 100, 2, 4, nullptr}, {nullptr, 100, 2, 5, nullptr},
+    {nullptr, 100, 2, 6, nullptr},  {nullptr, 100, 2, 7, nullptr}, {nullptr, 100, 2, 8, nullptr},
+    {nullptr, 320, 0, 10, nullptr}, {nullptr, 0, 0, 0, nullptr},
+};
+
+// ---- the database window ---------------------------------------------------------------------
+
+MATDBF_DIALOG::MATDBF_DIALOG() : UIW_WINDOW("MATDBF_WINDOW") {
+    woAdvancedFlags |= WOAF_MODAL;
+    Centre(this);
+    for (int i = 0; materialColumns[i].width; ++i) {
+        materialColumns[i].title = LanguageText(uint16_t(53 + i));
+        materialColumns[i].subtitle = LanguageText(uint16_t(64 + i));
+    }
+    if (database.Open() != 0) {
+        PostFront(KIT_EVENT_CLOSE); // the message is shown; the window goes at once
+        return;
+    }
+    recordCount = database.Count();
+    for (int n = 0; n < recordCount; ++n) {
+        MaterialRecord r = database.ReadRecord(n);
+        if (r.FieldText(0) == currentMaterial.FieldText(0) &&
+            r.FieldText(1) == currentMaterial.FieldText(1) &&
+            r.FieldText(2) == currentMaterial.FieldText(2)) {
+            selectedRow = int16_t(n);
+            break;
+        }
+    }
+    TakeListArea();
+}
+
+MATDBF_DIALOG::~MATDBF_DIALOG() {
+    database.Close();
+}
+
+void MATDBF_DIALOG::TakeListArea() {
+    ComputeRegion();
+    if (UI_REGION_ELEMENT *first = clipList.First())
+        listArea = first->region;
+    else
+        listArea = ClientRegion();
+    visibleRows = int16_t(std::max(0, (listArea.Height() - kHeaderHeight) / kRowHeight));
+}
+
+void MATDBF_DIALOG::UpdateVerticalScroll() {
+    verticalScroll.minimum = 0;
+    verticalScroll.maximum = std::max(0, recordCount - 1);
+    verticalScroll.current = selectedRow;
+    verticalScroll.showing = std::min<int>(10, recordCount);
+    verticalScroll.page = std::min<int>(10, recordCount);
+    verticalScroll.delta = 1;
+}
+
+void MATDBF_DIALOG::UpdateHorizontalScroll() {
+    horizontalScroll.minimum = 0;
+    horizontalScroll.maximum = kLastFirstColumn;
+    horizontalScroll.current = firstColumn;
+    horizontalScroll.showing = 5;
+    horizontalScroll.page = 5;
+    horizontalScroll.delta = 1;
+}
+
+void MATDBF_DIALOG::Select(int row, int mode) {
+    selectedRow = int16_t(std::clamp(row, 0, std::max(0, recordCount - 1)));
+    DrawList(mode);
+    UpdateVerticalScroll();
+}
+
+EVENT_TYPE MATDBF_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
+    EVENT_TYPE answer = UIW_WINDOW::DrawItem(event, ccode);
+    DrawList(0);
+    return answer;
+}
+
+void MATDBF_DIALOG::DrawList(int mode) {
+    // The selected row stays in view.
+    if (selectedRow < firstRow) firstRow = selectedRow;
+    if (visibleRows > 0 && selectedRow >= firstRow + visibleRows)
+        firstRow = int16_t(selectedRow - visibleRows + 1);
+    bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
+    if (!onScreen) {
+        drawnSelected = selectedRow, drawnFirst = firstRow;
+        return;
+    }
+    display->BeginPaint(screenID, listArea);
+    if (mode != 1 && mode != 2) {
+        UI_REGION band{listArea.left, listArea.top, listArea.right,
+                       int16_t(listArea.top + kHeaderHeight - 2)};
+        UI_PALETTE header = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
+        UI_PALETTE body = KitColours(KIT_BLACK, KIT_WHITE);
+        display->Rectangle(screenID, band, &header, 0, true, false, &listArea);
+        UI_REGION below{listArea.left, int16_t(band.bottom + 1), listArea.right, listArea.bottom};
+        display->Rectangle(screenID, below, &body, 0, true, false, &listArea);
+        int x = listArea.left;
+        for (int c = firstColumn; c <= 10 && materialColumns[c].width && x < listArea.right; ++c) {
+            const MaterialColumn &column = materialColumns[c];
+            UI_PALETTE ink = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
+            int w = display->TextWidth(column.title, kListFont);
+            display->Text(screenID, x + (column.width - w) / 2, listArea.top + 1, column.title,
+                          &ink, -1, false, false, &listArea, kListFont);
+            w = display->TextWidth(column.subtitle, kSubtitleFont);
+            display->Text(screenID, x + (column.width - w) / 2, listArea.top + 18, column.subtitle,
+                          &ink, -1, false, false, &listArea, kSubtitleFont);
+            x += column.width + 4;
+        }
+    }
+    if (mode == 2 && firstRow == drawnFirst) {
+        if (drawnSelected >= 0 && drawnSelected != selectedRow) DrawRow(drawnSelected);
+        DrawRow(selectedRow);
+    } else {
+        for (int n = firstRow; n < recordCount; ++n)
+            if (DrawRow(n)) break;
+    }
+    drawnSelected = selectedRow;
+    drawnFirst = firstRow;
+    display->EndPaint();
+}
+
+int MATDBF_DIALOG::DrawRow(int n) {
+    int y = listArea.top + kHeaderHeight + kRowHeight * (n - firstRow);
+    if (y > listArea.bottom) return 1;
+    if (!display || n < 0 || n >= recordCount) return 0;
+    bool selected = n == selectedRow;
+    UI_PALETTE cell = selected ? KitColours(KIT_WHITE, KIT_BLUE) : KitColours(KIT_BLACK, KIT_WHITE);
+    MaterialRecord record = database.ReadRecord(n);
+    int x = listArea.left;
+    for (int c = firstColumn; c <= 10 && materialColumns[c].width && x < listArea.right; ++c) {
+        const MaterialColumn &column = materialColumns[c];
+        UI_REGION r{int16_t(x + 1), int16_t(y), int16_t(x + column.width + 5), int16_t(y + 15)};
+        UI_REGION clipped;
+        if (r.Overlap(listArea, clipped)) {
+            display->Rectangle(screenID, clipped, &cell, 0, true, false, &listArea);
+            std::string text = record.FieldText(column.field);
+            int w = display->TextWidth(text.c_str(), kListFont);
+            int tx = column.alignment == 0   ? x + 5
+                     : column.alignment == 1 ? r.right - w
+                                             : x + (column.width - w) / 2;
+            display->Text(screenID, tx, y, text.c_str(), &cell, -1, false, false, &clipped,
+                          kListFont);
+        }
+        x += column.width + 4;
+    }
+    return 0;
+}
+
+bool MATDBF_DIALOG::EditRecord(MaterialRecord &record) {
+    auto *dialog = new MAT_DIALOG(&record);
+    if (dialog->woStatus & WOS_READ_ERROR) {
+        delete dialog;
+        return false;
+    }
+    windowManager->Add(dialog);
+    return RunModal(this, dialog) != 0;
+}
+
+EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    if (event.type == KIT_EVENT_KEY) {
+        unsigned char c = uint8_t(event.rawCode & 0xFF);
+        if (c >= 0x20 && c != 0x7F) {
+            char upper = char(std::toupper(c));
+            int next = -1;
+            if (recordCount > 0 &&
+                StartsWith(database.ReadRecord(selectedRow).FieldText(0), upper) &&
+                selectedRow + 1 < recordCount &&
+                StartsWith(database.ReadRecord(selectedRow + 1).FieldText(0), upper))
+                next = selectedRow + 1;
+            for (int n = 0; next < 0 && n < recordCount; ++n)
+                if (StartsWith(database.ReadRecord(n).FieldText(0), upper)) next = n;
+            if (next >= 0) Select(next, 2);
+            return ccode;
+        }
+    }
+    switch (ccode) {
+    case KIT_EVENT_LEFT_DOWN:
+    case KIT_EVENT_RIGHT_DOWN:
+        if (listArea.Contains(event.position)) {
+            int row = (event.position.line - listArea.top - kHeaderHeight) / kRowHeight + firstRow;
+            row = std::clamp(row, 0, std::max(0, recordCount - 1));
+            int64_t now = NowMs();
+            bool twice = row == selectedRow && row == lastPressRow &&
+                         std::llabs(now - lastPressMs) < kDoubleClickMs;
+            lastPressMs = now;
+            lastPressRow = int16_t(row);
+            if (twice)
+                Event(UI_EVENT(MAT_EDIT));
+            else
+                Select(row, 2);
+            return ccode;
+        }
+        return UIW_WINDOW::Event(event);
+    case KIT_EVENT_UP:
+        if (selectedRow > 0) Select(selectedRow - 1, 2);
+        return ccode;
+    case KIT_EVENT_DOWN:
+        if (selectedRow < recordCount - 1) Select(selectedRow + 1, 2);
+        return ccode;
+    case KIT_EVENT_TOP:
+        Select(0, 1);
+        return ccode;
+    case KIT_EVENT_BOTTOM:
+        Select(recordCount - 1, 1);
+        return ccode;
+    case KIT_EVENT_PAGE_UP:
+        Select(selectedRow - (visibleRows - 1), 1);
+        return ccode;
+    case KIT_EVENT_PAGE_DOWN:
+        Select(selectedRow + (visibleRows - 1), 1);
+        return ccode;
+    case KIT_EVENT_VSCROLL:
+        Select(selectedRow + int16_t(event.rawCode), 2);
+        return ccode;
+    case KIT_EVENT_HSCROLL:
+        firstColumn =
+            int16_t(std::clamp(firstColumn + int16_t(event.rawCode), 0, kLastFirstColumn));
+        DrawList(0);
+        UpdateHorizontalScroll();
+        return ccode;
+    case CMD_OK:
+        currentMaterial = database.ReadRecord(selectedRow);
+        database.Sort();
+        recordCount = database.Count();
+        PostFront(KIT_EVENT_CLOSE);
+        return ccode;
+    case KIT_EVENT_CANCEL:
+    case CMD_CANCEL:
+        PostFront(KIT_EVENT_CLOSE);
+        return ccode;
+    case MAT_NEW: {
+        MaterialRecord copy = database.ReadRecord(selectedRow);
+        if (EditRecord(copy) && database.Append(copy)) {
+            recordCount = database.Count();
+            DrawList(1);
+            UpdateVerticalScroll();
+        }
+        return ccode;
+    }
+    case MAT_EDIT: {
+        MaterialRecord copy = database.ReadRecord(selectedRow);
+        if (!EditRecord(copy)) return ccode;
+        // An empty database gets its record 0 here.
+        if (recordCount == 0 ? database.Append(copy) : database.WriteRecord(selectedRow, copy)) {
+            recordCount = std::max<int16_t>(database.Count(), 1);
+            DrawList(2);
+        }
+        return ccode;
+    }
+    case MAT_DELETE:
+        if (recordCount > 0) recordCount = int16_t(database.Delete(selectedRow));
+        Select(selectedRow, 1);
+        return ccode;
+    case MAT_SORT:
+        Pointer(POINTER_BUSY);
+        database.Sort();
+        recordCount = database.Count();
+        Pointer(POINTER_NORMAL);
+        Select(selectedRow, 1);
+        return ccode;
+    case MAT_IMPORT:
+        if (database.ImportAscii()) {
+            recordCount = database.Count();
+            Select(selectedRow, 1);
+        }
+        return ccode;
+    case MAT_EXPORT:
+        database.ExportAscii();
+        return ccode;
+    case kHelp:
+        return ccode; // the help system shows the window's help context
+    case KIT_EVENT_REGION_CHANGED:
+    case KIT_EVENT_ROOT_CHANGED:
+    case KIT_EVENT_SIZE: {
+        EVENT_TYPE answer = UIW_WINDOW::Event(event);
+        TakeListArea();
+        if (firstRow != 0) firstRow = int16_t(std::max(selectedRow - visibleRows + 1, 0));
+        UpdateVerticalScroll();
+        UpdateHorizontalScroll();
+        return answer;
+    }
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+// ---- the record dialog -----------------------------------------------------------------------
+
+MAT_DIALOG::MAT_DIALOG(MaterialRecord *target) : UIW_WINDOW("MAT_DIALOG"), record(target) {
+    woStatus |= WOS_SAVE_UNDER;
+    woAdvancedFlags |= WOAF_MODAL;
+    Centre(this);
+    std::string error;
+    auto need = [&](uint16_t number) {
+        std::string why;
+        UI_WINDOW_OBJECT *o = Require(number, &why);
+        if (!o && error.empty()) error = why;
+        return o;
+    };
+    name = need(205);
+    comment = need(230);
+    value3 = need(253);
+    speed = need(327);
+    heat = need(504);
+    timeValue = need(511);
+    kerf100 = need(565);
+    kerf80 = need(566);
+    kerf60 = need(567);
+    kerf40 = need(568);
+    curve = Get(506); // the kerf curve, when the window has one
+    if (!error.empty() || !record) {
+        woStatus |= WOS_READ_ERROR;
+        if (loadError.empty()) loadError = error;
+        return;
+    }
+    name->Information(I_SET_TEXT, const_cast<char *>(record->FieldText(0).c_str()));
+    comment->Information(I_SET_TEXT, const_cast<char *>(record->FieldText(10).c_str()));
+    SetReal(value3, float(record->FieldValue(3)));
+    SetReal(heat, float(record->FieldValue(2)));
+    SetReal(timeValue, float(record->FieldValue(4)));
+    if (auto *integer = dynamic_cast<UIW_INTEGER *>(speed))
+        integer->SetValue(int16_t(record->FieldValue(1)));
+    points[4] = float(record->FieldValue(5));
+    points[3] = float(record->FieldValue(6));
+    points[2] = float(record->FieldValue(7));
+    points[1] = float(record->FieldValue(8));
+    float k40 = points[1], k60 = points[2], k80 = points[3], k100 = points[4];
+    points[0] = k40 + (k40 - k60) + (k60 - k80) / 2 + (k80 - k100) / 4;
+    curveMaximum = 0;
+    for (float p : points)
+        curveMaximum = std::max(curveMaximum, p);
+    KitSetCurrent(this, name);
+    kerf100->userObject = &points[4];
+    kerf80->userObject = &points[3];
+    kerf60->userObject = &points[2];
+    kerf40->userObject = &points[1];
+    ShowKerfs();
+}
+
+void MAT_DIALOG::ShowKerfs() {
+    SetReal(kerf100, points[4]);
+    SetReal(kerf80, points[3]);
+    SetReal(kerf60, points[2]);
+    SetReal(kerf40, points[1]);
+}
+
+EVENT_TYPE MAT_DIALOG::Event(const UI_EVENT &event) {
+    EVENT_TYPE ccode = MapEvent(event);
+    switch (ccode) {
+    case CMD_OK:
+        record->Clear();
+        record->SetField(0, name->text);
+        record->SetField(3, Format("%.2f", RealOf(value3)));
+        record->SetField(2, Format("%.2f", RealOf(heat)));
+        record->SetField(4, Format("%.1f", RealOf(timeValue)));
+        record->SetField(5, Format("%.2f", RealOf(kerf100)));
+        record->SetField(6, Format("%.2f", RealOf(kerf80)));
+        record->SetField(7, Format("%.2f", RealOf(kerf60)));
+        record->SetField(8, Format("%.2f", RealOf(kerf40)));
+        {
+            char text[16];
+            std::snprintf(text, sizeof text, "%3d", int(RealOf(speed)));
+            record->SetField(1, text);
+        }
+        record->SetField(10, comment->text);
+        PostFront(KIT_EVENT_CLOSE);
+        return ccode;
+    case CMD_CANCEL:
+    case KIT_EVENT_CANCEL:
+        PostFront(KIT_EVENT_CLOSE);
+        return ccode;
+    case kHelp:
+        return ccode; // the help system shows the window's help context
+    case kRefresh:
+        curveMaximum = 0;
+        for (float p : points)
+            curveMaximum = std::max(curveMaximum, p);
+        if (curve) KitRedisplay(curve);
+        return ccode;
+    case kCurveDragged:
+        ShowKerfs();
+        return ccode;
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+EVENT_TYPE AbrandCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
+    if (ccode != L_VALUE_STEPPED_UP && ccode != L_VALUE_STEPPED_DOWN && ccode != KIT_EVENT_SELECT &&
+        ccode != KIT_EVENT_NON_CURRENT)
+        return ccode;
+    float value = RealOf(object);
+    UI_WINDOW_OBJECT *target = dynamic_cast<UIW_REAL *>(object) ? object : object->parent;
+    if (!target || !target->userObject) return ccode;
+    auto *point = static_cast<float *>(const_cast<void *>(target->userObject));
+    if (*point != value) {
+        *point = value;
+        if (UI_WINDOW_OBJECT::eventManager)
+            UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(kRefresh, target), Q_END);
+    }
+    return ccode;
+}
