@@ -4,14 +4,17 @@
 #include "../document/temp_dir.h"
 #include "document/undo.h"
 #include "platform/gfx/draw.h"
+#include "platform/gfx/surface.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
+#include "platform/screen/png.h"
 #include "support/kit_session.h"
 #include "ui/status_line.h"
 #include "ui/tool_buttons.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -215,6 +218,18 @@ TEST_F(ToolButtons, PicturesLiveFromTheFirstStateButtonToTheLast) {
     EXPECT_NE(statusButtonImages.down, nullptr);
     delete again;
     EXPECT_EQ(statusButtonImages.up, nullptr);
+}
+
+TEST_F(ToolButtons, SnapshotOfTheToolBar) {
+    Button(86)->woStatus |= WOS_SELECTED;
+    Button(88)->woStatus |= WOS_SELECTED;
+    w->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+    std::filesystem::path dir = std::filesystem::path(J8_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(WriteSurfacePng((dir / "tool_buttons.png").string(), *GfxScreen(), &error))
+        << error;
+    EXPECT_EQ(GfxGetPixel(Button(86)->region.left + 4, Button(86)->region.top + 4), KIT_DARK_GREY);
 }
 
 } // namespace
