@@ -65,7 +65,7 @@ bool ReadText(PayloadReader &r, char *buffer, size_t size) {
     size_t keep = std::min<size_t>(length, size - 1);
     // A stored text ends with its terminator; a text without one is kept up to its length.
     size_t end = std::find(bytes, bytes + keep, uint8_t(0)) - bytes;
-    std::memcpy(buffer, bytes, end);
+    if (end) std::memcpy(buffer, bytes, end);
     buffer[end] = 0;
     if (length > size) ok = false;
     return ok;

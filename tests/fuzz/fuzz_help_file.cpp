@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -24,8 +25,11 @@ void Put(const char *name, const std::vector<uint8_t> &bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::filesystem::path dir = [] {
-        auto d =
-            std::filesystem::temp_directory_path() / ("fuzz_help_file_" + std::to_string(getpid()));
+        // Saving commits the file to the disk; in memory that costs nothing.
+        std::filesystem::path base = std::filesystem::exists("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        auto d = base / ("fuzz_help_file_" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         std::filesystem::current_path(d);
         return d;
