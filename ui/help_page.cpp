@@ -5,6 +5,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/screen/screen.h"
+#include "ui/help_editor.h"
 #include "ui/help_topics.h"
 #include "ui/message.h"
 
@@ -14,7 +15,9 @@
 
 int16_t currentHelpTopic = 0;
 int16_t lastLinkTopic = 0;
-std::string helpArrowTexts[2] = {"zurück", "weiter"};
+std::string helpArrowTexts[2] = {"zur\xFC"
+                                 "ck",
+                                 "weiter"}; // in the screen's code page
 
 namespace {
 
@@ -312,11 +315,13 @@ bool HWINDOW::ViewMouse(EVENT_TYPE ccode, UI_POSITION p) {
 EVENT_TYPE HWINDOW::Event(const UI_EVENT &event) {
     switch (event.type) {
     case EV_HELP_SHOW: {
-        int topic = event.rawCode & 0x7FFF;
+        SaveQuestion();
         if (event.rawCode == 0xFFFF) return event.type; // the save question alone
+        int topic = event.rawCode & 0x7FFF;
         if (topic > 0) {
             LoadPage(topic);
             editMode = 0;
+            if (eventManager) eventManager->Event(UI_EVENT(EV_DEVICE_OFF), E_CURSOR);
             RebuildHotSpots();
         }
         return event.type;
@@ -330,10 +335,25 @@ EVENT_TYPE HWINDOW::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     if (ccode == KIT_EVENT_MOUSE_MOVE || ccode == KIT_EVENT_LEFT_DOWN ||
         ccode == KIT_EVENT_RIGHT_DOWN) {
-        if (ViewMouse(ccode, event.position)) return ccode;
-        Pointer(HELP_POINTER_NORMAL);
+        if (helpEditMode) {
+            EditMouse(ccode, event.position);
+            return ccode;
+        }
+        if (!ViewMouse(ccode, event.position)) Pointer(HELP_POINTER_NORMAL);
         return ccode;
     }
     if (ccode == KIT_EVENT_REDISPLAY) return DrawItem(event, ccode);
+    if (helpEditMode && event.type == KIT_EVENT_KEY) {
+        if (editMode && EditKey(event)) return ccode;
+        // Del takes the selected element off the page.
+        if (event.rawCode == HELP_KEY_DELETE && selected) {
+            page.elements.Remove(selected);
+            delete selected;
+            selected = nullptr;
+            modified = 1;
+            if (display) DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
+            return ccode;
+        }
+    }
     return UIW_WINDOW::Event(event);
 }

@@ -20,6 +20,7 @@ constexpr EVENT_TYPE CMD_HELP_VIEW_MODE = 12023;
 // Pointer images the page asks for.
 constexpr EVENT_TYPE HELP_POINTER_NORMAL = -1200;
 constexpr EVENT_TYPE HELP_POINTER_TEXT = -1201;
+constexpr EVENT_TYPE HELP_POINTER_BUSY = -1202;
 constexpr EVENT_TYPE HELP_POINTER_SIZE_WE = -1204;
 constexpr EVENT_TYPE HELP_POINTER_SIZE_NS = -1205;
 constexpr EVENT_TYPE HELP_POINTER_SIZE_NWSE = -1206;
@@ -81,6 +82,24 @@ public:
     hlp_element *selected = nullptr;
     void *creatorData = nullptr;
 
+    // The page editor (help-authoring mode).
+    // Asks whether a modified page is to be saved under currentHelpTopic, and saves it on yes.
+    void SaveQuestion();
+    // A key while text editing; true when the editor took it.
+    bool EditKey(const UI_EVENT &event);
+    // Places the caret of the selected text element at a screen position.
+    void PlaceCaret(UI_POSITION p);
+    // Redraws the element, moves the text cursor to its caret and reports the caret.
+    void ShowCaret(hlp_element &element);
+    // Moves or sizes the element with the mouse from a press at start; edges: bits 1 left,
+    // 2 right, 4 top, 8 bottom (all four: a move).
+    void Drag(hlp_element &element, UI_POSITION start, int edges);
+    // The edges of the element's box that a position is on (the box shrunk by 5 pixels).
+    int EdgesAt(const hlp_element &element, UI_POSITION p) const;
+    void Select(hlp_element *element);
+    // Writes a text into the help window's position field (254), when it has one.
+    void PositionText(const char *text);
+
 protected:
     // Sends the pointer image to the mouse device.
     void Pointer(EVENT_TYPE image);
@@ -88,6 +107,8 @@ protected:
     void ShowTopic(int topic);
     // The help window's mouse handling of view mode; true when the event was taken.
     bool ViewMouse(EVENT_TYPE ccode, UI_POSITION p);
+    // The mouse of help-authoring mode; true when the event was taken.
+    bool EditMouse(EVENT_TYPE ccode, UI_POSITION p);
     // Fills an area of the page in colour 15.
     void FillArea(const UI_REGION &area);
     void DrawArrows();

@@ -3,15 +3,22 @@
 
 #include "app/message_table.h"
 #include "app/start_up.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/field.h"
 #include "platform/kit/frame.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
+#include "platform/screen/screen.h"
+#include "ui/help_dialogs.h"
+#include "ui/help_editor.h"
 #include "ui/help_topics.h"
 #include "ui/message.h"
 #include "ui/status_line.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 int16_t helpModalActive = 0;
@@ -34,6 +41,17 @@ void RemoveControl(UI_WINDOW_OBJECT *control) {
     if (!control) return;
     if (auto *owner = dynamic_cast<UIW_WINDOW *>(control->parent)) owner->SubtractObject(control);
     delete control;
+}
+
+constexpr EVENT_TYPE EV_REFRESH_EVENT = 20011;
+
+void Lower(char *text) {
+    for (; *text; ++text)
+        *text = char(std::tolower(static_cast<unsigned char>(*text)));
+}
+void Lower(std::string &text) {
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // The text of a topic as a title: without its level digit and chapter mark.
@@ -94,6 +112,33 @@ void HELP_WINDOW::EnableControl(uint16_t number, bool enable) {
         control->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
 }
 
+void HELP_WINDOW::SearchNext() {
+    if (eventManager) eventManager->Event(UI_EVENT(HELP_POINTER_BUSY), E_MOUSE);
+    std::string needle = searchText;
+    int found = 0;
+    for (int topic = searchPosition + 1; topic < HELP_TOPIC_COUNT && !found; ++topic) {
+        if (!HelpIndexEntry(topic)) continue;
+        HelpPageContent texts;
+        HelpReadPage(topic, texts, true);
+        for (auto *e = static_cast<hlp_element *>(texts.elements.First()); e && !found;
+             e = e->Next()) {
+            std::string text = e->text;
+            if (!caseSensitive) Lower(text);
+            if (text.find(needle) != std::string::npos) found = topic;
+        }
+    }
+    if (eventManager) eventManager->Event(UI_EVENT(HELP_POINTER_NORMAL), E_MOUSE);
+    if (found) {
+        searchPosition = int16_t(found);
+        EnableControl(CONTROL_SEARCH_NEXT, true);
+        if (eventManager) eventManager->Put(UI_EVENT(EV_HELP_SHOW, RAW_CODE(found)), Q_END);
+    } else {
+        EnableControl(CONTROL_SEARCH_NEXT, false);
+        searchPosition = 0;
+        if (Screen *screen = CurrentScreen()) screen->Beep(200, 100);
+    }
+}
+
 void HELP_WINDOW::ShowTopic(RAW_CODE code) {
     int16_t topic = int16_t(code & 0x7FFF);
     if (topic != currentHelpTopic) {
@@ -139,9 +184,67 @@ EVENT_TYPE HELP_WINDOW::Event(const UI_EVENT &event) {
     case KIT_EVENT_CANCEL:
         if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
         return event.type;
+    case CMD_HELP_TOPICS:
+        if (helpTopicsWindow) {
+            if (windowManager) windowManager->Add(helpTopicsWindow);
+            helpTopicsWindow->Event(UI_EVENT(EV_REFRESH_EVENT));
+        } else if (windowManager) {
+            windowManager->Add(new INDEX_WINDOW);
+        }
+        return event.type;
+    case CMD_HELP_SEARCH:
+        if (RunSearchWindow(this)) {
+            searchPosition = 0;
+            if (!caseSensitive) Lower(searchText);
+            SearchNext();
+        }
+        return event.type;
+    case CMD_HELP_SEARCH_NEXT:
+        SearchNext();
+        return event.type;
+    case CMD_HELP_SAVE_PAGE:
+        page->SavePage(currentHelpTopic);
+        return event.type;
+    case CMD_HELP_VIEW_MODE:
+        if (page->editMode) {
+            page->editMode = 0;
+            if (eventManager) eventManager->Event(UI_EVENT(EV_DEVICE_OFF), E_CURSOR);
+            page->Event(event);
+        }
+        return event.type;
+    case CMD_HELP_EDIT_MODE:
+        page->editMode = 1;
+        page->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
+        return event.type;
+    case EV_HELP_CARET: {
+        char line[40];
+        std::snprintf(line, sizeof line, " l:%02d c:%02d / %02d", event.position.line,
+                      event.position.column, int(event.rawCode));
+        SetFieldText(positionField, line);
+        return event.type;
+    }
+    case EV_HELP_LINK: {
+        int16_t topic = int16_t(event.rawCode);
+        if (topic != lastLinkTopic) {
+            lastLinkTopic = topic;
+            char line[40] = "";
+            if (topic) std::snprintf(line, sizeof line, " Index = %4d", topic);
+            SetFieldText(positionField, line);
+        }
+        return event.type;
+    }
+    case KIT_EVENT_DEINITIALISE:
+        if (helpTopicsWindow) {
+            INDEX_WINDOW *tree = helpTopicsWindow;
+            if (windowManager && windowManager->Index(tree) >= 0) windowManager->Subtract(tree);
+            delete tree;
+        }
+        return UIW_WINDOW::Event(event);
     default:
         break;
     }
+    if (event.type == KIT_EVENT_KEY && event.rawCode == HELP_KEY_UNDO && page->editMode)
+        return page->Event(event);
     if (event.type == KIT_EVENT_KEY && MapEvent(event) == KIT_EVENT_CANCEL) {
         if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
         return KIT_EVENT_CANCEL;
@@ -249,4 +352,29 @@ EVENT_TYPE UI_HELP_SYSTEM::DisplayHelp(UI_WINDOW_MANAGER *manager, uint16_t help
     helpModalActive = 0;
     if (front && manager->Index(front) >= 0) front->woAdvancedFlags |= frontTemporary;
     return answer;
+}
+
+EVENT_TYPE HelpCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
+    if (ccode != L_VALUE_STEPPED_UP && ccode != L_VALUE_STEPPED_DOWN && ccode != KIT_EVENT_SELECT &&
+        ccode != KIT_EVENT_NON_CURRENT)
+        return ccode;
+    auto *field = dynamic_cast<UIW_INTEGER *>(object);
+    if (!field) return ccode;
+    int topic = field->value;
+    if ((ccode == L_VALUE_STEPPED_UP || ccode == L_VALUE_STEPPED_DOWN) && !HelpIndexEntry(topic)) {
+        // Steps on to the next topic that has a page.
+        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(HELP_POINTER_BUSY), E_MOUSE);
+        int step = ccode == L_VALUE_STEPPED_UP ? 1 : -1;
+        for (int t = topic + step; t >= 0 && t < HELP_TOPIC_COUNT - 1; t += step)
+            if (HelpIndexEntry(t)) {
+                topic = t;
+                field->SetValue(int16_t(t));
+                break;
+            }
+    }
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(HELP_POINTER_NORMAL), E_MOUSE);
+    if (kitHelpSystem)
+        kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, uint16_t(topic), field);
+    return ccode;
 }

@@ -44,6 +44,9 @@ public:
     int16_t searchPosition = 0;
     int16_t caseSensitive = 1;
 
+    // Searches the pages after searchPosition for the search text.
+    void SearchNext();
+
 private:
     void SetFieldText(UI_WINDOW_OBJECT *field, const char *text);
     void EnableControl(uint16_t number, bool enable);
@@ -75,6 +78,10 @@ public:
     ZIL_LANGUAGE *texts = nullptr; // the kit's texts of the class
     UI_WINDOW_MANAGER *windowManager;
 };
+
+// "helpcallback": the topic field of the help window. A step up or down moves on to the next
+// topic with a page; then the field's topic is shown.
+EVENT_TYPE HelpCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode);
 
 // The program's help system, null until start-up makes it.
 extern UI_HELP_SYSTEM *kitHelpSystem;

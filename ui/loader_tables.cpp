@@ -21,6 +21,7 @@
 #include "platform/kit/window.h"
 #include "ui/close_button.h"
 #include "ui/file_dialog.h"
+#include "ui/help_system.h"
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_jog_windows.h"
 #include "ui/machine_position_display.h"
@@ -109,6 +110,7 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, JogSpeedCallback, nullptr, "jogspeedcallback", 0},
     {0, RepeatCountCallback, nullptr, "repeatcountcallback", 0},
     {0, AbrandCallback, nullptr, "abrandcallback", 0},
+    {0, HelpCallback, nullptr, "helpcallback", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 

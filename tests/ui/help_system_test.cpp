@@ -5,17 +5,22 @@
 
 #include "platform/dos/file.h"
 #include "platform/gfx/draw.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/field.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
+#include "ui/help_dialogs.h"
+#include "ui/help_editor.h"
 #include "ui/help_topics.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
+#include "ui/run_modal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -145,6 +150,27 @@ struct HelpSystemTest : ::testing::Test {
     // Runs the help loop on the scripted steps (it ends when the script is used up).
     void Show(uint16_t context, UI_WINDOW_OBJECT *object = nullptr) {
         Help()->DisplayHelp(windows.get(), context, object);
+    }
+    void Drag(int x, int y, int dx, int dy) {
+        screen.PushMouse(int16_t(x), int16_t(y), 0);
+        screen.PushMouse(int16_t(x), int16_t(y), 1);
+        screen.PushMouse(int16_t(x + dx), int16_t(y + dy), 1);
+        screen.PushMouse(int16_t(x + dx), int16_t(y + dy), 0);
+    }
+    void RightClick(int x, int y) {
+        screen.PushMouse(int16_t(x), int16_t(y), 0);
+        screen.PushMouse(int16_t(x), int16_t(y), 2);
+        screen.PushMouse(int16_t(x), int16_t(y), 0);
+    }
+    void TypeText(const char *text) {
+        std::string error;
+        ASSERT_TRUE(screen.AddScript(std::string("type ") + text + "\n", &error)) << error;
+    }
+    std::string PositionText() {
+        std::string text;
+        if (UI_WINDOW_OBJECT *field = Help()->helpWindow->Get(254))
+            field->Information(I_GET_TEXT, &text);
+        return text;
     }
     void Click(int x, int y) {
         screen.PushMouse(int16_t(x), int16_t(y), 0);
@@ -395,6 +421,279 @@ TEST_F(HelpSystemTest, AFailedPageSaveKeepsTheFileAndThePageModified) {
     EXPECT_STREQ(static_cast<hlp_element *>(page.elements.First())->text, "Neu");
     ASSERT_FALSE(screen.beeps.empty());
     EXPECT_EQ(screen.beeps.back(), std::make_pair(1000, 100));
+}
+
+TEST_F(HelpSystemTest, OutsideHelpAuthoringModeClicksOnlyFollowLinks) {
+    Help();
+    AddTextPage(50, "Nur lesen");
+    Show(50);
+    hlp_element *e = Page()->FirstElement();
+    ASSERT_NE(e, nullptr);
+    UI_REGION box = Page()->Box(*e);
+    Click(Page()->region.left + 200, Page()->region.bottom - 60); // on no element
+    Drag((box.left + box.right) / 2, (box.top + box.bottom) / 2, 30, 20);
+    RightClick((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    Show(50);
+    EXPECT_EQ(Page()->page.elements.Count(), 1);
+    EXPECT_EQ(Page()->FirstElement()->left, 10);
+    EXPECT_EQ(Page()->FirstElement()->top, 10);
+    EXPECT_EQ(Page()->modified, 0);
+    EXPECT_EQ(windows->Front(), Help()->helpWindow); // no dialog came up
+}
+
+TEST_F(HelpSystemTest, ThePageEditorMakesMovesAndDeletesElements) {
+    helpEditMode = 1;
+    Help();
+    AddTextPage(50, "Bearbeiten");
+    Show(50);
+    UI_REGION page = Page()->region;
+    // A left press where there is no element makes a text element of 100 x 100 pixels.
+    Click(page.left + 200, page.top + 150);
+    Show(50);
+    ASSERT_EQ(Page()->page.elements.Count(), 2);
+    hlp_element *made = Page()->FirstElement()->Next();
+    EXPECT_EQ(made->left, 200);
+    EXPECT_EQ(made->top, 150);
+    EXPECT_EQ(made->right - made->left + 1, 100);
+    EXPECT_EQ(made->bottom - made->top + 1, 100);
+    EXPECT_EQ(Page()->selected, made);
+    EXPECT_EQ(Page()->modified, 1);
+    // Dragged from inside, the first element moves; from its right edge, only that edge.
+    hlp_element *first = Page()->FirstElement();
+    UI_REGION box = Page()->Box(*first);
+    Drag((box.left + box.right) / 2, (box.top + box.bottom) / 2, 20, 10);
+    Show(50);
+    EXPECT_EQ(first->left, 30);
+    EXPECT_EQ(first->top, 20);
+    EXPECT_EQ(first->right, 420);
+    EXPECT_EQ(first->bottom, 70);
+    box = Page()->Box(*first);
+    Drag(box.right - 1, (box.top + box.bottom) / 2, -100, 40);
+    Show(50);
+    EXPECT_EQ(first->left, 30);
+    EXPECT_EQ(first->right, 320);
+    EXPECT_EQ(first->bottom, 70);
+    // Del takes the selected element away.
+    EXPECT_EQ(Page()->selected, first);
+    Page()->Event(UI_EVENT(KIT_EVENT_KEY, HELP_KEY_DELETE));
+    EXPECT_EQ(Page()->page.elements.Count(), 1);
+    EXPECT_EQ(Page()->FirstElement(), made);
+}
+
+TEST_F(HelpSystemTest, TypingInTextEditingChangesTheSelectedText) {
+    helpEditMode = 1;
+    Help();
+    AddTextPage(50, "Hilfe");
+    Show(50);
+    Help()->helpWindow->Event(UI_EVENT(CMD_HELP_EDIT_MODE));
+    EXPECT_EQ(Page()->editMode, 1);
+    UI_REGION box = Page()->Box(*Page()->FirstElement());
+    Click(box.left + 2, box.top + 3); // the caret goes to the start
+    TypeText("Die ");
+    screen.PushKey(HELP_KEY_UNDO); // takes the last key back
+    Show(50);
+    EXPECT_STREQ(Page()->FirstElement()->text, "DieHilfe");
+    EXPECT_EQ(Page()->modified, 1);
+    EXPECT_EQ(PositionText(), " l:01 c:05 / 04"); // undo leaves the caret where it was
+    // Leaving text editing builds the hot spots again; the page is drawn in view mode.
+    Help()->helpWindow->Event(UI_EVENT(CMD_HELP_VIEW_MODE));
+    EXPECT_EQ(Page()->editMode, 0);
+}
+
+TEST_F(HelpSystemTest, LeavingAModifiedPageAsksOnceAndNoDropsTheChanges) {
+    helpEditMode = 1;
+    Help();
+    AddTextPage(50, "Alt");
+    AddTextPage(51, "Andere");
+    for (int16_t answer : {ANSWER_NO, ANSWER_YES}) {
+        SCOPED_TRACE(answer);
+        messageSystem->Reset();
+        Show(50);
+        std::strcpy(Page()->FirstElement()->text, "Neu");
+        Page()->modified = 1;
+        messageSystem->Script({answer});
+        Help()->helpWindow->Event(UI_EVENT(EV_HELP_SHOW, RAW_CODE(51)));
+        EXPECT_EQ(messageSystem->Count(192), 1);
+        Help()->helpWindow->Event(UI_EVENT(EV_HELP_SHOW, RAW_CODE(50)));
+        EXPECT_EQ(messageSystem->Count(192), 1);
+        EXPECT_STREQ(Page()->FirstElement()->text, answer == ANSWER_YES ? "Neu" : "Alt");
+    }
+    // Closing asks too.
+    messageSystem->Reset();
+    Page()->modified = 1;
+    messageSystem->Script({ANSWER_NO});
+    Help()->helpWindow->Event(UI_EVENT(EV_HELP_CLOSE));
+    EXPECT_EQ(messageSystem->Count(192), 1);
+}
+
+TEST_F(HelpSystemTest, SearchFindsTheNextPageWithTheTextOrBeeps) {
+    Help();
+    AddTextPage(60, "Der Draht glüht");
+    AddTextPage(61, "Weicher Schaum");
+    AddTextPage(62, "Harter Schaum");
+    HELP_WINDOW *window = Help()->helpWindow;
+    // The search dialog, run from a script: the text and Enter.
+    TypeText("schaum");
+    screen.PushKey(0x1C0D);
+    window->Event(UI_EVENT(CMD_HELP_SEARCH));
+    EXPECT_STREQ(window->searchText, "schaum");
+    // With case, "schaum" is nowhere.
+    EXPECT_EQ(window->searchPosition, 0);
+    EXPECT_FALSE(screen.beeps.empty());
+    EXPECT_NE(window->Get(383)->woFlags & WOF_NON_SELECTABLE, 0);
+    window->caseSensitive = 0;
+    window->SearchNext();
+    EXPECT_EQ(window->searchPosition, 61);
+    EXPECT_EQ(window->Get(383)->woFlags & WOF_NON_SELECTABLE, 0);
+    window->SearchNext();
+    EXPECT_EQ(window->searchPosition, 62);
+    screen.beeps.clear();
+    window->SearchNext();
+    EXPECT_EQ(window->searchPosition, 0);
+    ASSERT_EQ(screen.beeps.size(), 1u);
+    EXPECT_EQ(screen.beeps[0], std::make_pair(200, 100));
+    // Each hit was put in the queue to be shown.
+    std::vector<int> shown;
+    UI_EVENT e;
+    while (events->Get(e, Q_NO_BLOCK | Q_NO_POLL) == KIT_GET_OK)
+        if (e.type == EV_HELP_SHOW) shown.push_back(e.rawCode);
+    EXPECT_EQ(shown, (std::vector<int>{61, 62}));
+}
+
+TEST_F(HelpSystemTest, TheTopicFieldStepsToTopicsWithPages) {
+    helpEditMode = 1;
+    Help();
+    AddTextPage(70, "Siebzig");
+    AddTextPage(75, "Fünfundsiebzig");
+    auto *spin = dynamic_cast<UIW_WINDOW *>(Help()->helpWindow->topicField);
+    ASSERT_NE(spin, nullptr);
+    auto *field = dynamic_cast<UIW_INTEGER *>(spin->First());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->userFunction, HelpCallback);
+    field->SetValue(71);
+    UI_EVENT e(L_VALUE_STEPPED_UP);
+    HelpCallback(field, e, L_VALUE_STEPPED_UP);
+    EXPECT_EQ(field->value, 75);
+    EXPECT_EQ(currentHelpTopic, 75);
+    field->SetValue(74);
+    HelpCallback(field, e, L_VALUE_STEPPED_DOWN);
+    EXPECT_EQ(field->value, 70);
+    EXPECT_EQ(currentHelpTopic, 70);
+}
+
+TEST_F(HelpSystemTest, LinkTargetsAreReportedOnceInAuthoringMode) {
+    helpEditMode = 1;
+    Help();
+    HELP_WINDOW *window = Help()->helpWindow;
+    window->Event(UI_EVENT(EV_HELP_LINK, RAW_CODE(140)));
+    EXPECT_EQ(PositionText(), " Index =  140");
+    window->Get(254)->Information(I_SET_TEXT, const_cast<char *>("x"));
+    window->Event(UI_EVENT(EV_HELP_LINK, RAW_CODE(140))); // the same target: left alone
+    EXPECT_EQ(PositionText(), "x");
+    window->Event(UI_EVENT(EV_HELP_LINK, RAW_CODE(0)));
+    EXPECT_EQ(PositionText(), "");
+}
+
+TEST(HelpTree, ClosedChaptersHideTheirLevelsUntilAnotherOpensThem) {
+    const char *texts[] = {"1%Oben",      "2!Zu",    "3unter zu",    "4tiefer", "5ganz tief",
+                           "Ohne Ziffer", "2%Offen", "3unter offen", "0Null"};
+    std::vector<HelpTreeEntry> entries;
+    for (int16_t i = 0; i < 9; ++i)
+        entries.push_back(HelpParseTreeEntry(int16_t(i + 1), texts[i]));
+    EXPECT_EQ(entries[1].level, 1);
+    EXPECT_EQ(entries[1].mark, '!');
+    EXPECT_EQ(entries[1].title, "Zu");
+    EXPECT_FALSE(entries[5].hasDigit);
+    bool open[10] = {true};
+    EXPECT_EQ(HelpTreeWalk(entries, 0, open), (std::vector<size_t>{0, 1, 5, 6, 7, 8}));
+    // From a later place with levels 0 to 4 open, the closed chapter still closes levels 2 to 4.
+    bool wide[10] = {true, true, true, true, true};
+    EXPECT_EQ(HelpTreeWalk(entries, 1, wide), (std::vector<size_t>{1, 5, 6, 7, 8}));
+}
+
+TEST_F(HelpSystemTest, TheTopicTreeOpensAChapterAndKeepsWhatIsInFront) {
+    topics.texts = {{1, "1Start"},         {2, "1!Kapitel"}, {3, "2Seite im Kapitel"},
+                    {4, "2!Unterkapitel"}, {5, "3Tief"},     {6, "Ohne Ziffer"},
+                    {7, "1Ende"}};
+    Help();
+    auto *tree = new INDEX_WINDOW;
+    windows->Add(tree);
+    EXPECT_EQ(helpTopicsWindow, tree);
+    EXPECT_EQ(tree->shown, (std::vector<int16_t>{1, 2, 6, 7}));
+    UI_WINDOW_OBJECT *firstButton = tree->list->First();
+    auto pressTopic = [&](int16_t topic) {
+        int i = 0;
+        for (UI_WINDOW_OBJECT *o = tree->list->First(); o; o = o->Next(), ++i)
+            if (tree->shown[size_t(i)] == topic) {
+                tree->Event(UI_EVENT(CMD_OK, o)); // the list may be filled anew
+                return;
+            }
+    };
+    pressTopic(2);
+    EXPECT_EQ(tree->shown, (std::vector<int16_t>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(tree->list->First(), firstButton); // the entries in front stay as they were
+    EXPECT_EQ(currentHelpTopic, 2);
+    pressTopic(4);
+    EXPECT_EQ(tree->shown, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7}));
+    pressTopic(2);
+    EXPECT_EQ(tree->shown, (std::vector<int16_t>{1, 2, 6, 7}));
+    EXPECT_EQ(topics.texts[2], "1!Kapitel");
+    // A page shows its topic.
+    AddTextPage(7, "Ende");
+    pressTopic(7);
+    EXPECT_EQ(currentHelpTopic, 7);
+    // The tree goes with the help window.
+    windows->Subtract(Help()->helpWindow);
+    EXPECT_EQ(helpTopicsWindow, nullptr);
+}
+
+TEST_F(HelpSystemTest, AnEditedTreeEntryKeepsItsLevelWithinTheOneBefore) {
+    helpEditMode = 1;
+    topics.texts = {{1, "1%Kapitel"}, {2, "2Seite"}, {3, "2Zweite"}};
+    Help();
+    struct Case {
+        const char *name;
+        int16_t topic;
+        int level;
+        bool chapter;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"within the bound", 3, 2, false, "2Titel"},
+        {"above the bound falls back", 3, 5, false, "2Titel"},
+        {"below 1 becomes 1", 3, 0, true, "1!Titel"},
+        {"the first entry", 1, 3, true, "1!Titel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        topics.texts[1] = "1%Kapitel";
+        topics.texts[3] = "2Zweite";
+        INDEX_EDIT edit(c.topic);
+        dynamic_cast<UIW_INTEGER *>(edit.Get(385))->SetValue(int16_t(c.level));
+        edit.Get(380)->Information(I_SET_TEXT, const_cast<char *>("Titel"));
+        UI_WINDOW_OBJECT *chapter = edit.Get(384);
+        chapter->woStatus = uint16_t(c.chapter ? chapter->woStatus | WOS_SELECTED
+                                               : chapter->woStatus & ~WOS_SELECTED);
+        EXPECT_TRUE(edit.Apply());
+        EXPECT_EQ(topics.texts[c.topic], c.stored);
+    }
+    topics.full = true;
+    INDEX_EDIT refused(3);
+    EXPECT_FALSE(refused.Apply());
+}
+
+TEST_F(HelpSystemTest, ARightPressOnNoElementEditsThePageTitle) {
+    helpEditMode = 1;
+    Help();
+    AddTextPage(50, "Seite");
+    Show(50);
+    RightClick(Page()->region.left + 300, Page()->region.bottom - 40);
+    TypeText("Neuer Titel");
+    screen.PushKey(0x1C0D);
+    Show(50);
+    EXPECT_STREQ(Page()->page.title, "Neuer Titel");
+    EXPECT_EQ(Help()->helpWindow->text, "Neuer Titel");
+    EXPECT_EQ(Page()->modified, 1);
 }
 
 } // namespace
