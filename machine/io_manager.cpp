@@ -424,3 +424,65 @@ const char *IO_Manager::InputEventText(uint16_t bits) {
     }
     return eventText;
 }
+
+void IO_Manager::SetAction(IoOutputDescriptor &d, int channel, uint8_t code) {
+    code &= 15;
+    if (channel == 0) {
+        d.relayActions = uint8_t((d.relayActions & 0xF0) | code);
+    } else if (channel == 1) {
+        d.relayActions = uint8_t((d.relayActions & 0x0F) | (code << 4));
+    } else if (channel >= 2 && channel <= 9) {
+        int shift = 4 * (channel - 2);
+        d.outputActions = (d.outputActions & ~(uint32_t(15) << shift)) | (uint32_t(code) << shift);
+    }
+}
+
+uint8_t IO_Manager::GetAction(const IoOutputDescriptor &d, int channel) {
+    if (channel == 10) return d.Blinks() ? 6 : 0;
+    if (channel > 10) return 6;
+    return channel >= 0 ? d.Action(channel) : 0;
+}
+
+void IO_Manager::SetTime(IoOutputDescriptor &d, int time, float seconds, char unit) {
+    // Tenths, truncated; the small allowance keeps a typed 0.3 from becoming 0.2 through the
+    // float's binary form. Out-of-range values are held at the ends of the 15-bit field.
+    float tenths = seconds * 10.0f + 0.001f;
+    uint16_t raw = tenths <= 0.0f ? 0 : tenths >= 32767.0f ? 32767 : uint16_t(tenths);
+    switch (time) {
+    case 0:
+    case 1: {
+        uint16_t value = uint16_t(raw | (unit == 'm' ? kIoUnitMark : 0));
+        (time == 0 ? d.delayBefore : d.delayAfter) = value;
+        break;
+    }
+    case 2:
+        d.lowTime = uint16_t((d.lowTime & kIoBlinkFlag) | raw);
+        break;
+    case 3:
+        d.highTime = uint16_t((d.highTime & 0x8000) | raw);
+        break;
+    default:
+        break;
+    }
+}
+
+float IO_Manager::GetTime(const IoOutputDescriptor &d, int time) {
+    uint16_t raw;
+    switch (time) {
+    case 0:
+        raw = d.delayBefore;
+        break;
+    case 1:
+        raw = d.delayAfter;
+        break;
+    case 2:
+        raw = d.lowTime;
+        break;
+    case 3:
+        raw = d.highTime;
+        break;
+    default:
+        return 0.0f;
+    }
+    return float(raw & kIoTimeMask) / 10.0f;
+}

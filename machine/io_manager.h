@@ -137,6 +137,16 @@ public:
 
     // The two letters of the language sections (first letter in the high byte); "DE" at first.
     static void SetLanguage(uint16_t code) { languageCode = code; }
+    static uint16_t Language() { return languageCode; }
+
+    // Editing of a descriptor by the output list. Channels: 0 relay 1, 1 relay 2, 2 to 9 card
+    // outputs 0 to 7; GetAction answers the blink mark as code 6 for channel 10 (0 without).
+    // Times: 0 delayBefore, 1 delayAfter, 2 lowTime, 3 highTime, in seconds; the unit letter 'm'
+    // marks the two delays.
+    static void SetAction(IoOutputDescriptor &d, int channel, uint8_t code);
+    static uint8_t GetAction(const IoOutputDescriptor &d, int channel);
+    static void SetTime(IoOutputDescriptor &d, int time, float seconds, char unit);
+    static float GetTime(const IoOutputDescriptor &d, int time);
 
     uint16_t ready = 0; // set when the configuration was read; 0 stops every function operation
     IoOutputDescriptor descriptors[kOutputFunctions];

@@ -24,6 +24,7 @@
 #include "ui/help_system.h"
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_jog_windows.h"
+#include "ui/machine_output_list.h"
 #include "ui/machine_position_display.h"
 #include "ui/material_dialogs.h"
 #include "ui/position_info.h"
@@ -99,6 +100,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_FLOAD_BUTTON, KitNew<FLOAD_BUTTON>, "UIW_BUTTON", 0},
     {ID_TBUTTON, KitNew<TBUTTON>, "UIW_BUTTON", 0},
     {ID_SBUTTON, KitNew<SBUTTON>, "UIW_BUTTON", 0},
+    {ID_OUTPUT_LIST, KitNew<OUTPUT_LIST>, "OUTPUT_LIST", 0},
     {-1, nullptr, nullptr, 0},
 };
 
