@@ -8,10 +8,15 @@
 extern int16_t documentModified;
 // The current drawing's path, empty for an untitled drawing (80 characters with the NUL).
 extern char currentDrawingPath[80];
+// 1 while the drawing's name came from an import: plain save then asks for a name.
+extern int16_t drawingNameFromImport;
+// The file the import, export or print filters work on last (80 characters with the NUL).
+extern char filterFilePath[80];
 // The first value of the general settings' key GRUNDEINSTELLUNGEN; the bits the document and
 // the machine read are named below.
 extern uint16_t basicOptions;
 enum : uint16_t {
+    OPT_OPEN_LAST_DRAWING = 0x0001, // the last drawing is opened at start
     OPT_TAKE_DRAWING_ZERO = 0x0002, // a drawing's "\nMIF" chunk may offer its zero point
     OPT_TRACE_WIRE = 0x0080,        // the wire leaves a trace on the drawing while it moves
 };

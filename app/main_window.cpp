@@ -1,52 +1,87 @@
-// The main window as far as it exists.
+// The main window's machine side.
 #include "app/main_window.h"
 
-#include <cstdio>
-
 #include "app/globals.h"
-#include "app/start_up.h"
-#include "platform/kit/display.h"
-#include "platform/kit/event_manager.h"
-#include "platform/kit/event_map.h"
-#include "platform/kit/language.h"
-#include "platform/kit/palette.h"
+#include "app/message_table.h"
+#include "document/element_list.h"
+#include "document/header_chunks.h"
+#include "document/import_list.h"
+#include "document/layer.h"
+#include "document/material.h"
+#include "document/selection.h"
+#include "platform/kit/control.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
 
 MAIN_WINDOW *mainWindow = nullptr;
 
-MAIN_WINDOW::MAIN_WINDOW()
-    : UIW_WINDOW(0, 0, guiDisplay ? guiDisplay->columns : 640, guiDisplay ? guiDisplay->lines : 480,
-                 0, 0) {
+MAIN_WINDOW::MAIN_WINDOW() {
     if (!mainWindow) mainWindow = this;
+    // The base set the title before this part existed.
+    SetTitle(currentDrawingPath, 0);
 }
 
 MAIN_WINDOW::~MAIN_WINDOW() {
     if (mainWindow == this) mainWindow = nullptr;
 }
 
-EVENT_TYPE MAIN_WINDOW::Event(const UI_EVENT &event) {
-    EVENT_TYPE ccode = event.type == CMD_EXIT ? CMD_EXIT : UIW_WINDOW::MapEvent(event);
-    if (ccode == CMD_EXIT || ccode == KIT_EVENT_EXIT_FUNCTION) {
-        // The window manager asks the exit callback when the request comes round.
-        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_EXIT_FUNCTION));
-        return ccode;
-    }
-    return UIW_WINDOW::Event(event);
+EVENT_TYPE MAIN_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
+    // The children draw themselves; the window's own parts are the kit's.
+    woStatus &= uint16_t(~WOS_REDISPLAY);
+    return UIW_WINDOW::DrawItem(event, ccode);
 }
 
-EVENT_TYPE MAIN_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
-    UIW_WINDOW::DrawItem(event, ccode);
-    if (!display) return ccode;
-    UI_PALETTE title;
-    title.colorForeground = 15;
-    title.colorBackground = 1; // white on blue
-    UI_REGION bar{region.left, region.top, region.right,
-                  int16_t(region.top + kMainTitleHeight - 1)};
-    display->Rectangle(screenID, bar, &title, 0, true);
-    const char *untitled = messageTable ? messageTable->GetMessage(TEXT_UNTITLED) : nullptr;
-    const char *format = messageTable ? messageTable->GetMessage(TEXT_TITLE) : nullptr;
-    const char *name = currentDrawingPath[0] ? currentDrawingPath : untitled ? untitled : "";
-    char text[160];
-    std::snprintf(text, sizeof text, format ? format : "J8CUT - %s", name);
-    display->Text(screenID, region.left + 8, region.top + 3, text, &title);
-    return ccode;
+std::string MainWindowTitle(const char *prefix, const char *path) {
+    std::string title = prefix ? prefix : "";
+    if (path) {
+        title += " - ";
+        const char *name = path;
+        for (const char *p = path; *p; ++p)
+            if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+        if (!IsUntitledName(path) && *name) {
+            for (const char *p = name; *p; ++p)
+                title += char(std::toupper(static_cast<unsigned char>(*p)));
+        } else if (const char *untitled = MessageText(TEXT_UNTITLED)) {
+            title += untitled;
+        }
+        if (currentMaterial.name[0]) {
+            title += " (";
+            title += currentMaterial.name;
+            title += ")";
+        }
+    }
+    return title.substr(0, 99);
+}
+
+void MAIN_WINDOW::SetTitle(const char *path, int16_t flag) {
+    const char *prefix = titlePrefix;
+    std::string programTitle;
+    if (flag) {
+        // The program's title text without its argument.
+        const char *format = MessageText(TEXT_TITLE);
+        programTitle = format ? format : "";
+        if (size_t at = programTitle.find(" - %s"); at != std::string::npos) programTitle.erase(at);
+        prefix = programTitle.c_str();
+    }
+    std::string title = MainWindowTitle(prefix, path);
+    text = title;
+    for (UI_ELEMENT *e = support.First(); e; e = e->Next()) {
+        auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+        if (o->IsA(ID_TITLE)) {
+            o->text = title;
+            KitRedisplay(o);
+        }
+    }
+}
+
+void MAIN_WINDOW::ClearDrawing() {
+    selection.Clear(1);
+    elementList.Clear();
+    importList->Destroy();
+    layerList.Clear();
+    drawingHeader.Clear();
+    ClearDrawingComment();
+    currentMaterial.Clear();
 }

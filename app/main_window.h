@@ -1,25 +1,29 @@
-// The program's main window, as far as it exists: a window over the whole screen with the title
-// bar that names the drawing; the exit command and Alt+F4 ask the window manager to end the
-// program. The menus, the tool bar and the drawing window join it with their own parts.
+// MAIN_WINDOW: the program's one main window, the machine side on top of the document side of
+// J8_MAIN_WINDOW. So far it builds the title and empties the document; the machine, material,
+// block, layer, settings and cut commands join it here.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/kit/window.h"
+#include "app/main_frame.h"
 
-inline constexpr EVENT_TYPE CMD_EXIT = 10108;
-inline constexpr int TEXT_TITLE = 5;        // "J8CUT - %s"
-inline constexpr int TEXT_UNTITLED = 43;    // the name of a drawing not yet saved
-inline constexpr int kMainTitleHeight = 22; // pixels
+inline constexpr int TEXT_TITLE = 5;     // "J8CUT - %s"
+inline constexpr int TEXT_UNTITLED = 43; // the name of a drawing not yet saved
 
-class MAIN_WINDOW : public UIW_WINDOW {
+class MAIN_WINDOW : public J8_MAIN_WINDOW {
 public:
     MAIN_WINDOW();
     ~MAIN_WINDOW() override;
 
-    EVENT_TYPE Event(const UI_EVENT &event) override;
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+    // The title: the prefix (the program's title text with flag set), " - ", the drawing's file
+    // name in capitals or the untitled text, and the default material's name in brackets.
+    void SetTitle(const char *path, int16_t flag) override;
+    void ClearDrawing() override;
 };
+
+// The title SetTitle builds, without setting it.
+std::string MainWindowTitle(const char *prefix, const char *path);
 
 // The one main window, while it exists.
 extern MAIN_WINDOW *mainWindow;

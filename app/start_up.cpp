@@ -22,7 +22,7 @@
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "app/recent_files.h"
-#include "app/shell_standins.h"
+#include "ui/mouse_device.h"
 #include "document/import_list.h"
 #include "document/undo.h"
 #include "machine/cut_link.h"
@@ -514,6 +514,7 @@ int J8CutMain(int argc, char **argv) {
     auto *window = new MAIN_WINDOW;
     guiWindowManager->Add(window);
     guiWindowManager->screenID = window->screenID;
+    window->Event(UI_EVENT(KIT_EVENT_INITIALISE));
     ioManager->Event(UI_EVENT(EV_DEVICE_ON));
     ioManager->RunOutputFunction(OUT_PROGRAM_START);
 

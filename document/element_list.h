@@ -6,6 +6,7 @@
 // then per object its kind (i16) and its record (cut_element.h, group.h).
 #pragma once
 
+#include "ui/program_events.h"
 #include <cstdint>
 
 #include "document/cut_object.h"
@@ -48,7 +49,7 @@ void NoteLoadedId(uint32_t id);
 // message 8 with the file name.
 bool DrawingStorable(const char *fileName);
 
-// The notification put into the event queue when the first object enters an empty drawing.
-constexpr int16_t EV_REFRESH = 20011;
+// EV_REFRESH (program_events.h) goes into the event queue when the first object enters an
+// empty drawing.
 // Where that notification goes: the kit's event queue; tests count them instead.
 extern void (*postNotification)(int16_t code);

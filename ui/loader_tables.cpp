@@ -1,6 +1,7 @@
 // The program's loader tables.
 #include "ui/loader_tables.h"
 
+#include "app/main_frame.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
@@ -107,6 +108,7 @@ const ObjectTableEntry objectTable[] = {
 const UserFunctionEntry userFunctionTable[] = {
     {0, GroupCallback, nullptr, "groupcallback", 0},
     {0, FilenameCallback, nullptr, "FilenameCallback", 0},
+    {0, menucallback, nullptr, "menucallback", 0},
     {0, nullptr, DirectoryCompare, "DirectoryCompare", 0},
     {0, JogModeCallback, nullptr, "jogmodecallback", 0},
     {0, JogSpeedCallback, nullptr, "jogspeedcallback", 0},

@@ -9,6 +9,7 @@
 // window once InstallMachineBroadcast has run (the display and the jog window do it).
 #pragma once
 
+#include "ui/program_events.h"
 #include <cstdint>
 
 #include "document/element_list.h" // EV_REFRESH, sent to the jog window by the broadcast

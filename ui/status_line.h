@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/kit/window_object.h"
+#include "ui/program_events.h"
 #include "ui/status_help_file.h"
 
 #include <optional>
@@ -27,7 +28,7 @@ constexpr int16_t ID_STB = 3508;
 
 // Event to the status line whose data is the text to show (null clears it). A raw code other
 // than 1 marks the text as free; 1 is what STB_SHOW_ID sends.
-constexpr EVENT_TYPE EV_STATUS_TEXT = 20025;
+// (EV_STATUS_TEXT, in program_events.h)
 // Put at the end of the queue when an id is shown while Ctrl is held: the raw code is the id, and
 // an open help window shows that topic.
 constexpr EVENT_TYPE EV_HELP_STATUS_TOPIC = 19020;

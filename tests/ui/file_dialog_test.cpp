@@ -12,7 +12,7 @@
 
 #include "../document/temp_dir.h"
 #include "app/globals.h"
-#include "app/shell_standins.h"
+#include "ui/mouse_device.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/directory.h"
 #include "platform/gfx/draw.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell_standins.h"
+#include "ui/mouse_device.h"
 #include "document/settings_temp_dir.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"

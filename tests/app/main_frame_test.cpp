@@ -1,0 +1,318 @@
+// The main window's document side: names, titles, the file commands through the file dialog and
+// the save window, hot keys, the recently used drawings in the file menu and on the file-load
+// buttons, and the exit callback with its question and fade.
+#include "app/main_frame.h"
+
+#include "app/config_file.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/recent_files.h"
+#include "app/start_up.h"
+#include "app_fixture.h"
+#include "document/cut_element.h"
+#include "document/drawing_file.h"
+#include "document/element_list.h"
+#include "document/layer.h"
+#include "document/material.h"
+#include "document/undo.h"
+#include "platform/dos/directory.h"
+#include "platform/gfx/palette.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/language.h"
+#include "platform/kit/menu.h"
+#include "platform/kit/window_manager.h"
+#include "support/kit_session.h"
+#include "ui/file_dialog.h"
+#include "ui/message.h"
+#include "ui/pull_down_bar.h"
+#include "ui/run_modal.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+TEST(MainFrameNames, UntitledAndWildcardNames) {
+    struct Case {
+        const char *path;
+        bool untitled;
+        const char *wildcard;
+    } cases[] = {
+        {"d:\\work\\part1.tkx", false, "d:\\work\\*.tkx"},
+        {"d:\\work\\*.tkx", true, "d:\\work\\*.tkx"},
+        {"a?.tkx", true, "*.tkx"},
+        {"part", false, "*"},
+        {"d:\\w.x\\file", false, "d:\\w.x\\*"},
+        {"", true, "*"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(IsUntitledName(c.path), c.untitled) << c.path;
+        char path[80];
+        std::snprintf(path, sizeof path, "%s", c.path);
+        MakeWildcardName(path);
+        EXPECT_STREQ(path, c.wildcard) << c.path;
+    }
+    EXPECT_TRUE(IsUntitledName(nullptr));
+}
+
+class MainFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path / "work");
+        DosSetDrive(3, DOS_DRIVE_FIXED, dir.path.string(), true, "DATEN");
+        table = new ZIL_LANGUAGE("MESSAGES", kit.storage);
+        savedTable = messageTable;
+        messageTable = table;
+        recentFiles = new FileListe;
+        messageSystem->Reset();
+        elementList.Clear();
+        layerList.Clear();
+        currentMaterial.Clear();
+        currentDrawingPath[0] = 0;
+        documentModified = 0;
+        drawingNameFromImport = 0;
+        basicOptions = 0;
+        window = new MAIN_WINDOW;
+        ASSERT_EQ(window->woStatus & WOS_READ_ERROR, 0) << window->loadError;
+        ASSERT_NE(window->fileBar, nullptr);
+    }
+    void TearDown() override {
+        if (kit.windows->Index(window) >= 0) kit.windows->Subtract(window);
+        delete window;
+        elementList.Clear();
+        layerList.Clear();
+        undoBuffer.CloseAndDelete();
+        redoBuffer.CloseAndDelete();
+        delete recentFiles;
+        recentFiles = nullptr;
+        messageTable = savedTable;
+        delete table;
+        DosResetDrives();
+        messageSystem->Reset();
+    }
+    // A drawing file with one line at d:\work\name.
+    void WriteDrawing(const char *name, bool withObject = true) {
+        if (withObject) {
+            auto *e = new CutElement(0, 0, 1);
+            e->AddPoint(10, 5);
+            e->RecalcBox();
+            elementList.Add(e);
+        }
+        std::string path = std::string("d:\\work\\") + name;
+        ASSERT_EQ(SaveDrawingFile(path.c_str()), 1);
+        elementList.Clear();
+        layerList.Clear();
+    }
+    bool OnDisk(const char *name) { return std::filesystem::exists(dir.path / "work" / name); }
+    std::vector<std::string> Recent() {
+        std::vector<std::string> paths;
+        for (FileName *f = recentFiles->First(); f; f = f->Next())
+            paths.push_back(f->path);
+        return paths;
+    }
+    // Runs the command with the events that the queue holds then.
+    void Command(EVENT_TYPE code) { window->Event(UI_EVENT(code)); }
+
+    WorkingDirectory dir;
+    KitSession kit;
+    ZIL_LANGUAGE *table = nullptr, *savedTable = nullptr;
+    MAIN_WINDOW *window = nullptr;
+};
+
+TEST_F(MainFrame, TheTitleNamesTheDrawingAndTheMaterial) {
+    std::snprintf(currentMaterial.name, sizeof currentMaterial.name, "STYRO");
+    EXPECT_EQ(MainWindowTitle("MARVOLAN", "C:\\WORK\\part1.tkx"), "MARVOLAN - PART1.TKX (STYRO)");
+    currentMaterial.Clear();
+    EXPECT_EQ(MainWindowTitle("MARVOLAN", "d:\\work\\*.tkx"), "MARVOLAN - UNBENANNT");
+    EXPECT_EQ(MainWindowTitle("MARVOLAN", nullptr), "MARVOLAN");
+    window->SetTitle("d:\\work\\a.tkx", 0);
+    EXPECT_EQ(window->text, "MARVOLAN - A.TKX");
+}
+
+TEST_F(MainFrame, SaveAppendsTheExtensionAndLowersTheNameOrWritesNothing) {
+    auto *e = new CutElement(0, 0, 1);
+    e->AddPoint(10, 5);
+    elementList.Add(e);
+    struct Case {
+        const char *path;
+        const char *savedAs; // null: nothing written
+        const char *onDisk;
+    } cases[] = {
+        {"D:\\WORK\\Part1", "d:\\work\\part1.tkx", "part1.tkx"},
+        {"D:\\WORK\\Part2.dxf", nullptr, "part2.dxf"},
+        {"d:\\work.x\\part3", nullptr, "part3"},
+    };
+    for (const Case &c : cases) {
+        std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "%s", c.path);
+        documentModified = 1;
+        Command(CMD_FILE_SAVE);
+        if (c.savedAs) {
+            EXPECT_STREQ(currentDrawingPath, c.savedAs);
+            EXPECT_TRUE(OnDisk(c.onDisk)) << c.path;
+            EXPECT_EQ(documentModified, 0) << c.path;
+            EXPECT_EQ(Recent().front(), c.savedAs);
+        } else {
+            EXPECT_FALSE(OnDisk(c.onDisk)) << c.path;
+            EXPECT_EQ(documentModified, 1) << c.path;
+        }
+    }
+}
+
+TEST_F(MainFrame, OpenReadsAChosenDrawingOrStartsAMissingOneOnRequest) {
+    WriteDrawing("a.tkx");
+    WriteDrawing("empty.tkx", false);
+
+    // An existing drawing.
+    std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "d:\\work\\a.tkx");
+    kit.events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_FILE_OPEN);
+    EXPECT_EQ(elementList.Count(), 1);
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\a.tkx");
+    EXPECT_EQ(window->text, "MARVOLAN - A.TKX");
+    EXPECT_EQ(Recent(), (std::vector<std::string>{"d:\\work\\a.tkx"}));
+    EXPECT_EQ(kit.windows->Index(fileDialog), -1);
+
+    // A file without objects leaves the drawing untitled and the recent files alone.
+    std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "d:\\work\\empty.tkx");
+    kit.events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_FILE_OPEN);
+    EXPECT_EQ(elementList.Count(), 0);
+    EXPECT_STREQ(currentDrawingPath, "");
+    EXPECT_EQ(Recent().size(), 1u);
+
+    // A missing file with yes to message 6: an empty drawing of that name, nothing read.
+    std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "d:\\work\\neu.tkx");
+    messageSystem->Script({ANSWER_YES});
+    kit.events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_FILE_OPEN);
+    EXPECT_EQ(messageSystem->Count(6), 1);
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\neu.tkx");
+    EXPECT_EQ(Recent().front(), "d:\\work\\neu.tkx");
+    EXPECT_FALSE(OnDisk("neu.tkx"));
+}
+
+TEST_F(MainFrame, AFileThatIsNoDrawingIsRefusedWithMessage11) {
+    {
+        std::FILE *f = std::fopen((dir.path / "work" / "text.tkx").c_str(), "wb");
+        std::fputs("no drawing at all", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(window->OpenDrawing("d:\\work\\text.tkx", OPEN_READ), OPEN_NOTHING);
+    EXPECT_EQ(messageSystem->Count(11), 1);
+    EXPECT_EQ(window->OpenDrawing("d:\\work\\gone.tkx", OPEN_READ), OPEN_NOTHING);
+    EXPECT_EQ(messageSystem->Count(7), 1);
+}
+
+TEST_F(MainFrame, NewWithAModifiedDrawingSavesFirstAndAsksAgain) {
+    WriteDrawing("a.tkx");
+    ASSERT_EQ(window->OpenDrawing("d:\\work\\a.tkx", OPEN_READ), OPEN_READ);
+    documentModified = 1;
+    std::filesystem::remove(dir.path / "work" / "a.tkx");
+    messageSystem->Script({ANSWER_YES});
+    Command(CMD_FILE_NEW);
+    EXPECT_TRUE(OnDisk("a.tkx")) << "saved before the new drawing";
+    EXPECT_EQ(elementList.Count(), 1) << "the new command comes round again";
+    UI_EVENT next;
+    ASSERT_EQ(kit.events->Get(next, Q_NO_BLOCK), KIT_GET_OK);
+    EXPECT_EQ(next.type, CMD_FILE_NEW);
+    window->Event(next);
+    EXPECT_EQ(messageSystem->Count(3), 1) << "not modified any more: no second question";
+    EXPECT_EQ(elementList.Count(), 0);
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\*.tkx");
+
+    // Cancel keeps everything.
+    WriteDrawing("b.tkx");
+    ASSERT_EQ(window->OpenDrawing("d:\\work\\b.tkx", OPEN_READ), OPEN_READ);
+    documentModified = 1;
+    messageSystem->Script({ANSWER_CANCEL});
+    Command(CMD_FILE_NEW);
+    EXPECT_EQ(elementList.Count(), 1);
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\b.tkx");
+}
+
+TEST_F(MainFrame, HotKeysPostTheirCommands) {
+    struct Case {
+        RAW_CODE raw;
+        EVENT_TYPE command;
+    } cases[] = {{0x2207, 10207}, {0x2C19, 10205}, {0x0E00, 10210},
+                 {0x0E7F, 10211}, {0x6100, 10216}, {0x4300, 10650}};
+    for (const Case &c : cases) {
+        window->Event(UI_EVENT(KIT_EVENT_KEY, c.raw));
+        UI_EVENT posted;
+        ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
+        EXPECT_EQ(posted.type, c.command) << c.raw;
+    }
+}
+
+TEST_F(MainFrame, TheRecentFilesFillTheMenuAndTheFileLoadButtons) {
+    UpdateRecentFiles(recentFiles, new FileName("d:\\work\\a.tkx"), window->fileBar);
+    UpdateRecentFiles(recentFiles, new FileName("d:\\work\\b.tkx"), window->fileBar);
+    UpdateRecentFiles(recentFiles, nullptr, window->fileBar);
+    UIW_POP_UP_MENU *menu = window->fileBar->menu;
+    std::vector<std::string> tail;
+    int separators = 0;
+    for (UI_WINDOW_OBJECT *o = menu->First(); o; o = o->Next()) {
+        EVENT_TYPE value = 0;
+        o->Information(I_GET_VALUE, &value);
+        if (value == CMD_OPEN_RECENT) tail.push_back(o->text);
+        if (!o->Next() || !o->Next()->Next() || !o->Next()->Next()->Next())
+            if (static_cast<UIW_POP_UP_ITEM *>(o)->Separator()) ++separators;
+    }
+    EXPECT_EQ(tail, (std::vector<std::string>{"&1: d:\\work\\b.tkx", "&2: d:\\work\\a.tkx"}));
+    EXPECT_EQ(separators, 1) << "one separator in front of the recent files";
+    for (int i = 0; i < 4; i++) {
+        UI_WINDOW_OBJECT *button = window->fileBar->Find(uint16_t(FILE_LOAD_BUTTON_FIRST + i));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ((button->woFlags & WOF_NON_SELECTABLE) == 0, i < 2) << 630 + i;
+    }
+    // A recent-file item opens its drawing.
+    WriteDrawing("b.tkx");
+    UI_WINDOW_OBJECT *item = menu->Last()->Previous();
+    window->Event(UI_EVENT(CMD_OPEN_RECENT, item));
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\b.tkx");
+    EXPECT_EQ(elementList.Count(), 1);
+}
+
+TEST_F(MainFrame, AutoLoadOfAMissingDrawingLeavesAWildcardNameAndNoMessage) {
+    basicOptions |= OPT_OPEN_LAST_DRAWING;
+    UpdateRecentFiles(recentFiles, new FileName("d:\\work\\gone.tkx"), nullptr);
+    window->Event(UI_EVENT(KIT_EVENT_INITIALISE));
+    UI_EVENT posted;
+    ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK);
+    EXPECT_EQ(posted.type, EV_AUTOLOAD);
+    window->Event(posted);
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\*.tkx");
+    EXPECT_TRUE(messageSystem->Transcript().empty());
+}
+
+TEST_F(MainFrame, ExitAsksAboutAModifiedDrawingAndFadesOut) {
+    for (int i = 0; i < 16; i++)
+        paletteRgb[i] = GfxRgb{63, 40, 0};
+    documentModified = 1;
+    messageSystem->Script({ANSWER_CANCEL});
+    EXPECT_EQ(ExitCallback(nullptr, kit.events, kit.windows), 0);
+    EXPECT_EQ(paletteRgb[0].red, 63) << "no fade when the program goes on";
+
+    messageSystem->Script({ANSWER_NO});
+    EXPECT_EQ(ExitCallback(nullptr, kit.events, kit.windows), KIT_EVENT_EXIT);
+    EXPECT_EQ(paletteRgb[3].red, 31);
+    EXPECT_EQ(paletteRgb[3].green, 8);
+    EXPECT_EQ(paletteRgb[3].blue, 0);
+    uint8_t rgb[3];
+    GfxGetDacRegisters(paletteIndexMap[3], 1, rgb);
+    EXPECT_EQ(rgb[0], 32) << "63 is last shown as 32";
+
+    // Yes saves a named drawing first.
+    auto *e = new CutElement(0, 0, 1);
+    e->AddPoint(1, 1);
+    elementList.Add(e);
+    std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "d:\\work\\exit.tkx");
+    documentModified = 1;
+    messageSystem->Script({ANSWER_YES});
+    EXPECT_EQ(ExitCallback(nullptr, kit.events, kit.windows), KIT_EVENT_EXIT);
+    EXPECT_TRUE(OnDisk("exit.tkx"));
+}
+
+} // namespace
