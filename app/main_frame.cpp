@@ -47,7 +47,6 @@ extern char **environ;
 
 J8_MAIN_WINDOW *mainFrame = nullptr;
 UI_WINDOW_OBJECT *lastMenuObject = nullptr;
-UIW_WINDOW *toolPositionWindow = nullptr;
 
 namespace {
 

@@ -119,9 +119,6 @@ private:
 extern J8_MAIN_WINDOW *mainFrame;
 // The object the menu callback saw last.
 extern UI_WINDOW_OBJECT *lastMenuObject;
-// The coordinate-entry window that CMD_TOGGLE_POSITION_WINDOW puts into the main window; null
-// until the drawing tools make it.
-extern UIW_WINDOW *toolPositionWindow;
 
 // True for a null or empty path and one holding '*' or '?'.
 bool IsUntitledName(const char *path);
