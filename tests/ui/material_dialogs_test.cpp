@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "../document/settings_temp_dir.h"
-#include "app/shell_standins.h"
+#include "ui/mouse_device.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
