@@ -138,167 +138,145 @@ void HELP_DIALOG::SetValue(uint16_t number, int value) {
 }
 
 // The search: text and case sensitivity of the help window.
-namespace {
-class SEARCH_WINDOW : public HELP_DIALOG {
-public:
-    explicit SEARCH_WINDOW(HELP_WINDOW *w) : HELP_DIALOG("HELP_SEARCH"), target(w) {
-        SetText(SEARCH_TEXT, target->searchText);
-        Check(SEARCH_CASE, target->caseSensitive != 0);
-        Focus(Get(SEARCH_TEXT));
-    }
-    bool Apply() override {
-        Copy(target->searchText, sizeof target->searchText, Text(SEARCH_TEXT));
-        target->caseSensitive = Checked(SEARCH_CASE) ? 1 : 0;
-        return true;
-    }
-    HELP_WINDOW *target;
-};
+SEARCH_WINDOW::SEARCH_WINDOW(HELP_WINDOW *w) : HELP_DIALOG("HELP_SEARCH"), target(w) {
+    SetText(SEARCH_TEXT, target->searchText);
+    Check(SEARCH_CASE, target->caseSensitive != 0);
+    Focus(Get(SEARCH_TEXT));
+}
+bool SEARCH_WINDOW::Apply() {
+    Copy(target->searchText, sizeof target->searchText, Text(SEARCH_TEXT));
+    target->caseSensitive = Checked(SEARCH_CASE) ? 1 : 0;
+    return true;
+}
 
-// The page: title, status-help text and arrows.
-class MTEXT_WINDOW : public HELP_DIALOG {
-public:
-    explicit MTEXT_WINDOW(HWINDOW *p) : HELP_DIALOG("HELP_MTEXT_WIN"), target(p) {
-        if (UI_WINDOW_OBJECT *o = Get("TITLE")) o->Information(I_SET_TEXT, target->page.title);
-        if (UI_WINDOW_OBJECT *o = Get("SHORTHELP"))
-            o->Information(I_SET_TEXT, target->statusHelpText);
-        Check(MTEXT_PREV, target->page.prevArrow != 0);
-        Check(MTEXT_NEXT, target->page.nextArrow != 0);
-        Focus(Get("TITLE"));
-    }
-    bool Apply() override {
-        std::string title, shortHelp;
-        if (UI_WINDOW_OBJECT *o = Get("TITLE")) o->Information(I_GET_TEXT, &title);
-        if (UI_WINDOW_OBJECT *o = Get("SHORTHELP")) o->Information(I_GET_TEXT, &shortHelp);
-        Copy(target->page.title, sizeof target->page.title, title);
-        Copy(target->statusHelpText, sizeof target->statusHelpText, shortHelp);
-        target->page.prevArrow = Checked(MTEXT_PREV) ? 1 : 0;
-        target->page.nextArrow = Checked(MTEXT_NEXT) ? 1 : 0;
-        return true;
-    }
-    HWINDOW *target;
-};
+MTEXT_WINDOW::MTEXT_WINDOW(HWINDOW *p) : HELP_DIALOG("HELP_MTEXT_WIN"), target(p) {
+    if (UI_WINDOW_OBJECT *o = Get("TITLE")) o->Information(I_SET_TEXT, target->page.title);
+    if (UI_WINDOW_OBJECT *o = Get("SHORTHELP")) o->Information(I_SET_TEXT, target->statusHelpText);
+    Check(MTEXT_PREV, target->page.prevArrow != 0);
+    Check(MTEXT_NEXT, target->page.nextArrow != 0);
+    Focus(Get("TITLE"));
+}
+bool MTEXT_WINDOW::Apply() {
+    std::string title, shortHelp;
+    if (UI_WINDOW_OBJECT *o = Get("TITLE")) o->Information(I_GET_TEXT, &title);
+    if (UI_WINDOW_OBJECT *o = Get("SHORTHELP")) o->Information(I_GET_TEXT, &shortHelp);
+    Copy(target->page.title, sizeof target->page.title, title);
+    Copy(target->statusHelpText, sizeof target->statusHelpText, shortHelp);
+    target->page.prevArrow = Checked(MTEXT_PREV) ? 1 : 0;
+    target->page.nextArrow = Checked(MTEXT_NEXT) ? 1 : 0;
+    return true;
+}
 
-// One element: a text with font, colour and line height, or a picture from an image file.
-class TEXT_WINDOW : public HELP_DIALOG {
-public:
-    explicit TEXT_WINDOW(hlp_element *e) : HELP_DIALOG("HELP_TEXT_WIN"), target(e) {
-        if (auto *fonts = dynamic_cast<UIW_WINDOW *>(Get(TEXT_FONTS))) {
-            for (int f = 0; f < UI_DISPLAY::FONT_COUNT; ++f) {
-                if (display && !GfxGetFont(display->fontTable[f].font)) continue;
-                auto *item = new UIW_BUTTON(0, 0, 12, ("Font " + std::to_string(f)).c_str(), 0);
-                item->font = int16_t(f);
-                item->numberID = uint16_t(f);
-                fonts->AddObject(item);
-                if (f == target->font) fonts->SetCurrent(item);
-            }
+TEXT_WINDOW::TEXT_WINDOW(hlp_element *e) : HELP_DIALOG("HELP_TEXT_WIN"), target(e) {
+    if (auto *fonts = dynamic_cast<UIW_WINDOW *>(Get(TEXT_FONTS))) {
+        for (int f = 0; f < UI_DISPLAY::FONT_COUNT; ++f) {
+            if (display && !GfxGetFont(display->fontTable[f].font)) continue;
+            auto *item = new UIW_BUTTON(0, 0, 12, ("Font " + std::to_string(f)).c_str(), 0);
+            item->font = int16_t(f);
+            item->numberID = uint16_t(f);
+            fonts->AddObject(item);
+            if (f == target->font) fonts->SetCurrent(item);
         }
-        if (auto *colours = dynamic_cast<UIW_WINDOW *>(Get(TEXT_COLOURS))) {
-            int n = 0;
-            for (UI_WINDOW_OBJECT *o = colours->First(); o; o = o->Next(), ++n)
-                if (n == (target->colour & 0x0F)) colours->SetCurrent(o);
-        }
-        SetValue(TEXT_LINE_HEIGHT, target->lineHeight);
-        if (UI_WINDOW_OBJECT *o = Get("NAME"))
-            o->Information(I_SET_TEXT, target->type == HELP_REC_PICTURE ? target->text : nullptr);
-        picture = target->type == HELP_REC_PICTURE;
-        Check(TEXT_KIND_TEXT, !picture);
-        Check(TEXT_KIND_PICTURE, picture);
+    }
+    if (auto *colours = dynamic_cast<UIW_WINDOW *>(Get(TEXT_COLOURS))) {
+        int n = 0;
+        for (UI_WINDOW_OBJECT *o = colours->First(); o; o = o->Next(), ++n)
+            if (n == (target->colour & 0x0F)) colours->SetCurrent(o);
+    }
+    SetValue(TEXT_LINE_HEIGHT, target->lineHeight);
+    if (UI_WINDOW_OBJECT *o = Get("NAME"))
+        o->Information(I_SET_TEXT, target->type == HELP_REC_PICTURE ? target->text : nullptr);
+    picture = target->type == HELP_REC_PICTURE;
+    Check(TEXT_KIND_TEXT, !picture);
+    Check(TEXT_KIND_PICTURE, picture);
+    Groups();
+}
+EVENT_TYPE TEXT_WINDOW::Event(const UI_EVENT &event) {
+    switch (event.type) {
+    case TEXT_BROWSE:
+        Browse();
+        return event.type;
+    case TEXT_CHOOSE_TEXT:
+    case TEXT_CHOOSE_PICTURE:
+        picture = event.type == TEXT_CHOOSE_PICTURE;
         Groups();
+        Redisplay();
+        return event.type;
+    default:
+        return HELP_DIALOG::Event(event);
     }
-    EVENT_TYPE Event(const UI_EVENT &event) override {
-        switch (event.type) {
-        case TEXT_BROWSE:
-            Browse();
-            return event.type;
-        case TEXT_CHOOSE_TEXT:
-        case TEXT_CHOOSE_PICTURE:
-            picture = event.type == TEXT_CHOOSE_PICTURE;
-            Groups();
-            KitRedisplayWindow();
-            return event.type;
-        default:
-            return HELP_DIALOG::Event(event);
+}
+bool TEXT_WINDOW::Apply() {
+    if (!picture) {
+        target->type = HELP_REC_TEXT;
+        if (auto *fonts = dynamic_cast<UIW_WINDOW *>(Get(TEXT_FONTS)))
+            if (fonts->Current()) target->font = int16_t(fonts->Current()->numberID);
+        if (auto *colours = dynamic_cast<UIW_WINDOW *>(Get(TEXT_COLOURS))) {
+            int n = CurrentItem(colours);
+            if (n >= 0) target->colour = int16_t(n);
         }
-    }
-    bool Apply() override {
-        if (!picture) {
-            target->type = HELP_REC_TEXT;
-            if (auto *fonts = dynamic_cast<UIW_WINDOW *>(Get(TEXT_FONTS)))
-                if (fonts->Current()) target->font = int16_t(fonts->Current()->numberID);
-            if (auto *colours = dynamic_cast<UIW_WINDOW *>(Get(TEXT_COLOURS))) {
-                int n = CurrentItem(colours);
-                if (n >= 0) target->colour = int16_t(n);
-            }
-            int height = Value(TEXT_LINE_HEIGHT);
-            if (height > 0) target->lineHeight = int16_t(height);
-            target->hotSpots.Destroy();
-            target->pictureData.clear();
-            target->image = GfxImage{};
-            return true;
-        }
-        std::string name;
-        if (UI_WINDOW_OBJECT *o = Get("NAME")) o->Information(I_GET_TEXT, &name);
-        target->type = HELP_REC_PICTURE;
-        Copy(target->text, sizeof target->text, name);
-        TakePicture(name);
-        return true;
-    }
-
-private:
-    // Chooses the image file in the file dialog, starting from the name in the field.
-    void Browse() {
-        UI_WINDOW_OBJECT *nameField = Get("NAME");
-        if (!fileDialog || !windowManager || !eventManager || !nameField) return;
-        std::string name;
-        nameField->Information(I_GET_TEXT, &name);
-        fileDialog->Open("Bild");
-        fileDialog->SetPathAndFilter(name.c_str(), "*.pcx");
-        windowManager->Add(fileDialog);
-        char chosen[80] = "";
-        bool ok = false;
-        while (windowManager->Index(fileDialog) >= 0) {
-            UI_EVENT event;
-            if (eventManager->Get(event, Q_BLOCK) != KIT_GET_OK) {
-                windowManager->Subtract(fileDialog);
-                break;
-            }
-            if (event.type == CMD_OK) {
-                fileDialog->GetSelection(chosen, sizeof chosen);
-                ok = true;
-                eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
-            }
-            windowManager->Event(event);
-        }
-        if (!ok) return;
-        nameField->Information(I_SET_TEXT, chosen);
-        if (nameField->screenID != ID_NONE)
-            nameField->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
-    }
-    // The picture is the image file as the graphics library reads it; a file that can't be
-    // read leaves the element without pixels (it is then not saved).
-    void TakePicture(const std::string &name) {
+        int height = Value(TEXT_LINE_HEIGHT);
+        if (height > 0) target->lineHeight = int16_t(height);
+        target->hotSpots.Destroy();
         target->pictureData.clear();
         target->image = GfxImage{};
-        GfxImage image;
-        if (GfxReadPcx(name, image, nullptr) == 0 && !image.data.empty()) target->SetPicture(image);
+        return true;
     }
-    void Groups() {
-        for (auto [number, on] :
-             {std::pair{TEXT_GROUP_TEXT, !picture}, std::pair{TEXT_GROUP_PICTURE, picture}})
-            if (UI_WINDOW_OBJECT *g = Get(number)) {
-                if (on)
-                    g->woFlags &= uint16_t(~WOF_NON_SELECTABLE);
-                else
-                    g->woFlags |= WOF_NON_SELECTABLE;
-            }
+    std::string name;
+    if (UI_WINDOW_OBJECT *o = Get("NAME")) o->Information(I_GET_TEXT, &name);
+    target->type = HELP_REC_PICTURE;
+    Copy(target->text, sizeof target->text, name);
+    TakePicture(name);
+    return true;
+}
+
+void TEXT_WINDOW::Browse() {
+    UI_WINDOW_OBJECT *nameField = Get("NAME");
+    if (!fileDialog || !windowManager || !eventManager || !nameField) return;
+    std::string name;
+    nameField->Information(I_GET_TEXT, &name);
+    fileDialog->Open("Bild");
+    fileDialog->SetPathAndFilter(name.c_str(), "*.pcx");
+    windowManager->Add(fileDialog);
+    char chosen[80] = "";
+    bool ok = false;
+    while (windowManager->Index(fileDialog) >= 0) {
+        UI_EVENT event;
+        if (eventManager->Get(event, Q_BLOCK) != KIT_GET_OK) {
+            windowManager->Subtract(fileDialog);
+            break;
+        }
+        if (event.type == CMD_OK) {
+            fileDialog->GetSelection(chosen, sizeof chosen);
+            ok = true;
+            eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+        }
+        windowManager->Event(event);
     }
-    void KitRedisplayWindow() {
-        if (screenID != ID_NONE) DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
-    }
-    hlp_element *target;
-    bool picture = false;
-};
-} // namespace
+    if (!ok) return;
+    nameField->Information(I_SET_TEXT, chosen);
+    if (nameField->screenID != ID_NONE)
+        nameField->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
+}
+void TEXT_WINDOW::TakePicture(const std::string &name) {
+    target->pictureData.clear();
+    target->image = GfxImage{};
+    GfxImage image;
+    if (GfxReadPcx(name, image, nullptr) == 0 && !image.data.empty()) target->SetPicture(image);
+}
+void TEXT_WINDOW::Groups() {
+    for (auto [number, on] :
+         {std::pair{TEXT_GROUP_TEXT, !picture}, std::pair{TEXT_GROUP_PICTURE, picture}})
+        if (UI_WINDOW_OBJECT *g = Get(number)) {
+            if (on)
+                g->woFlags &= uint16_t(~WOF_NON_SELECTABLE);
+            else
+                g->woFlags |= WOF_NON_SELECTABLE;
+        }
+}
+void TEXT_WINDOW::Redisplay() {
+    if (screenID != ID_NONE) DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), KIT_EVENT_REDISPLAY);
+}
 
 bool RunSearchWindow(HELP_WINDOW *window) {
     return Run(window, new SEARCH_WINDOW(window));

@@ -44,6 +44,44 @@ protected:
     void Focus(UI_WINDOW_OBJECT *field);
 };
 
+// The search: the help window's search text and case sensitivity.
+class SEARCH_WINDOW : public HELP_DIALOG {
+public:
+    explicit SEARCH_WINDOW(HELP_WINDOW *window);
+    bool Apply() override;
+    HELP_WINDOW *target;
+};
+
+// The page: title, status-help text and arrows.
+class MTEXT_WINDOW : public HELP_DIALOG {
+public:
+    explicit MTEXT_WINDOW(HWINDOW *page);
+    bool Apply() override;
+    HWINDOW *target;
+};
+
+// One element: a text with font, colour and line height, or a picture from an image file.
+// The option buttons send 12016 (text) and 12017 (picture); 12018 chooses the image file in
+// the file dialog.
+class TEXT_WINDOW : public HELP_DIALOG {
+public:
+    explicit TEXT_WINDOW(hlp_element *element);
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    bool Apply() override;
+    hlp_element *target;
+    bool picture = false;
+
+private:
+    // Chooses the image file in the file dialog, starting from the name in the field.
+    void Browse();
+    // The picture is the image file as the graphics library reads it; a file that can't be
+    // read leaves the element without pixels (it is then not saved).
+    void TakePicture(const std::string &name);
+    // The group of the kind not chosen is greyed.
+    void Groups();
+    void Redisplay();
+};
+
 // One entry of the topic tree: its level (0 to 8; entries without a digit count as level 0),
 // its mark ('!' closed chapter, '%' open chapter, 0 a page) and its title.
 struct HelpTreeEntry {

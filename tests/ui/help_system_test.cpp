@@ -5,6 +5,7 @@
 
 #include "platform/dos/file.h"
 #include "platform/gfx/draw.h"
+#include "platform/gfx/pcx.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -694,6 +695,82 @@ TEST_F(HelpSystemTest, ARightPressOnNoElementEditsThePageTitle) {
     EXPECT_STREQ(Page()->page.title, "Neuer Titel");
     EXPECT_EQ(Help()->helpWindow->text, "Neuer Titel");
     EXPECT_EQ(Page()->modified, 1);
+}
+
+TEST_F(HelpSystemTest, TheElementDialogMakesTextsAndPicturesFromImageFiles) {
+    helpEditMode = 1;
+    Help();
+    GfxImage image;
+    image.width = 6, image.height = 4;
+    image.data.assign(image.DataSize(), 0x12);
+    ASSERT_EQ(GfxWritePcx("bild.pcx", image, nullptr), 0);
+    hlp_element e(HELP_REC_TEXT);
+    e.right = 49, e.bottom = 29;
+    std::strcpy(e.text, "Text");
+    auto greyed = [](UIW_WINDOW &w, uint16_t n) {
+        return (w.Get(n)->woFlags & WOF_NON_SELECTABLE) != 0;
+    };
+    {
+        TEXT_WINDOW w(&e);
+        EXPECT_TRUE(w.loadError.empty()) << w.loadError;
+        EXPECT_FALSE(w.picture);
+        EXPECT_TRUE(greyed(w, 20));
+        EXPECT_FALSE(greyed(w, 21));
+        w.Event(UI_EVENT(12017)); // the picture option
+        EXPECT_TRUE(w.picture);
+        EXPECT_FALSE(greyed(w, 20));
+        EXPECT_TRUE(greyed(w, 21));
+        w.Get("NAME")->Information(I_SET_TEXT, const_cast<char *>("bild.pcx"));
+        EXPECT_TRUE(w.Apply());
+    }
+    EXPECT_EQ(e.type, HELP_REC_PICTURE);
+    EXPECT_STREQ(e.text, "bild.pcx");
+    ASSERT_TRUE(e.HasPicture());
+    EXPECT_EQ(e.image.width, 6);
+    EXPECT_EQ(e.image.Pixel(1, 0), 2);
+    EXPECT_TRUE(e.Storable());
+    {
+        TEXT_WINDOW w(&e);
+        EXPECT_TRUE(w.picture);
+        w.Get("NAME")->Information(I_SET_TEXT, const_cast<char *>("fehlt.pcx"));
+        EXPECT_TRUE(w.Apply());
+    }
+    EXPECT_FALSE(e.HasPicture()); // an image that can't be read is no picture, and not saved
+    EXPECT_FALSE(e.Storable());
+    {
+        TEXT_WINDOW w(&e);
+        w.Event(UI_EVENT(12016)); // the text option
+        auto *colours = dynamic_cast<UIW_WINDOW *>(w.Get(550));
+        ASSERT_NE(colours, nullptr);
+        UI_WINDOW_OBJECT *item = colours->First();
+        for (int i = 0; i < 4; ++i)
+            item = item->Next();
+        colours->SetCurrent(item);
+        dynamic_cast<UIW_INTEGER *>(w.Get(552))->SetValue(20);
+        EXPECT_TRUE(w.Apply());
+    }
+    EXPECT_EQ(e.type, HELP_REC_TEXT);
+    EXPECT_EQ(e.colour, 4);
+    EXPECT_EQ(e.lineHeight, 20);
+}
+
+TEST_F(HelpSystemTest, TheTopicsCommandOpensTheTreeOnceAndBringsItBack) {
+    topics.texts = {{1, "1Start"}, {2, "1Zweite"}};
+    Help();
+    AddTextPage(2, "Zwei");
+    Show(2);
+    HELP_WINDOW *window = Help()->helpWindow;
+    window->Event(UI_EVENT(CMD_HELP_TOPICS));
+    ASSERT_NE(helpTopicsWindow, nullptr);
+    INDEX_WINDOW *tree = helpTopicsWindow;
+    EXPECT_EQ(windows->Front(), tree);
+    EXPECT_GE(windows->Index(window), 0); // the help window stays on the screen
+    // The tree selects the topic shown.
+    EXPECT_NE(tree->list->Last()->woStatus & WOS_SELECTED, 0);
+    windows->Add(window);
+    window->Event(UI_EVENT(CMD_HELP_TOPICS));
+    EXPECT_EQ(helpTopicsWindow, tree);
+    EXPECT_EQ(windows->Front(), tree);
 }
 
 } // namespace
