@@ -18,14 +18,14 @@
 #include "ui/help_topics.h"
 #include "ui/run_modal.h"
 
+#include "ui/program_events.h"
+
 #include <algorithm>
 #include <cstring>
 
 INDEX_WINDOW *helpTopicsWindow = nullptr;
 
 namespace {
-
-constexpr EVENT_TYPE EV_REFRESH = 20011;
 
 // Controls of the dialogs.
 constexpr uint16_t SEARCH_TEXT = 380, SEARCH_CASE = 381;

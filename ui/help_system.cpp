@@ -17,6 +17,8 @@
 #include "ui/message.h"
 #include "ui/status_line.h"
 
+#include "ui/program_events.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +44,6 @@ void RemoveControl(UI_WINDOW_OBJECT *control) {
     if (auto *owner = dynamic_cast<UIW_WINDOW *>(control->parent)) owner->SubtractObject(control);
     delete control;
 }
-
-constexpr EVENT_TYPE EV_REFRESH_EVENT = 20011;
 
 void Lower(char *text) {
     for (; *text; ++text)
@@ -187,7 +187,7 @@ EVENT_TYPE HELP_WINDOW::Event(const UI_EVENT &event) {
     case CMD_HELP_TOPICS:
         if (helpTopicsWindow) {
             if (windowManager) windowManager->Add(helpTopicsWindow);
-            helpTopicsWindow->Event(UI_EVENT(EV_REFRESH_EVENT));
+            helpTopicsWindow->Event(UI_EVENT(EV_REFRESH));
         } else if (windowManager) {
             windowManager->Add(new INDEX_WINDOW);
         }
