@@ -16,6 +16,7 @@
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
 #include "ui/help_topics.h"
+#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 #include "ui/program_events.h"

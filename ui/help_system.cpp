@@ -15,6 +15,7 @@
 #include "ui/help_editor.h"
 #include "ui/help_topics.h"
 #include "ui/message.h"
+#include "ui/program_events.h"
 #include "ui/status_line.h"
 
 #include "ui/program_events.h"
