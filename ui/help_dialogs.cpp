@@ -19,8 +19,6 @@
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
 
-#include "ui/program_events.h"
-
 #include <algorithm>
 #include <cstring>
 

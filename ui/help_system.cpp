@@ -18,8 +18,6 @@
 #include "ui/program_events.h"
 #include "ui/status_line.h"
 
-#include "ui/program_events.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
