@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/config_file.h"
-#include "app/main_window.h"
+#include "app/main_frame.h"
 #include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -209,8 +209,8 @@ void GWIN::UpdateStatusText(int16_t show) {
 }
 
 void GWIN::UpdateMenuState() {
-    if (!mainWindow) return;
-    UI_WINDOW_OBJECT *holder = mainWindow->Get(kEditMenus);
+    if (!mainFrame) return;
+    UI_WINDOW_OBJECT *holder = mainFrame->Get(kEditMenus);
     if (!holder) return;
     int n = selection.Count();
     if ((menuLockMask & 0x0020) || (viewFlags & VIEW_3D)) n = 0;
@@ -390,9 +390,9 @@ void GWIN::ShowToolPositionWindow() {
     if (toolPositionWindow) {
         if (name && toolPositionWindow->stringID == name) return;
         const UI_REGION covered = toolPositionWindow->region;
-        if (mainWindow) {
-            mainWindow->SubtractObject(toolPositionWindow);
-            mainWindow->Event(UI_EVENT(kFrameChildRemoved));
+        if (mainFrame) {
+            mainFrame->SubtractObject(toolPositionWindow);
+            mainFrame->Event(UI_EVENT(kFrameChildRemoved));
         }
         if (!name && UI_WINDOW_OBJECT::windowManager)
             UI_WINDOW_OBJECT::windowManager->Redisplay(covered);
@@ -407,8 +407,8 @@ void GWIN::ShowToolPositionWindow() {
         return;
     }
     toolPositionWindow = w;
-    if (mainWindow) {
-        mainWindow->AddObject(w);
-        mainWindow->Event(UI_EVENT(kFrameChildAdded, 0, w->region));
+    if (mainFrame) {
+        mainFrame->AddObject(w);
+        mainFrame->Event(UI_EVENT(kFrameChildAdded, 0, w->region));
     }
 }
