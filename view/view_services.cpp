@@ -21,6 +21,7 @@
 #include "ui/line_float.h"
 #include "ui/message_format.h"
 #include "ui/pointer_images.h"
+#include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
@@ -101,10 +102,17 @@ void FloatLine(ZIL_SCREENID screen, float x1, float y1, float x2, float y2,
         display->Line(screen, a, b, c, d, palette, width, exclusiveOr, &clip);
 }
 
-// The item lists child 901 holds: the menu it opens and the menus among its children, or the
-// child itself when it holds its items directly.
+// The item lists child 901 holds: the pop-up menu and the status bar of the edit menu's
+// pull-down bar; for another kind of holder the menu it opens and the menus among its
+// children, or the holder itself when it holds its items directly.
 std::vector<UIW_WINDOW *> EditMenuLists(UI_WINDOW_OBJECT *holder) {
     std::vector<UIW_WINDOW *> lists;
+    if (holder->IsA(ID_PULL_DOWN_BAR)) {
+        auto *bar = static_cast<UIW_PULL_DOWN_BAR *>(holder);
+        if (bar->menu) lists.push_back(bar->menu);
+        if (bar->statusBar) lists.push_back(bar->statusBar);
+        return lists;
+    }
     if (auto *menu = static_cast<UIW_WINDOW *>(holder->Information(I_GET_MENU, nullptr)))
         lists.push_back(menu);
     if (auto *window = dynamic_cast<UIW_WINDOW *>(holder)) {

@@ -16,6 +16,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
+#include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"
@@ -393,4 +394,39 @@ TEST_F(EditMenus, CoordinateWindowFollowsTheDrawingTool) {
         EXPECT_EQ(toolPositionWindow->parent, frame.get());
     }
     makeToolPositionWindow = nullptr;
+}
+
+TEST_F(Services, EditMenuOfTheMainWindowFollowsTheSelection) {
+    ZIL_STORAGE *saved = kitResourceStorage;
+    kitResourceStorage = resources.get();
+    auto frame = std::make_unique<MAIN_WINDOW>();
+    ASSERT_EQ(frame->woStatus & WOS_READ_ERROR, 0) << frame->loadError;
+    // The main window brings its own drawing window.
+    GWIN *inner = drawingWindow;
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner, window);
+    auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(frame->Get(901));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->menu, nullptr);
+    auto greyed = [&](uint16_t n) {
+        UI_WINDOW_OBJECT *item = bar->menu->Get(n);
+        EXPECT_NE(item, nullptr) << n;
+        return item && (item->woFlags & WOF_NON_SELECTABLE) != 0;
+    };
+    CutElement *e = Square(0, 0, 10, 1);
+    elementList.Add(e);
+    inner->UpdateMenuState();
+    EXPECT_TRUE(greyed(653));  // dissolve a group: nothing selected
+    EXPECT_TRUE(greyed(654));  // select all needs a box
+    EXPECT_FALSE(greyed(652)); // left as it was
+    selection.Add(e);
+    inner->UpdateMenuState();
+    EXPECT_FALSE(greyed(653));
+    EXPECT_FALSE(greyed(654));
+    EXPECT_FALSE(greyed(655));
+    selection.Clear(0);
+    frame.reset();
+    EXPECT_EQ(drawingWindow, nullptr);
+    drawingWindow = window;
+    kitResourceStorage = saved;
 }
