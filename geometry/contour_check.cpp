@@ -113,7 +113,7 @@ int CheckAllContours() {
         MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_MATERIAL);
         return 0;
     }
-    int previousPointer = SetPointer(POINTER_BUSY);
+    int previousPointer = SetPointer(CHECK_POINTER_BUSY);
     contourDialogChoice &= uint16_t(~CONTOUR_DIALOG_SUPPRESSED);
 
     bool overlayOff = false;
@@ -266,5 +266,6 @@ EVENT_TYPE KONTUR_DIALOG::Event(const UI_EVENT &event) {
 void RunContourDialog(CutElement *object, const char *statusText) {
     if (!UI_WINDOW_OBJECT::windowManager) return;
     auto *dialog = new KONTUR_DIALOG(object, statusText);
-    RunModal(nullptr, dialog);
+    UIW_WINDOW *owner = drawingWindow;
+    RunModal(owner, dialog);
 }

@@ -17,7 +17,7 @@ constexpr int TEXT_CONTOUR_OBJECT = 100; // the object's cut number
 constexpr int TEXT_CONTOUR_SIZE = 101;   // width and height of the object's box
 constexpr int TEXT_CONTOUR_UNDO = 200;   // the undo step's description
 // Pointer image shown while the check works.
-constexpr int POINTER_BUSY = -1202;
+constexpr int CHECK_POINTER_BUSY = -1202;
 // viewFlags bit: auxiliary cuts are shown among the paths.
 constexpr uint16_t VIEW_AUXILIARY = 0x0010;
 
@@ -86,6 +86,6 @@ enum : uint16_t {
 // Event of the dialog's OK-for-all button.
 constexpr EVENT_TYPE CMD_OK_FOR_ALL = 12019;
 
-// Runs the dialog modally (the preparation's hook for it); does nothing without a window
-// manager.
+// Runs the dialog modally over the drawing window (the preparation's hook for it); does nothing
+// without a window manager.
 void RunContourDialog(CutElement *object, const char *statusText);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/layer.h"
 #include "document/material.h"
@@ -20,11 +21,12 @@
 #include "geometry/contour_check.h"
 #include "geometry/kerf.h"
 #include "geometry/orientation.h"
+#include "geometry/prepare_ui.h"
 #include "geometry/projection.h"
 #include "geometry/sync.h"
 #include "machine/hw.h"
 
-PrepareUi prepareUi{.runContourDialog = RunContourDialog};
+PrepareUi prepareUi{MessageText, ShowPreparationStatus, SetMousePointer, RunContourDialog};
 int16_t travelFailureCount = 0;
 uint16_t contourDialogChoice = 0;
 

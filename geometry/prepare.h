@@ -15,7 +15,8 @@ constexpr int POINTER_NORMAL = -1200;
 constexpr uint16_t CONTOUR_DIALOG_SUPPRESSED = 0x0008;
 
 // What the preparation asks of the user interface. Every hook may be null: the preparation
-// then runs without it.
+// then runs without it. In the program they reach the language table, the status line, the
+// mouse device and the contour-mismatch dialog (geometry/contour_check.h).
 struct PrepareUi {
     // Text n of the language table, null when there is none.
     const char *(*messageText)(int number) = nullptr;

@@ -54,6 +54,7 @@ protected:
         travelFailureCount = 0;
         contourDialogChoice = 0;
         self = this;
+        savedPrepareUi = prepareUi;
         prepareUi = {};
         prepareUi.setPointerImage = [](int image) {
             int old = self->pointer;
@@ -65,6 +66,7 @@ protected:
             self->dialogObjects.push_back(object);
             contourDialogChoice = self->answer;
         };
+        savedCheckUi = contourCheckUi;
         contourCheckUi = {};
         viewFlags = 0;
         savedBar = *layerBar;
@@ -74,8 +76,8 @@ protected:
         statusLine = nullptr;
         *layerBar = savedBar;
         viewFlags = 0;
-        contourCheckUi = {};
-        prepareUi = {};
+        contourCheckUi = savedCheckUi;
+        prepareUi = savedPrepareUi;
         selection.Clear(0);
         undoBuffer.Clear();
         redoBuffer.Clear();
@@ -128,6 +130,8 @@ protected:
     }
 
     static inline ContourCheckTest *self = nullptr;
+    PrepareUi savedPrepareUi;
+    ContourCheckUi savedCheckUi{};
     uint16_t answer = 0; // what the dialog hook chooses
     std::vector<CutElement *> dialogObjects;
     int pointer = -1200;
@@ -144,7 +148,7 @@ TEST_F(ContourCheckTest, CleanDrawingAnswersOneWithoutMessages) {
     EXPECT_TRUE(messageSystem->Transcript().empty());
     EXPECT_FALSE(e->flags & OF_CHANGED);
     EXPECT_EQ(e->kerfPath.Count(), 5);
-    EXPECT_EQ(pointers, (std::vector<int>{POINTER_BUSY, -1200})) << "busy, then restored";
+    EXPECT_EQ(pointers, (std::vector<int>{CHECK_POINTER_BUSY, -1200})) << "busy, then restored";
     EXPECT_EQ(status.text, "") << "the status line is cleared";
     EXPECT_EQ(contourDialogChoice, CONTOUR_CHOICE_IGNORE) << "'OK for all' lasts one check";
     EXPECT_EQ(undoBuffer.StepCount(), 0);

@@ -29,13 +29,14 @@ protected:
         currentMaterial.SetField(8, "0.5");
         travelFailureCount = 0;
         contourDialogChoice = 0;
+        savedPrepareUi = prepareUi;
         prepareUi = {};
         dialogs = 0;
         statuses.clear();
         pointer = -1202;
     }
     void TearDown() override {
-        prepareUi = {};
+        prepareUi = savedPrepareUi;
         MachineFixture::TearDown();
     }
 
@@ -87,6 +88,7 @@ protected:
     }
 
     int dialogs = 0;
+    PrepareUi savedPrepareUi;
     int pointer = 0;
     std::vector<std::string> statuses;
 };
