@@ -245,6 +245,9 @@ EVENT_TYPE AUTO_KP::Event(const UI_EVENT &event) {
         RemoveSyncPoints(SelectedOnly());
         Close();
         return ccode;
+    case CMD_DIALOG_HELP:
+        ShowDialogHelp(this);
+        return ccode;
     case KIT_EVENT_CANCEL:
     case CMD_CANCEL:
         Close();

@@ -254,6 +254,9 @@ EVENT_TYPE AUTO_AB::Event(const UI_EVENT &event) {
         ExchangeAllSides(SelectedOnly());
         Close();
         return ccode;
+    case CMD_DIALOG_HELP:
+        ShowDialogHelp(this);
+        return ccode;
     case KIT_EVENT_CANCEL:
     case CMD_CANCEL:
         Close();

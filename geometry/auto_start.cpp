@@ -185,6 +185,9 @@ EVENT_TYPE AUTO_SE::Event(const UI_EVENT &event) {
         Close();
         return ccode;
     }
+    case CMD_DIALOG_HELP:
+        ShowDialogHelp(this);
+        return ccode;
     case KIT_EVENT_CANCEL:
     case CMD_CANCEL:
         Close();

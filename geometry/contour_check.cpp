@@ -12,6 +12,7 @@
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
+#include "ui/help_system.h"
 #include "ui/layer_bar.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
@@ -48,6 +49,11 @@ ContourCheckUi contourCheckUi{DrawingWindowPaint, DrawingWindowRepaint, ForgetPi
 
 void RepaintDrawing() {
     if (contourCheckUi.repaintAll) contourCheckUi.repaintAll();
+}
+
+void ShowDialogHelp(UIW_WINDOW *dialog) {
+    if (kitHelpSystem && dialog)
+        kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, dialog->helpContext, dialog);
 }
 
 namespace {

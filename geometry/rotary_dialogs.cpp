@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/layer.h"
+#include "geometry/contour_check.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
@@ -99,6 +100,9 @@ EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
         layerList.repeatCount = GetShort(this, REPEAT_COUNT, layerList.repeatCount);
         Close();
         return ccode;
+    case CMD_DIALOG_HELP:
+        ShowDialogHelp(this);
+        return ccode;
     case KIT_EVENT_CANCEL:
     case CMD_CANCEL:
         Close();
@@ -147,6 +151,9 @@ EVENT_TYPE WINKEL_AUFTEILUNG::Event(const UI_EVENT &event) {
         Close();
         return ccode;
     }
+    case CMD_DIALOG_HELP:
+        ShowDialogHelp(this);
+        return ccode;
     case KIT_EVENT_CANCEL:
     case CMD_CANCEL:
         Close();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "document/layer.h"
+#include "geometry/contour_check.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -152,6 +153,8 @@ TEST_F(RotaryDialogs, RepetitionsAreStoredOnlyOnOk) {
     count->userFunction(count, enter, KIT_EVENT_SELECT);
     EXPECT_EQ(Short(dialog, REPEAT_ANGLE_STEP), 45);
 
+    // Help without a help system does nothing.
+    EXPECT_EQ(dialog->Event(UI_EVENT(CMD_DIALOG_HELP)), CMD_DIALOG_HELP);
     events->Put(UI_EVENT(CMD_CANCEL));
     EXPECT_EQ(RunModal(nullptr, dialog), 0);
     EXPECT_EQ(layerList.repeatCount, 7);
