@@ -21,6 +21,7 @@
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window.h"
 #include "ui/close_button.h"
+#include "ui/cut_parameter_dialogs.h"
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
 #include "ui/machine_jog_buttons.h"
@@ -89,6 +90,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
     {ID_ICON, KitNew<UIW_ICON>, "UIW_ICON", 0},
     {ID_DIRECTORY_LIST, KitNew<DIRECTORY_LIST>, "UIW_VT_LIST", 0},
+    {ID_OBJECT_LIST, KitNew<OBJECT_LIST>, "UIW_VT_LIST", 0},
     {ID_SHOW_RAMPE, NewDisplayControl<SHOW_RAMPE>, "UI_WINDOW_OBJECT", 0},
     {ID_KENNLINIE, NewDisplayControl<KENNLINIE>, "UI_WINDOW_OBJECT", 0},
     {ID_PREVIEW, NewDisplayControl<PREVIEW>, "UI_WINDOW_OBJECT", 0},

@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/start_up.h"
+#include "app/message_table.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
-#include "platform/kit/language.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
@@ -50,15 +49,9 @@ int64_t NowMs() {
     return screen ? screen->TheClock().NowMs() : 0;
 }
 
-// Text n of the program's language table.
+// Text n of the program's language table; empty when it has none.
 const char *LanguageText(uint16_t n) {
-    static ZIL_LANGUAGE *own = nullptr;
-    const ZIL_LANGUAGE *table = messageTable;
-    if (!table) {
-        if (!own) own = new ZIL_LANGUAGE("MESSAGES", kitResourceStorage);
-        table = own;
-    }
-    const char *text = table->GetMessage(n);
+    const char *text = MessageText(n);
     return text ? text : "";
 }
 

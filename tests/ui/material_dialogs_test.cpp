@@ -9,18 +9,20 @@
 #include <stdexcept>
 
 #include "../document/settings_temp_dir.h"
-#include "ui/mouse_device.h"
+#include "app/start_up.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/keyboard.h"
+#include "platform/kit/language.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -58,6 +60,8 @@ struct MaterialDialogs : ::testing::Test {
     UI_WINDOW_MANAGER *windows = nullptr;
     ZIL_STORAGE storage{J8_BINARY_DIR "/RES_DE.DAT"};
     ZIL_STORAGE *oldStorage = nullptr;
+    ZIL_LANGUAGE texts{"MESSAGES", &storage};
+    ZIL_LANGUAGE *oldTable = nullptr;
     UIW_WINDOW *main = nullptr;
 
     void SetUp() override {
@@ -65,6 +69,8 @@ struct MaterialDialogs : ::testing::Test {
         InstallLoaderTables();
         oldStorage = kitResourceStorage;
         kitResourceStorage = &storage;
+        oldTable = messageTable;
+        messageTable = &texts;
         SetCurrentScreen(&screen);
         display = new UI_DISPLAY(4);
         events = new UI_EVENT_MANAGER(display);
@@ -83,6 +89,7 @@ struct MaterialDialogs : ::testing::Test {
         delete display;
         SetCurrentScreen(nullptr);
         kitResourceStorage = oldStorage;
+        messageTable = oldTable;
         messageSystem->Reset();
         currentMaterial.Clear();
     }

@@ -469,6 +469,7 @@ const std::pair<const char *, int> classes[] = {
     {"ROTBUTTON", 3521},
     {"SBUTTON", 3529},
     {"DIRECTORY_LIST", 3540},
+    {"OBJECT_LIST", 3541},
 };
 
 } // namespace
