@@ -19,6 +19,7 @@
 #include "ui/machine_loop_input.h"
 #include "ui/machine_position_display.h"
 #include "ui/run_modal.h"
+#include "ui/unit_fields.h"
 #include "view/drawing_window.h"
 
 HANDBETRIEB *handWindow = nullptr;
@@ -67,24 +68,24 @@ bool ModeCommand(EVENT_TYPE type, int &axis, uint8_t &mode) {
 
 } // namespace
 
-// ---- Unit fields.
-
-float GetUnitReal(UIW_REAL *field) {
-    if (!field) return 0.0f;
-    field->Validate();
-    return unitMode == 1 ? field->value * 10.0f : field->value;
-}
-
-void SetUnitReal(UIW_REAL *field, float millimetres) {
-    if (!field) return;
-    field->SetValue(unitMode == 1 ? millimetres / 10.0f : millimetres);
-    KitRedisplay(field);
-}
-
 // ---- PositionField.
 
+namespace {
+// The field's value in millimetres; a typed value not yet taken is checked first.
+float FieldMillimetres(UIW_REAL *field) {
+    if (!field) return 0.0f;
+    field->Validate();
+    return GetUnitReal(field);
+}
+void ShowMillimetres(UIW_REAL *field, float mm) {
+    if (!field) return;
+    SetUnitReal(field, mm);
+    KitRedisplay(field);
+}
+} // namespace
+
 PositionField::PositionField(UIW_REAL *f, int32_t value, int a) : base(value), field(f), axis(a) {
-    if (field) SetUnitReal(field, ToLength(value));
+    if (field) ShowMillimetres(field, ToLength(value));
 }
 
 float PositionField::ToLength(int32_t steps) const {
@@ -101,20 +102,20 @@ int32_t PositionField::ToSteps(float mm) const {
 
 void PositionField::SetMode(uint8_t newMode) {
     if (newMode == mode || !field) return;
-    int32_t n = ToSteps(GetUnitReal(field));
-    if (newMode == 1) SetUnitReal(field, ToLength(n - base));
-    if (newMode == 0) SetUnitReal(field, ToLength(n + base));
+    int32_t n = ToSteps(FieldMillimetres(field));
+    if (newMode == 1) ShowMillimetres(field, ToLength(n - base));
+    if (newMode == 0) ShowMillimetres(field, ToLength(n + base));
     mode = newMode;
 }
 
 void PositionField::SetValue(int32_t value) {
     base = value;
-    if (field) SetUnitReal(field, mode == 0 ? ToLength(value) : 0.0f);
+    if (field) ShowMillimetres(field, mode == 0 ? ToLength(value) : 0.0f);
 }
 
 int32_t PositionField::GetValue() const {
     if (!field) return base;
-    int32_t n = ToSteps(GetUnitReal(field));
+    int32_t n = ToSteps(FieldMillimetres(field));
     return mode == 1 ? n + base : n;
 }
 

@@ -56,11 +56,6 @@ enum : EVENT_TYPE {
 // Axis numbers as the machine counts them.
 enum : int { AXIS_XA = 0, AXIS_YA = 1, AXIS_XB = 2, AXIS_YB = 3 };
 
-// The value of a real field in millimetres, and a value in millimetres shown in the display
-// unit (centimetres when unitMode is 1). A typed value not yet taken is checked first.
-float GetUnitReal(UIW_REAL *field);
-void SetUnitReal(UIW_REAL *field, float millimetres);
-
 class PositionField {
 public:
     PositionField() = default;

@@ -25,7 +25,6 @@ constexpr int kTimeFont = 5;
 constexpr int kRowCells = 60; // width of a row in cells
 constexpr uint16_t kRowFlags = 0x50;
 constexpr int kNameLength = 38;
-constexpr int kUnitWidth = 28; // pixels of the unit button of the time field
 
 // Draws a symbol with its top-left corner at (x, y); transparent pixels are left alone.
 void DrawSymbol(UI_WINDOW_OBJECT *object, const JogBitmap &symbol, int x, int y) {
@@ -288,50 +287,28 @@ EVENT_TYPE VLIST_RELAY::Event(const UI_EVENT &event) {
 
 // ---- SPIN_RELAY.
 
-SPIN_RELAY::SPIN_RELAY(IO_BUTTON *b, int t, int x, int y)
-    : UIW_SPIN_CONTROL(0, 0, 12 * 8, nullptr, 10), button(b), time(t) {
-    woAdvancedFlags |= WOAF_TEMPORARY;
+namespace {
+UIW_REAL *TimeField(IO_BUTTON *button, int time) {
     float seconds =
         button && button->descriptor ? IO_Manager::GetTime(*button->descriptor, time) : 0.0f;
-    auto *field = new UIW_REAL(0, 0, 8, seconds, nullptr, 2, 0x0804);
-    AddObject(field);
-    SetCurrent(field);
-    field->woStatus |= WOS_CURRENT;
+    return new UIW_REAL(0, 0, 8, seconds, nullptr, 2, 0x0804);
+}
+} // namespace
+
+SPIN_RELAY::SPIN_RELAY(IO_BUTTON *b, int t, int x, int y)
+    : UIW_SPIN_UNIT(0, 0, 12, TimeField(b, t), 10, 0, 0, nullptr), button(b), time(t) {
+    woAdvancedFlags |= WOAF_TEMPORARY;
     bool minutes = false;
     if (button && button->descriptor && time < 2)
         minutes = ((time == 0 ? button->descriptor->delayBefore : button->descriptor->delayAfter) &
                    kIoUnitMark) != 0;
     // The time's present unit first, then (for the delays) the other one.
-    units.push_back(minutes ? Unit{"[m]", 'm'} : Unit{"[s]", 's'});
-    if (time < 2) units.push_back(minutes ? Unit{"[s]", 's'} : Unit{"[m]", 'm'});
-    relative = UI_REGION{int16_t(x), int16_t(y), int16_t(x + 12 * 8 - 1), int16_t(y + 21)};
+    units.Add(minutes ? new s_unit("[m]", 'm') : new s_unit("[s]", 's'));
+    if (time < 2) units.Add(minutes ? new s_unit("[s]", 's') : new s_unit("[m]", 'm'));
+    Information(200, nullptr);
+    int width = relative.Width(), height = relative.Height();
+    relative = UI_REGION{int16_t(x), int16_t(y), int16_t(x + width - 1), int16_t(y + height - 1)};
     region = relative;
-}
-
-UIW_REAL *SPIN_RELAY::Field() const {
-    return static_cast<UIW_REAL *>(UIW_SPIN_CONTROL::Field());
-}
-
-UI_REGION SPIN_RELAY::UnitArea() const {
-    UI_REGION u = region;
-    u.right = int16_t(Arrows().left - 1);
-    u.left = int16_t(u.right - kUnitWidth + 1);
-    return u;
-}
-
-void SPIN_RELAY::ComputeRegion() {
-    UIW_SPIN_CONTROL::ComputeRegion();
-    if (UI_WINDOW_OBJECT *f = First()) f->region.right = int16_t(UnitArea().left - 1);
-}
-
-EVENT_TYPE SPIN_RELAY::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
-    EVENT_TYPE answer = UIW_SPIN_CONTROL::DrawItem(event, ccode);
-    if (!display || units.empty()) return answer;
-    UI_REGION u = UnitArea();
-    KitFill(this, u, KIT_LIGHT_GREY);
-    KitDrawBevel(this, u, true);
-    KitText(this, u.left + 3, u.top + 3, units[size_t(currentUnit)].name, KIT_BLACK, u);
-    return answer;
 }
 
 EVENT_TYPE SPIN_RELAY::Event(const UI_EVENT &event) {
@@ -340,16 +317,10 @@ EVENT_TYPE SPIN_RELAY::Event(const UI_EVENT &event) {
         return event.type;
     }
     EVENT_TYPE ccode = MapEvent(event);
-    if (ccode == KIT_EVENT_LEFT_DOWN && UnitArea().Contains(event.position)) {
-        currentUnit = (currentUnit + 1) % int(units.size());
-        KitRedisplay(this);
-        return ccode;
-    }
-    EVENT_TYPE answer = UIW_SPIN_CONTROL::Event(event);
-    if (ccode == KIT_EVENT_SELECT && button && button->descriptor && Field()) {
+    EVENT_TYPE answer = UIW_SPIN_UNIT::Event(event);
+    if (ccode == KIT_EVENT_SELECT && button && button->descriptor && Field() && CurrentUnit()) {
         Field()->Validate();
-        IO_Manager::SetTime(*button->descriptor, time, Field()->value,
-                            units[size_t(currentUnit)].letter);
+        IO_Manager::SetTime(*button->descriptor, time, Field()->value, char(CurrentUnit()->value));
         if (button->parent) KitRedisplay(button->parent);
         if (eventManager) eventManager->Put(UI_EVENT(EV_CLOSE_POPUP), Q_BEGIN);
     }

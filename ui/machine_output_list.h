@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/kit/button.h"
-#include "platform/kit/spin_control.h"
 #include "platform/kit/vt_list.h"
 #include "ui/machine_jog_buttons.h"
+#include "ui/unit_fields.h"
 
 struct IoOutputDescriptor;
 class UIW_REAL;
@@ -87,23 +87,14 @@ public:
     int channel; // 0 relay 1, 1 relay 2, 2 to 9 card outputs 0 to 7
 };
 
-// The time field with its unit: the field holds seconds; the unit ("[s]", or "[m]" for the two
-// delays) is chosen with a click on it.
-class SPIN_RELAY : public UIW_SPIN_CONTROL {
+// The time field with its unit: the field holds seconds; the units are "[s]" and, for the two
+// delays, "[m]", the time's present unit first; a unit carries its letter as its value.
+class SPIN_RELAY : public UIW_SPIN_UNIT {
 public:
     SPIN_RELAY(IO_BUTTON *button, int time, int x, int y);
     EVENT_TYPE Event(const UI_EVENT &event) override;
-    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
-    void ComputeRegion() override;
 
-    struct Unit {
-        std::string name; // as shown
-        char letter;      // the unit's value
-    };
-    std::vector<Unit> units;
-    int currentUnit = 0;
-    UI_REGION UnitArea() const;
-    UIW_REAL *Field() const;
+    UIW_REAL *Field() const { return static_cast<UIW_REAL *>(field); }
 
     IO_BUTTON *button;
     int time; // 0 delayBefore, 1 delayAfter, 2 lowTime, 3 highTime

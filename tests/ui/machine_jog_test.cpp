@@ -4,6 +4,7 @@
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_jog_windows.h"
 
+#include "app/config_file.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
 #include "platform/kit/field.h"
@@ -272,6 +273,32 @@ TEST_F(Jog, ZeroPointWindowTakesOverOnOkAndKeepsTheZeroPointOnCancel) {
     EXPECT_EQ(hw.zeroPoint[3], 12345);
     EXPECT_EQ(hw.zeroPoint[0], zero[0]);
     EXPECT_FALSE(RunStateHas(0x0001));
+}
+
+TEST_F(Jog, PositionFieldModesAndTheCentimetreDisplay) {
+    UIW_REAL field(0, 0, 80, 0.0f, nullptr, 3);
+    PositionField p(&field, 2000, AXIS_XA); // 10 mm
+    EXPECT_FLOAT_EQ(field.value, 10.0f);
+    p.SetMode(1); // relative: the distance from the base
+    EXPECT_FLOAT_EQ(field.value, 0.0f);
+    field.SetValue(2.5f);
+    EXPECT_EQ(p.GetValue(), 2500);
+    p.SetMode(0);
+    EXPECT_FLOAT_EQ(field.value, 12.5f);
+    p.SetMode(2); // a plain number keeps what it shows
+    EXPECT_FLOAT_EQ(field.value, 12.5f);
+    EXPECT_EQ(p.GetValue(), 2500);
+    p.SetValue(400); // modes 1 and 2 show 0 after a new base
+    EXPECT_FLOAT_EQ(field.value, 0.0f);
+    // In centimetres the field shows a tenth of the millimetres; the steps stay the same.
+    unitMode = 1;
+    PositionField cm(&field, 2000, AXIS_YA);
+    EXPECT_FLOAT_EQ(field.value, 1.0f);
+    EXPECT_EQ(cm.GetValue(), 2000);
+    unitMode = 0;
+    // A typed value not yet taken counts.
+    field.text = "3";
+    EXPECT_EQ(cm.GetValue(), 600);
 }
 
 TEST_F(Jog, TravelLimitDistanceIsTheShortestWayOfTheMovingAxes) {

@@ -125,8 +125,8 @@ TEST_F(OutputList, TimePopUpStoresTenthsAndTheUnitOfTheDelaysOnly) {
     Drain();
     auto *spin = dynamic_cast<SPIN_RELAY *>(windows->Front());
     ASSERT_NE(spin, nullptr);
-    ASSERT_EQ(spin->units.size(), 2u);
-    EXPECT_EQ(spin->units[0].name, "[s]");
+    ASSERT_EQ(spin->units.Count(), 2);
+    EXPECT_EQ(spin->CurrentUnit()->name, "[s]");
     spin->Field()->text.clear();
     spin->Field()->cursor = 0;
     Script("type 2.56\nkey 0x1C0D\n");
@@ -138,10 +138,11 @@ TEST_F(OutputList, TimePopUpStoresTenthsAndTheUnitOfTheDelaysOnly) {
     Drain();
     spin = dynamic_cast<SPIN_RELAY *>(windows->Front());
     ASSERT_NE(spin, nullptr);
-    UI_REGION unit = spin->UnitArea();
+    UI_REGION unit = spin->unit->region;
     Script("click " + At(unit.left + 4, unit.top + 4) + "\n");
     Drain();
-    EXPECT_EQ(spin->units[size_t(spin->currentUnit)].letter, 'm');
+    EXPECT_EQ(spin->CurrentUnit()->value, 'm');
+    EXPECT_EQ(spin->unit->text, "[m]");
     spin->Field()->SetValue(1.5f);
     Script("key 0x1C0D\n");
     Drain();
@@ -151,7 +152,7 @@ TEST_F(OutputList, TimePopUpStoresTenthsAndTheUnitOfTheDelaysOnly) {
     Drain();
     spin = dynamic_cast<SPIN_RELAY *>(windows->Front());
     ASSERT_NE(spin, nullptr);
-    EXPECT_EQ(spin->units.size(), 1u);
+    EXPECT_EQ(spin->units.Count(), 1);
     EXPECT_FLOAT_EQ(spin->Field()->value, 0.5f);
     spin->Field()->SetValue(0.3f);
     Script("key 0x1C0D\n");
