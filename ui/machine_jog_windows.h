@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/kit/window.h"
+#include "ui/program_events.h"
 
 class HW;
 class UIW_REAL;
@@ -49,7 +50,7 @@ enum : EVENT_TYPE {
     CMD_ROTARY_ZERO = 12020,
     CMD_COPY_X_MODE = 12022,
     CMD_COPY_Y_MODE = 12023,
-    EV_JOG_SPEED_CHANGED = 20020,
+    EV_JOG_SPEED_CHANGED = EV_FIELD_CHANGED,
     EV_DEFERRED_KEY = -490,
 };
 

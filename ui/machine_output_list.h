@@ -18,6 +18,7 @@
 #include "platform/kit/button.h"
 #include "platform/kit/vt_list.h"
 #include "ui/machine_jog_buttons.h"
+#include "ui/program_events.h"
 #include "ui/unit_fields.h"
 
 struct IoOutputDescriptor;
@@ -28,7 +29,7 @@ constexpr int16_t ID_OUTPUT_LIST = 3527;
 // Put in front of the queue by a pop-up after a choice: the pop-up closes itself.
 constexpr EVENT_TYPE EV_CLOSE_POPUP = -18;
 // What a row's user function appends when the row is chosen; the item is the event's data.
-constexpr EVENT_TYPE EV_OUTPUT_ROW_CHOSEN = 20019;
+constexpr EVENT_TYPE EV_OUTPUT_ROW_CHOSEN = EV_LAYER_SELECTED;
 
 // The symbols by action code: 0 "NC", 1 "ON", 2 "OFF", 3 "H_IMPULS", 4 "L_IMPULS", 5 "NA",
 // 6 "OKS" (the blink mark), 7 the same as 5. An entry is empty when its bitmap is missing.

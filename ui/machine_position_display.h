@@ -12,9 +12,9 @@
 #include "ui/program_events.h"
 #include <cstdint>
 
-#include "document/element_list.h" // EV_REFRESH, sent to the jog window by the broadcast
 #include "platform/kit/device.h"
 #include "ui/position_info.h"
+#include "ui/program_events.h"
 
 constexpr int16_t ID_POSBOX = 3512;
 constexpr DEVICE_TYPE kPosBoxDeviceType = 59;
