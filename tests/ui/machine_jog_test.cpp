@@ -7,6 +7,7 @@
 #include "app/config_file.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
+#include "platform/kit/combo_box.h"
 #include "platform/kit/field.h"
 #include "tests/ui/machine_ui_fixture.h"
 
@@ -125,6 +126,49 @@ TEST_F(Jog, MousePressesOnTheDirectionRegions) {
     EXPECT_EQ(Moved(3), up);
     EXPECT_FALSE(RunStateHas(RUN_MOUSE_JOG | RUN_JOG_END | RUN_STOP));
     EXPECT_TRUE(sim.Violations().empty());
+}
+
+TEST_F(Jog, HoldingTheRightButtonStepsOnEveryPassAfterTheHoldTime) {
+    RunStateClear(RUN_TOWER_B);
+    RunStateSet(RUN_TOWER_A);
+    OpenHandWindow();
+    Script("down " + RegionPoint(8) + " right\nwait 600\nup " + RegionPoint(8) +
+           " right\nkey 0x1C0D\n");
+    Drain();
+    int32_t moved = Moved(0);
+    EXPECT_LT(moved, -5);   // steps after 0.3 s, one on every pass
+    EXPECT_GT(moved, -100); // not a jog of the hand value or more
+    EXPECT_EQ(Moved(2), 0);
+}
+
+TEST_F(Jog, JogSpeedFieldAndTheModeCopyFromAToB) {
+    Script("key 0x1C0D\n");
+    HANDBETRIEB *w = OpenJog();
+    // The jog speed field stores into the speed of moves without heat.
+    auto *speed = dynamic_cast<UIW_INTEGER *>(w->jogSpeed);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->value, int16_t(machineObject->maxPathSpeed));
+    speed->text = "321";
+    KitSetCurrent(w, speed);
+    Script("key 0x1C0D\n");
+    Drain();
+    EXPECT_EQ(machineObject->maxPathSpeed, 321);
+    // "rel" in the XA combo makes the XA field relative; the copy takes it to XB with the value.
+    auto *xa = dynamic_cast<UIW_COMBO_BOX *>(w->Get("XA_COMBO"));
+    auto *xb = dynamic_cast<UIW_COMBO_BOX *>(w->Get("XB_COMBO"));
+    ASSERT_TRUE(xa && xb);
+    xa->Choose(1);
+    Drain();
+    EXPECT_EQ(w->positions[AXIS_XA].mode, 1);
+    w->positions[AXIS_XA].field->SetValue(7.0f);
+    w->Event(UI_EVENT(CMD_COPY_X_MODE));
+    EXPECT_EQ(xb->CurrentIndex(), 1);
+    EXPECT_EQ(w->positions[AXIS_XB].mode, 1);
+    EXPECT_FLOAT_EQ(w->positions[AXIS_XB].field->value, 7.0f);
+    Drain();
+    w->Event(UI_EVENT(CMD_GO));
+    EXPECT_EQ(Moved(0), 1400);
+    EXPECT_EQ(Moved(2), 1400);
 }
 
 TEST_F(Jog, AClickOutsideEndsTheLoopAndReachesItsTarget) {
@@ -246,6 +290,17 @@ TEST_F(Jog, ManualReferenceZeroesTheTickedAxesOfTheTickedTowers) {
             EXPECT_EQ(machineObject->position[i], i == c.zeroed ? 0 : kStart)
                 << c.name << ", axis " << i;
     }
+}
+
+TEST_F(Jog, ManualReferenceRunsModallyWhileReferencing) {
+    // The window starts its jog loop; Enter leaves it, OK confirms with nothing ticked.
+    Script("key 0x1C0D\n");
+    events->Put(UI_EVENT(CMD_GO));
+    EXPECT_EQ(RunManualReference(nullptr), 1);
+    EXPECT_FALSE(RunStateHas(RUN_REFERENCING));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(machineObject->position[i], kStart) << i;
+    EXPECT_EQ(windows->Count(), 0);
 }
 
 TEST_F(Jog, ZeroPointWindowTakesOverOnOkAndKeepsTheZeroPointOnCancel) {
