@@ -20,7 +20,9 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/critical_error_prompt.h"
+#include "ui/help_system.h"
 #include "ui/message.h"
+#include "ui/program_controls.h"
 #include "ui/run_modal.h"
 
 DIRECTORY_SERVICE *fileDialog = nullptr;
@@ -135,6 +137,11 @@ void Post(EVENT_TYPE type, void *data) {
 
 bool OnScreen(UI_WINDOW_OBJECT *window) {
     return UI_WINDOW_OBJECT::windowManager && UI_WINDOW_OBJECT::windowManager->Index(window) >= 0;
+}
+
+void ShowHelp(UIW_WINDOW *window) {
+    if (kitHelpSystem)
+        kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, window->helpContext, window);
 }
 
 int64_t NowMs() {
@@ -389,6 +396,7 @@ DIRECTORY_SERVICE::DIRECTORY_SERVICE(const char *name) : UIW_WINDOW(name) {
     }
     // The version line is painted by the dialog, in the colour of the file's version.
     versionLine->woFlags |= WOF_NOT_PAINTED;
+    PaintPreview();
 
     if (display) {
         int w = relative.Width(), h = relative.Height();
@@ -678,35 +686,20 @@ void DIRECTORY_SERVICE::PaintVersion() {
 }
 
 void DIRECTORY_SERVICE::PaintPreview() {
-    if (!display || !previewControl || !PreviewShown() || Index(previewControl) < 0 ||
-        !OnScreen(this))
-        return;
-    UI_REGION r = previewControl->region;
-    UI_REGION inner{int16_t(r.left + 1), int16_t(r.top + 1), int16_t(r.right - 1),
-                    int16_t(r.bottom - 1)};
-    display->BeginPaint(screenID, r);
-    KitFill(previewControl, r, KIT_WHITE);
-    UI_PALETTE light = KitColours(KIT_WHITE, KIT_WHITE), dark = KitColours(KIT_DARK_GREY, 0);
-    display->Line(screenID, r.left, r.top, r.right, r.top, &light);
-    display->Line(screenID, r.left, r.top, r.left, r.bottom, &light);
-    display->Line(screenID, r.left, r.bottom, r.right, r.bottom, &dark);
-    display->Line(screenID, r.right, r.top, r.right, r.bottom, &dark);
-    if (picture) {
-        display->Bitmap(screenID, inner.left, inner.top, picture, GFX_PUT_COPY, &inner);
-    } else {
-        UI_PALETTE black = KitColours(KIT_BLACK, KIT_BLACK);
-        display->Line(screenID, inner.left, inner.top, inner.right, inner.bottom, &black, 1, false,
-                      &inner);
-        display->Line(screenID, inner.left, inner.bottom, inner.right, inner.top, &black, 1, false,
-                      &inner);
-    }
-    display->EndPaint();
+    auto *frame = dynamic_cast<PREVIEW *>(previewControl);
+    if (!frame) return;
+    frame->picture = picture;
+    // Hidden, the frame is not painted and the dialog's face shows in its place.
+    if (PreviewShown())
+        frame->woFlags &= uint16_t(~WOF_NOT_PAINTED);
+    else
+        frame->woFlags |= WOF_NOT_PAINTED;
+    if (OnScreen(this) && PreviewShown() && Index(frame) >= 0) KitRedisplay(frame);
 }
 
 EVENT_TYPE DIRECTORY_SERVICE::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
     EVENT_TYPE answer = UIW_WINDOW::DrawItem(event, ccode);
     PaintVersion();
-    PaintPreview();
     return answer;
 }
 
@@ -720,6 +713,7 @@ void DIRECTORY_SERVICE::SwitchPreview() {
         PutIn(detailsLine);
         PutIn(versionLine);
         previewControl->woStatus |= SHOWN;
+        PaintPreview();
         if (OnScreen(this)) KitRedisplay(this);
         Preview(nullptr, UI_EVENT(FD_PREVIEW));
     } else {
@@ -731,6 +725,7 @@ void DIRECTORY_SERVICE::SwitchPreview() {
         TakeOut(detailsLine);
         TakeOut(descriptionLine);
         previewControl->woStatus &= uint16_t(~SHOWN);
+        PaintPreview();
         if (OnScreen(this)) KitRedisplay(this);
     }
 }
@@ -987,7 +982,8 @@ EVENT_TYPE DIRECTORY_SERVICE::Event(const UI_EVENT &event) {
         PostFront(KIT_EVENT_CLOSE);
         return ccode;
     case CMD_HELP:
-        return ccode; // the help system shows the dialog's help context
+        ShowHelp(this);
+        return ccode;
     case FD_DELETE:
         Delete();
         return ccode;
@@ -1070,6 +1066,7 @@ EVENT_TYPE TEXT_INFO_DIALOG::Event(const UI_EVENT &event) {
         PostFront(KIT_EVENT_CLOSE);
         return ccode;
     case CMD_HELP:
+        ShowHelp(this);
         return ccode;
     default:
         return UIW_WINDOW::Event(event);
@@ -1104,6 +1101,7 @@ EVENT_TYPE NEW_DIR_DIALOG::Event(const UI_EVENT &event) {
         PostFront(KIT_EVENT_CLOSE);
         return ccode;
     case CMD_HELP:
+        ShowHelp(this);
         return ccode;
     default:
         return UIW_WINDOW::Event(event);

@@ -15,7 +15,9 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
+#include "ui/help_system.h"
 #include "ui/pointer_images.h"
+#include "ui/program_controls.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -42,6 +44,11 @@ void PostFront(EVENT_TYPE type) {
 void Pointer(EVENT_TYPE image) {
     if (UI_WINDOW_OBJECT::eventManager)
         UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
+}
+
+void ShowHelp(UIW_WINDOW *window) {
+    if (kitHelpSystem)
+        kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, window->helpContext, window);
 }
 
 int64_t NowMs() {
@@ -356,7 +363,8 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
         database.ExportAscii();
         return ccode;
     case kHelp:
-        return ccode; // the help system shows the window's help context
+        ShowHelp(this);
+        return ccode;
     case KIT_EVENT_REGION_CHANGED:
     case KIT_EVENT_ROOT_CHANGED:
     case KIT_EVENT_SIZE: {
@@ -417,6 +425,14 @@ MAT_DIALOG::MAT_DIALOG(MaterialRecord *target) : UIW_WINDOW("MAT_DIALOG"), recor
     curveMaximum = 0;
     for (float p : points)
         curveMaximum = std::max(curveMaximum, p);
+    if (auto *kerfCurve = dynamic_cast<KENNLINIE *>(curve)) {
+        kerfCurve->count = 5;
+        kerfCurve->maximum = curveMaximum;
+        std::snprintf(kerfCurve->xLabel, sizeof kerfCurve->xLabel, "mm");
+        std::snprintf(kerfCurve->yLabel, sizeof kerfCurve->yLabel, "100 %%");
+        for (int i = 0; i < 5; ++i)
+            kerfCurve->values[i] = points[i];
+    }
     KitSetCurrent(this, name);
     kerf100->userObject = &points[4];
     kerf80->userObject = &points[3];
@@ -458,14 +474,24 @@ EVENT_TYPE MAT_DIALOG::Event(const UI_EVENT &event) {
         PostFront(KIT_EVENT_CLOSE);
         return ccode;
     case kHelp:
-        return ccode; // the help system shows the window's help context
+        ShowHelp(this);
+        return ccode;
     case kRefresh:
         curveMaximum = 0;
         for (float p : points)
             curveMaximum = std::max(curveMaximum, p);
-        if (curve) KitRedisplay(curve);
+        if (auto *kerfCurve = dynamic_cast<KENNLINIE *>(curve)) {
+            kerfCurve->maximum = curveMaximum;
+            for (int i = 0; i < 5; ++i)
+                kerfCurve->values[i] = points[i];
+            KitRedisplay(kerfCurve);
+        }
         return ccode;
     case kCurveDragged:
+        // A dragged point: the curve's values from the left are the points.
+        if (auto *kerfCurve = dynamic_cast<KENNLINIE *>(curve))
+            for (int i = 0; i < 4; ++i)
+                points[i] = kerfCurve->values[i];
         ShowKerfs();
         return ccode;
     default:

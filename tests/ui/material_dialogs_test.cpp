@@ -23,6 +23,7 @@
 #include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
+#include "ui/program_controls.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -287,6 +288,20 @@ TEST_F(MaterialDialogs, KerfFieldsKeepTheCurvePoints) {
     EXPECT_EQ(events->QueueCount(), 1) << "the dialog is told once";
     Settle();
     EXPECT_FLOAT_EQ(dialog->curveMaximum, 2.5f);
+    auto *curve = dynamic_cast<KENNLINIE *>(dialog->Get(506));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->count, 5);
+    EXPECT_STREQ(curve->xLabel, "mm");
+    EXPECT_STREQ(curve->yLabel, "100 %");
+    EXPECT_FLOAT_EQ(curve->maximum, 2.5f);
+    EXPECT_FLOAT_EQ(curve->values[4], 2.5f);
+    EXPECT_FLOAT_EQ(curve->values[1], 1.40f);
+    // A dragged point comes back into its field.
+    curve->values[3] = 1.75f;
+    events->Put(UI_EVENT(20018));
+    Settle();
+    EXPECT_FLOAT_EQ(dialog->points[3], 1.75f);
+    EXPECT_FLOAT_EQ(dynamic_cast<UIW_REAL *>(dialog->Get(566))->value, 1.75f);
     // An unchanged value tells nobody; other codes are left alone.
     AbrandCallback(kerf100, event, KIT_EVENT_NON_CURRENT);
     kerf100->SetValue(3.0f);
