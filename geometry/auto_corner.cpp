@@ -9,10 +9,10 @@
 #include "document/element_list.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
+#include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
-#include "ui/field_state.h"
 #include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
@@ -203,26 +203,12 @@ AUTO_KP::AUTO_KP()
     UI_WINDOW_OBJECT *fields[3] = {angleField, bendField, lengthField};
     for (int i = 0; i < 3; ++i)
         if (fields[i]) fields[i]->Information(I_SET_VALUE, &autoAssignValues[i]);
-    if (UI_WINDOW_OBJECT *box = Get(AUTO_KP_SELECTED_ONLY)) {
-        if (!selection.First()) {
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-            DisableField(box);
-        } else if (autoAssignFlags & AUTO_CORNER_SELECTED_ONLY) {
-            box->woStatus |= WOS_SELECTED;
-        } else {
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-        }
-    }
+    InitSelectedOnlyBox(Get(AUTO_KP_SELECTED_ONLY), autoAssignFlags & AUTO_CORNER_SELECTED_ONLY);
     if (windowManager) windowManager->AddCentred(this);
 }
 
 bool AUTO_KP::SelectedOnly() const {
-    UI_WINDOW_OBJECT *box = Get(AUTO_KP_SELECTED_ONLY);
-    return box && (box->woStatus & WOS_SELECTED) && !(box->woFlags & WOF_NON_SELECTABLE);
-}
-
-void AUTO_KP::Close() {
-    if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+    return SelectedOnlyChecked(Get(AUTO_KP_SELECTED_ONLY));
 }
 
 EVENT_TYPE AUTO_KP::Event(const UI_EVENT &event) {
@@ -238,21 +224,14 @@ EVENT_TYPE AUTO_KP::Event(const UI_EVENT &event) {
             if (std::isfinite(v)) autoAssignValues[i] = v;
         }
         AutoCornerPoints(1);
-        Close();
+        CloseDialog();
         return ccode;
     }
     case CMD_REMOVE_SYNC_POINTS:
         RemoveSyncPoints(SelectedOnly());
-        Close();
-        return ccode;
-    case CMD_DIALOG_HELP:
-        ShowDialogHelp(this);
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
+        CloseDialog();
         return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }

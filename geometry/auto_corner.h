@@ -65,5 +65,4 @@ public:
 
 private:
     bool SelectedOnly() const;
-    void Close();
 };

@@ -10,6 +10,7 @@
 #include "document/group.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
+#include "geometry/tool_dialog.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
@@ -182,32 +183,17 @@ PairCounts CountPairs(bool selectedOnly) {
 AUTO_AB::AUTO_AB()
     : UIW_WINDOW("AUTO_AB_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
     woStatus |= WOS_SAVE_UNDER;
-    if (UI_WINDOW_OBJECT *box = Get(AUTO_AB_SELECTED_ONLY)) {
-        if (!selection.First()) {
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-            DisableField(box);
-        } else if (autoAssignFlags & AUTO_PAIR_SELECTED_ONLY) {
-            box->woStatus |= WOS_SELECTED;
-        } else {
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-        }
-    }
+    InitSelectedOnlyBox(Get(AUTO_AB_SELECTED_ONLY), autoAssignFlags & AUTO_PAIR_SELECTED_ONLY);
     if (contourCheckUi.forgetPickedPair) contourCheckUi.forgetPickedPair();
     bool even = autoAssignFlags & AUTO_PAIR_EVEN_TAKES_PREVIOUS;
-    for (uint16_t n : {AUTO_AB_EVEN_TAKES_PREVIOUS, AUTO_AB_ODD_TAKES_NEXT})
-        if (UI_WINDOW_OBJECT *b = Get(n)) {
-            if ((n == AUTO_AB_EVEN_TAKES_PREVIOUS) == even)
-                b->woStatus |= WOS_SELECTED;
-            else
-                b->woStatus &= uint16_t(~WOS_SELECTED);
-        }
+    SetChosen(Get(AUTO_AB_EVEN_TAKES_PREVIOUS), even);
+    SetChosen(Get(AUTO_AB_ODD_TAKES_NEXT), !even);
     if (windowManager) windowManager->AddCentred(this);
     Event(UI_EVENT(EV_REFRESH));
 }
 
 bool AUTO_AB::SelectedOnly() const {
-    UI_WINDOW_OBJECT *box = Get(AUTO_AB_SELECTED_ONLY);
-    return box && (box->woStatus & WOS_SELECTED) && !(box->woFlags & WOF_NON_SELECTABLE);
+    return SelectedOnlyChecked(Get(AUTO_AB_SELECTED_ONLY));
 }
 
 void AUTO_AB::Refresh() {
@@ -217,13 +203,7 @@ void AUTO_AB::Refresh() {
     UI_WINDOW_OBJECT *dissolve = Get(AUTO_AB_DISSOLVE), *exchange = Get(AUTO_AB_EXCHANGE);
     for (UI_WINDOW_OBJECT *b : {dissolve, exchange})
         if (b) counts.pairs > 0 ? EnableField(b) : DisableField(b);
-    bool anySelected = (dissolve && (dissolve->woStatus & WOS_SELECTED)) ||
-                       (exchange && (exchange->woStatus & WOS_SELECTED));
-    if (counts.pairs > 0 && !anySelected && dissolve) dissolve->woStatus |= WOS_SELECTED;
-}
-
-void AUTO_AB::Close() {
-    if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+    if (counts.pairs > 0 && !IsChosen(dissolve) && !IsChosen(exchange)) SetChosen(dissolve, true);
 }
 
 EVENT_TYPE AUTO_AB::Event(const UI_EVENT &event) {
@@ -236,32 +216,23 @@ EVENT_TYPE AUTO_AB::Event(const UI_EVENT &event) {
     case CMD_OK: {
         autoAssignFlags &= uint16_t(~AUTO_PAIR_SELECTED_ONLY);
         if (SelectedOnly()) autoAssignFlags |= AUTO_PAIR_SELECTED_ONLY;
-        UI_WINDOW_OBJECT *even = Get(AUTO_AB_EVEN_TAKES_PREVIOUS);
-        UI_WINDOW_OBJECT *odd = Get(AUTO_AB_ODD_TAKES_NEXT);
-        if (even && (even->woStatus & WOS_SELECTED))
+        if (IsChosen(Get(AUTO_AB_EVEN_TAKES_PREVIOUS)))
             autoAssignFlags |= AUTO_PAIR_EVEN_TAKES_PREVIOUS;
-        else if (odd && (odd->woStatus & WOS_SELECTED))
+        else if (IsChosen(Get(AUTO_AB_ODD_TAKES_NEXT)))
             autoAssignFlags &= uint16_t(~AUTO_PAIR_EVEN_TAKES_PREVIOUS);
         AutoPairObjects(1);
-        Close();
+        CloseDialog();
         return ccode;
     }
     case CMD_DISSOLVE_PAIRS:
         DissolveAllPairs(SelectedOnly());
-        Close();
+        CloseDialog();
         return ccode;
     case CMD_EXCHANGE_SIDES:
         ExchangeAllSides(SelectedOnly());
-        Close();
-        return ccode;
-    case CMD_DIALOG_HELP:
-        ShowDialogHelp(this);
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
+        CloseDialog();
         return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }

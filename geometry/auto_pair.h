@@ -58,5 +58,4 @@ public:
 private:
     void Refresh();
     bool SelectedOnly() const;
-    void Close();
 };

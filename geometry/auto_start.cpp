@@ -6,6 +6,7 @@
 #include "document/element_list.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
+#include "geometry/tool_dialog.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
@@ -82,35 +83,19 @@ uint8_t SecondaryRulesAllowed(uint8_t primary) {
 AUTO_SE::AUTO_SE()
     : UIW_WINDOW("AUTO_SE_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
     woStatus |= WOS_SAVE_UNDER;
-    if (UI_WINDOW_OBJECT *box = Get(AUTO_SE_SELECTED_ONLY)) {
-        if (!selection.First()) {
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-            DisableField(box);
-        } else if (autoAssignFlags & AUTO_START_SELECTED_ONLY) {
-            box->woStatus |= WOS_SELECTED;
-        } else {
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-        }
-    }
+    InitSelectedOnlyBox(Get(AUTO_SE_SELECTED_ONLY), autoAssignFlags & AUTO_START_SELECTED_ONLY);
     primary = (autoAssignFlags >> AUTO_START_PRIMARY_SHIFT) & 3;
     secondary = (autoAssignFlags >> AUTO_START_SECONDARY_SHIFT) & 3;
     for (int rule = 0; rule < 4; ++rule) {
-        for (uint16_t base : {AUTO_SE_PRIMARY, AUTO_SE_SECONDARY})
-            if (UI_WINDOW_OBJECT *b = Get(uint16_t(base + rule))) {
-                bool on = rule == (base == AUTO_SE_PRIMARY ? primary : secondary);
-                if (on)
-                    b->woStatus |= WOS_SELECTED;
-                else
-                    b->woStatus &= uint16_t(~WOS_SELECTED);
-            }
+        SetChosen(Get(uint16_t(AUTO_SE_PRIMARY + rule)), rule == primary);
+        SetChosen(Get(uint16_t(AUTO_SE_SECONDARY + rule)), rule == secondary);
     }
     if (windowManager) windowManager->AddCentred(this);
     Event(UI_EVENT(EV_REFRESH));
 }
 
 bool AUTO_SE::Chosen(uint16_t number) const {
-    UI_WINDOW_OBJECT *b = Get(number);
-    return b && (b->woStatus & WOS_SELECTED);
+    return IsChosen(Get(number));
 }
 
 // The secondary rule must lie on the other axis: the buttons on the primary's own axis are
@@ -124,31 +109,26 @@ void AUTO_SE::Refresh() {
         if (enabledSecondary & (1 << rule)) {
             EnableField(b);
         } else {
-            b->woStatus &= uint16_t(~WOS_SELECTED);
+            SetChosen(b, false);
             DisableField(b);
         }
     }
     int kept = -1;
     for (int rule = 0; rule < 4; ++rule) {
         UI_WINDOW_OBJECT *b = Get(uint16_t(AUTO_SE_SECONDARY + rule));
-        if (!b || !(b->woStatus & WOS_SELECTED)) continue;
+        if (!IsChosen(b)) continue;
         if (kept < 0)
             kept = rule;
         else
-            b->woStatus &= uint16_t(~WOS_SELECTED);
+            SetChosen(b, false);
     }
     if (kept < 0)
         for (int rule = 0; rule < 4 && kept < 0; ++rule)
             if (enabledSecondary & (1 << rule)) {
                 kept = rule;
-                if (UI_WINDOW_OBJECT *b = Get(uint16_t(AUTO_SE_SECONDARY + rule)))
-                    b->woStatus |= WOS_SELECTED;
+                SetChosen(Get(uint16_t(AUTO_SE_SECONDARY + rule)), true);
             }
     secondary = uint8_t(kept);
-}
-
-void AUTO_SE::Close() {
-    if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
 }
 
 EVENT_TYPE AUTO_SE::Event(const UI_EVENT &event) {
@@ -177,22 +157,13 @@ EVENT_TYPE AUTO_SE::Event(const UI_EVENT &event) {
         uint16_t flags = autoAssignFlags & uint16_t(~(AUTO_START_SELECTED_ONLY | 0x00F0));
         flags |= uint16_t((primary & 3) << AUTO_START_PRIMARY_SHIFT);
         flags |= uint16_t((secondary & 3) << AUTO_START_SECONDARY_SHIFT);
-        UI_WINDOW_OBJECT *box = Get(AUTO_SE_SELECTED_ONLY);
-        if (box && (box->woStatus & WOS_SELECTED) && !(box->woFlags & WOF_NON_SELECTABLE))
-            flags |= AUTO_START_SELECTED_ONLY;
+        if (SelectedOnlyChecked(Get(AUTO_SE_SELECTED_ONLY))) flags |= AUTO_START_SELECTED_ONLY;
         autoAssignFlags = flags;
         AutoStartPoints(1);
-        Close();
+        CloseDialog();
         return ccode;
     }
-    case CMD_DIALOG_HELP:
-        ShowDialogHelp(this);
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }

@@ -61,5 +61,4 @@ public:
 private:
     void Refresh();
     bool Chosen(uint16_t number) const;
-    void Close();
 };

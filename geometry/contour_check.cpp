@@ -9,10 +9,10 @@
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/prepare.h"
+#include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
-#include "ui/help_system.h"
 #include "ui/layer_bar.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
@@ -49,11 +49,6 @@ ContourCheckUi contourCheckUi{DrawingWindowPaint, DrawingWindowRepaint, ForgetPi
 
 void RepaintDrawing() {
     if (contourCheckUi.repaintAll) contourCheckUi.repaintAll();
-}
-
-void ShowDialogHelp(UIW_WINDOW *dialog) {
-    if (kitHelpSystem && dialog)
-        kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, dialog->helpContext, dialog);
 }
 
 namespace {
@@ -237,12 +232,7 @@ KONTUR_DIALOG::KONTUR_DIALOG(CutElement *object, const char *statusText)
     }
     int chosen = ContourChoiceButton(contourDialogChoice);
     for (uint16_t n : {KONTUR_IGNORE, KONTUR_MOVE, KONTUR_SELECT})
-        if (UI_WINDOW_OBJECT *b = Get(n)) {
-            if (n == chosen)
-                b->woStatus |= WOS_SELECTED;
-            else
-                b->woStatus &= uint16_t(~WOS_SELECTED);
-        }
+        SetChosen(Get(n), n == chosen);
     if (windowManager) windowManager->AddCentred(this);
 }
 
@@ -253,19 +243,15 @@ EVENT_TYPE KONTUR_DIALOG::Event(const UI_EVENT &event) {
     case CMD_OK_FOR_ALL: {
         int selected = KONTUR_SELECT;
         for (uint16_t n : {KONTUR_MOVE, KONTUR_IGNORE})
-            if (UI_WINDOW_OBJECT *b = Get(n); b && (b->woStatus & WOS_SELECTED)) selected = n;
+            if (IsChosen(Get(n))) selected = n;
         int16_t layer = 0;
         if (UI_WINDOW_OBJECT *f = Get(KONTUR_LAYER)) f->Information(I_GET_VALUE, &layer);
         contourDialogChoice = ContourChoiceFromControls(selected, layer, ccode == CMD_OK_FOR_ALL);
-        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+        CloseDialog();
         return ccode;
     }
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }
 

@@ -47,11 +47,6 @@ extern ContourCheckUi contourCheckUi;
 // The whole drawing repainted through the hook, when it is set.
 void RepaintDrawing();
 
-// The help request of the automatic tools' dialogs: shows the help page of the dialog's help
-// context when there is a help system.
-constexpr EVENT_TYPE CMD_DIALOG_HELP = 10003;
-void ShowDialogHelp(UIW_WINDOW *dialog);
-
 // Prepares every object; 1 when no projected path leaves the travel, 0 when some do or when
 // the drawing has no material (message 63, nothing prepared).
 int CheckAllContours();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "document/layer.h"
-#include "geometry/contour_check.h"
+#include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
@@ -34,11 +34,6 @@ float GetFloat(UIW_WINDOW *w, uint16_t number, float fallback) {
 
 void SetFloat(UIW_WINDOW *w, uint16_t number, float v) {
     if (UI_WINDOW_OBJECT *f = w->Get(number)) f->Information(I_SET_VALUE, &v);
-}
-
-void PutClose() {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
 }
 
 } // namespace
@@ -84,10 +79,6 @@ WIEDERHOLUNGEN::WIEDERHOLUNGEN()
     Event(UI_EVENT(CMD_SHOW_ANGLE_STEP));
 }
 
-void WIEDERHOLUNGEN::Close() {
-    PutClose();
-}
-
 EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     switch (ccode) {
@@ -98,17 +89,10 @@ EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
         layerList.repeatFirstLayer = GetShort(this, REPEAT_FIRST_LAYER, layerList.repeatFirstLayer);
         layerList.repeatLastLayer = GetShort(this, REPEAT_LAST_LAYER, layerList.repeatLastLayer);
         layerList.repeatCount = GetShort(this, REPEAT_COUNT, layerList.repeatCount);
-        Close();
-        return ccode;
-    case CMD_DIALOG_HELP:
-        ShowDialogHelp(this);
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
+        CloseDialog();
         return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }
 
@@ -121,17 +105,8 @@ WINKEL_AUFTEILUNG::WINKEL_AUFTEILUNG()
     SetFloat(this, ANGLES_START, in.startAngle);
     SetFloat(this, ANGLES_END, in.endAngle);
     SetFloat(this, ANGLES_PATH, in.pathAngle);
-    if (UI_WINDOW_OBJECT *box = Get(ANGLES_SET_PATH)) {
-        if (in.setPathAngle)
-            box->woStatus |= WOS_SELECTED;
-        else
-            box->woStatus &= uint16_t(~WOS_SELECTED);
-    }
+    SetChosen(Get(ANGLES_SET_PATH), in.setPathAngle);
     if (windowManager) windowManager->AddCentred(this);
-}
-
-void WINKEL_AUFTEILUNG::Close() {
-    PutClose();
 }
 
 EVENT_TYPE WINKEL_AUFTEILUNG::Event(const UI_EVENT &event) {
@@ -139,8 +114,7 @@ EVENT_TYPE WINKEL_AUFTEILUNG::Event(const UI_EVENT &event) {
     switch (ccode) {
     case CMD_OK: {
         AngleDistributionInput &in = angleDistributionInput;
-        UI_WINDOW_OBJECT *box = Get(ANGLES_SET_PATH);
-        in.setPathAngle = box && (box->woStatus & WOS_SELECTED);
+        in.setPathAngle = IsChosen(Get(ANGLES_SET_PATH));
         in.firstLayer = GetShort(this, ANGLES_FIRST_LAYER, in.firstLayer);
         in.lastLayer = GetShort(this, ANGLES_LAST_LAYER, in.lastLayer);
         in.startAngle = GetFloat(this, ANGLES_START, in.startAngle);
@@ -148,17 +122,10 @@ EVENT_TYPE WINKEL_AUFTEILUNG::Event(const UI_EVENT &event) {
         in.pathAngle = GetFloat(this, ANGLES_PATH, in.pathAngle);
         DistributeStartAngles(in.firstLayer, in.lastLayer, in.startAngle, in.endAngle,
                               in.setPathAngle, in.pathAngle);
-        Close();
+        CloseDialog();
         return ccode;
     }
-    case CMD_DIALOG_HELP:
-        ShowDialogHelp(this);
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }

@@ -55,9 +55,6 @@ public:
     // shows the angle step.
     WIEDERHOLUNGEN();
     EVENT_TYPE Event(const UI_EVENT &event) override;
-
-private:
-    void Close();
 };
 
 // The angle distribution dialog.
@@ -66,7 +63,4 @@ public:
     // Built from the resource "WINKEL_DIALOG", filled from the last input and centred.
     WINKEL_AUFTEILUNG();
     EVENT_TYPE Event(const UI_EVENT &event) override;
-
-private:
-    void Close();
 };

@@ -4,7 +4,6 @@
 #include "geometry/auto_corner.h"
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <random>
 #include <string>
@@ -13,19 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "dialog_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
 #include "platform/kit/control.h"
-#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "platform/screen/headless.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -251,37 +246,7 @@ TEST_F(AutoCornerTest, RemoveSyncPointsFollowsTheSelection) {
     EXPECT_EQ(repaints, 2);
 }
 
-class AutoCornerDialog : public AutoCornerTest {
-protected:
-    void SetUp() override {
-        AutoCornerTest::SetUp();
-        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        InstallLoaderTables();
-        storage = new ZIL_STORAGE(path.c_str());
-        kitResourceStorage = storage;
-        SetCurrentScreen(&screen);
-        display = new UI_DISPLAY(4);
-        events = new UI_EVENT_MANAGER(display);
-        events->Add(new UID_KEYBOARD);
-        windows = new UI_WINDOW_MANAGER(display, events);
-        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-    }
-    void TearDown() override {
-        delete windows;
-        delete events;
-        delete display;
-        SetCurrentScreen(nullptr);
-        kitResourceStorage = nullptr;
-        delete storage;
-        AutoCornerTest::TearDown();
-    }
-    HeadlessScreen screen;
-    ZIL_STORAGE *storage = nullptr;
-    UI_DISPLAY *display = nullptr;
-    UI_EVENT_MANAGER *events = nullptr;
-    UI_WINDOW_MANAGER *windows = nullptr;
-};
+class AutoCornerDialog : public DialogFixture<AutoCornerTest> {};
 
 TEST_F(AutoCornerDialog, TakesTheLimitsOnOkAndRemovesOnRequest) {
     CutElement *a = Add(kRectangle);

@@ -2,7 +2,6 @@
 // dissolving and exchanging, the selection filter, random drawings, and the dialog.
 #include "geometry/auto_pair.h"
 
-#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -11,19 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "dialog_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
-#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "platform/screen/headless.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -266,41 +261,7 @@ TEST_F(AutoPairTest, RandomDrawingsKeepTheirInvariants) {
     }
 }
 
-class AutoPairDialog : public AutoPairTest {
-protected:
-    void SetUp() override {
-        AutoPairTest::SetUp();
-        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        InstallLoaderTables();
-        storage = new ZIL_STORAGE(path.c_str());
-        kitResourceStorage = storage;
-        SetCurrentScreen(&screen);
-        display = new UI_DISPLAY(4);
-        events = new UI_EVENT_MANAGER(display);
-        events->Add(new UID_KEYBOARD);
-        windows = new UI_WINDOW_MANAGER(display, events);
-        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-    }
-    void TearDown() override {
-        delete windows;
-        delete events;
-        delete display;
-        SetCurrentScreen(nullptr);
-        kitResourceStorage = nullptr;
-        delete storage;
-        AutoPairTest::TearDown();
-    }
-    static bool Greyed(UIW_WINDOW *w, uint16_t n) {
-        return w->Get(n)->woFlags & WOF_NON_SELECTABLE;
-    }
-    static bool Chosen(UIW_WINDOW *w, uint16_t n) { return w->Get(n)->woStatus & WOS_SELECTED; }
-    HeadlessScreen screen;
-    ZIL_STORAGE *storage = nullptr;
-    UI_DISPLAY *display = nullptr;
-    UI_EVENT_MANAGER *events = nullptr;
-    UI_WINDOW_MANAGER *windows = nullptr;
-};
+class AutoPairDialog : public DialogFixture<AutoPairTest> {};
 
 TEST_F(AutoPairDialog, OpensFromTheSettingsAndPairsOnOk) {
     auto e = AddNumbered(4);

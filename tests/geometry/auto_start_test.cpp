@@ -2,7 +2,6 @@
 // random lists, the tool on the drawing, and the dialog's rule buttons.
 #include "geometry/auto_start.h"
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,19 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "dialog_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
-#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "platform/screen/headless.h"
 #include "shapes.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -182,35 +177,8 @@ TEST_F(AutoStartTest, SelectedOnlyAndBothOrientations) {
     EXPECT_NEAR(a->contour.First()->x, 0, 1e-4);
 }
 
-class AutoStartDialog : public AutoStartTest {
+class AutoStartDialog : public DialogFixture<AutoStartTest> {
 protected:
-    void SetUp() override {
-        AutoStartTest::SetUp();
-        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        InstallLoaderTables();
-        storage = new ZIL_STORAGE(path.c_str());
-        kitResourceStorage = storage;
-        SetCurrentScreen(&screen);
-        display = new UI_DISPLAY(4);
-        events = new UI_EVENT_MANAGER(display);
-        events->Add(new UID_KEYBOARD);
-        windows = new UI_WINDOW_MANAGER(display, events);
-        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-    }
-    void TearDown() override {
-        delete windows;
-        delete events;
-        delete display;
-        SetCurrentScreen(nullptr);
-        kitResourceStorage = nullptr;
-        delete storage;
-        AutoStartTest::TearDown();
-    }
-    static bool Greyed(UIW_WINDOW *w, uint16_t n) {
-        return w->Get(n)->woFlags & WOF_NON_SELECTABLE;
-    }
-    static bool Chosen(UIW_WINDOW *w, uint16_t n) { return w->Get(n)->woStatus & WOS_SELECTED; }
     static void Pick(UIW_WINDOW *w, uint16_t base, int rule) {
         for (int r = 0; r < 4; ++r)
             if (r == rule)
@@ -218,11 +186,6 @@ protected:
             else
                 w->Get(uint16_t(base + r))->woStatus &= uint16_t(~WOS_SELECTED);
     }
-    HeadlessScreen screen;
-    ZIL_STORAGE *storage = nullptr;
-    UI_DISPLAY *display = nullptr;
-    UI_EVENT_MANAGER *events = nullptr;
-    UI_WINDOW_MANAGER *windows = nullptr;
 };
 
 TEST_F(AutoStartDialog, TheSecondaryRuleStaysOnTheOtherAxis) {

@@ -3,10 +3,10 @@
 // and the contour-mismatch dialog on the headless screen.
 #include "geometry/contour_check.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dialog_fixture.h"
 #include "document/cut_element.h"
 #include "document/group.h"
 #include "document/selection.h"
@@ -14,14 +14,9 @@
 #include "geometry/prepare.h"
 #include "machine_fixture.h"
 #include "platform/kit/control.h"
-#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "platform/screen/headless.h"
 #include "ui/layer_bar.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
@@ -381,37 +376,7 @@ TEST(ContourDialogChoice, ProposedLayer) {
     *layerBar = saved;
 }
 
-class ContourDialogTest : public ContourCheckTest {
-protected:
-    void SetUp() override {
-        ContourCheckTest::SetUp();
-        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        InstallLoaderTables();
-        storage = new ZIL_STORAGE(path.c_str());
-        kitResourceStorage = storage;
-        SetCurrentScreen(&screen);
-        display = new UI_DISPLAY(4);
-        events = new UI_EVENT_MANAGER(display);
-        events->Add(new UID_KEYBOARD);
-        windows = new UI_WINDOW_MANAGER(display, events);
-        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-    }
-    void TearDown() override {
-        delete windows;
-        delete events;
-        delete display;
-        SetCurrentScreen(nullptr);
-        kitResourceStorage = nullptr;
-        delete storage;
-        ContourCheckTest::TearDown();
-    }
-    HeadlessScreen screen;
-    ZIL_STORAGE *storage = nullptr;
-    UI_DISPLAY *display = nullptr;
-    UI_EVENT_MANAGER *events = nullptr;
-    UI_WINDOW_MANAGER *windows = nullptr;
-};
+class ContourDialogTest : public DialogFixture<ContourCheckTest> {};
 
 std::string Text(UIW_WINDOW *w, uint16_t n) {
     std::string t;

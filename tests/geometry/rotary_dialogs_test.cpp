@@ -1,22 +1,17 @@
 // Repetitions and the distribution of start angles over layers, and their two dialogs.
 #include "geometry/rotary_dialogs.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dialog_fixture.h"
 #include "document/layer.h"
-#include "geometry/contour_check.h"
+#include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"
-#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "platform/screen/headless.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -31,8 +26,14 @@ TEST(RepetitionAngleStep, WholeDegreesOfAFullTurn) {
 
 class RotaryTest : public ::testing::Test {
 protected:
-    void SetUp() override { layerList.Clear(); }
-    void TearDown() override { layerList.Clear(); }
+    void SetUp() override {
+        layerList.Clear();
+        angleDistributionInput = {};
+    }
+    void TearDown() override {
+        layerList.Clear();
+        angleDistributionInput = {};
+    }
     static void Layers(const std::vector<int> &numbers) {
         for (int n : numbers)
             layerList.Use(uint8_t(n))->startAngle = -1;
@@ -82,33 +83,8 @@ TEST_F(RotaryTest, PathAngleOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(layerList.Find(2)->pathAngle, 33);
 }
 
-class RotaryDialogs : public RotaryTest {
+class RotaryDialogs : public DialogFixture<RotaryTest> {
 protected:
-    void SetUp() override {
-        RotaryTest::SetUp();
-        std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        InstallLoaderTables();
-        storage = new ZIL_STORAGE(path.c_str());
-        kitResourceStorage = storage;
-        SetCurrentScreen(&screen);
-        display = new UI_DISPLAY(4);
-        events = new UI_EVENT_MANAGER(display);
-        events->Add(new UID_KEYBOARD);
-        windows = new UI_WINDOW_MANAGER(display, events);
-        screen.exhausted = [] { throw std::runtime_error("script exhausted"); };
-        angleDistributionInput = {};
-    }
-    void TearDown() override {
-        delete windows;
-        delete events;
-        delete display;
-        SetCurrentScreen(nullptr);
-        kitResourceStorage = nullptr;
-        delete storage;
-        angleDistributionInput = {};
-        RotaryTest::TearDown();
-    }
     static int16_t Short(UIW_WINDOW *w, uint16_t n) {
         int16_t v = -99;
         w->Get(n)->Information(I_GET_VALUE, &v);
@@ -125,11 +101,6 @@ protected:
     static void SetReal(UIW_WINDOW *w, uint16_t n, float v) {
         w->Get(n)->Information(I_SET_VALUE, &v);
     }
-    HeadlessScreen screen;
-    ZIL_STORAGE *storage = nullptr;
-    UI_DISPLAY *display = nullptr;
-    UI_EVENT_MANAGER *events = nullptr;
-    UI_WINDOW_MANAGER *windows = nullptr;
 };
 
 TEST_F(RotaryDialogs, RepetitionsAreStoredOnlyOnOk) {
