@@ -194,6 +194,23 @@ TEST_F(Jog, SpaceSelectsBothTowersAndHandsOverToTheRotationButton) {
     EXPECT_FALSE(RunStateHas(RUN_MOUSE_JOG));
 }
 
+TEST_F(Jog, RotationButtonStepsOnARightClickAndTurnsBackOnTheOtherHalf) {
+    OpenHandWindow();
+    ROTBUTTON *rot = handWindow->rotButton;
+    ASSERT_NE(rot, nullptr);
+    int y = (rot->region.top + rot->region.bottom) / 2;
+    // Space hands over to the rotation button; a right click in its left half turns one step
+    // forward, in the right half one back.
+    Script("key 0x3920\nwait 50\nclick " + At(rot->region.left + 5, y) + " right\nclick " +
+           At(rot->region.left + 5, y) + " right\nclick " + At(rot->region.right - 5, y) +
+           " right\nkey 0x1C0D\n");
+    Drain();
+    EXPECT_EQ(machineObject->rotaryPosition, 1);
+    EXPECT_EQ(sim.Position(4), 1);
+    EXPECT_FALSE(RunStateHas(RUN_MOUSE_JOG));
+    EXPECT_EQ(rot->pressState, 0);
+}
+
 TEST_F(Jog, GoMovesToTypedTargetsRelativeAndZeroPointCoordinates) {
     HW &hw = *machineObject;
     Script("key 0x1C0D\n");

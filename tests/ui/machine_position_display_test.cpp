@@ -154,6 +154,26 @@ TEST_F(PositionDisplay, HeatFieldSwitchesTheHeatAndItsEndsTrimUpToTheLimit) {
     EXPECT_EQ(GfxGetPixel(heatArea.left + 1, heatArea.top + 1), KIT_LIGHT_GREY);
 }
 
+int speedDialogs = 0;
+
+TEST_F(PositionDisplay, FeedFieldOpensTheSpeedDialogModally) {
+    StartMachine();
+    Open();
+    speedDialogs = 0;
+    speedDialogFactory = []() -> UI_WINDOW_OBJECT * {
+        ++speedDialogs;
+        // The dialog is closed as soon as its modal run takes the next event.
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE));
+        return new UIW_WINDOW(100, 100, 200, 100);
+    };
+    Script("click " + ClickAt(box->fieldSpeed) + "\n");
+    Drain();
+    speedDialogFactory = nullptr;
+    EXPECT_EQ(speedDialogs, 1);
+    EXPECT_EQ(windows->Front(), frame);
+    EXPECT_EQ(windows->Count(), 1);
+}
+
 TEST_F(PositionDisplay, IdleModeCommandsGoOutOnTheFirstPollAfterTheDelay) {
     StartMachine();
     Open();
