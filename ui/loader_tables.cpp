@@ -2,6 +2,7 @@
 #include "ui/loader_tables.h"
 
 #include "app/main_frame.h"
+#include "app/settings_dialog_base.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
@@ -117,6 +118,7 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, RepeatCountCallback, nullptr, "repeatcountcallback", 0},
     {0, AbrandCallback, nullptr, "abrandcallback", 0},
     {0, HelpCallback, nullptr, "helpcallback", 0},
+    {0, SettingsFieldCallback, nullptr, "settingsfieldcallback", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 
