@@ -339,8 +339,9 @@ EVENT_TYPE FileCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) 
 }
 
 EVENT_TYPE FilterCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
-    if (ccode == KIT_EVENT_SELECT || ccode == KIT_EVENT_DRAW_CURRENT)
-        Post(FD_FILTER_CHOSEN, object);
+    // Chosen with Enter or a click: passing over a filter with Tab or the arrows keeps the name
+    // the operator typed.
+    if (ccode == KIT_EVENT_SELECT) Post(FD_FILTER_CHOSEN, object);
     return ccode;
 }
 

@@ -12,7 +12,6 @@
 
 #include "../document/temp_dir.h"
 #include "app/globals.h"
-#include "ui/mouse_device.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/directory.h"
 #include "platform/gfx/draw.h"
@@ -27,6 +26,7 @@
 #include "support/screen_snapshot.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/run_modal.h"
 
 namespace {
@@ -271,13 +271,22 @@ TEST_F(FileDialog, OkButtonResolvesTheNameAndEscCancels) {
 
 TEST_F(FileDialog, PickingInTheListsWithTheMouse) {
     dialog->Open("Laden");
-    dialog->SetPathAndFilter("d:\\work\\", "*.tkx");
+    dialog->SetPathAndFilter("d:\\work\\", "*.tkx;*.txt");
     windows->Add(dialog);
-    // A click on the second file puts its name in the field; a click on a subdirectory goes
-    // there; a click on the drive's path button goes back to the root.
+    // A click on the second file puts its name in the field; a click on a filter shows its
+    // files; a click on a subdirectory goes there; a click on the drive's path button goes back
+    // to the root.
     Script(Click(List(103), 1));
     Settle();
     EXPECT_EQ(NameField(), "b.tkx");
+    Script(Click(List(100), 1));
+    Settle();
+    EXPECT_STREQ(dialog->pattern, "*.txt");
+    EXPECT_EQ(NameField(), "*.txt");
+    EXPECT_EQ(Texts(List(103)), (V{"notes.txt"}));
+    Script(Click(List(100), 0));
+    Settle();
+    EXPECT_EQ(Texts(List(103)), (V{"a.tkx", "b.tkx"}));
     Script(Click(List(105), 3));
     Settle();
     EXPECT_STREQ(dialog->path, "d:\\work\\sub2\\");
