@@ -46,6 +46,10 @@ int DistributeStartAngles(int first, int last, float startAngle, float endAngle,
                           float pathAngle) {
     // Layer numbers are one byte; the range is bounded by them.
     first = std::max(first, 1);
+    // An angle that is no number would reach the drawing file.
+    if (!std::isfinite(startAngle) || !std::isfinite(endAngle) ||
+        (setPathAngle && !std::isfinite(pathAngle)))
+        return 0;
     last = std::min(last, 255);
     int n = 0;
     for (int number = first; number <= last; ++number)

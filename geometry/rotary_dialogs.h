@@ -13,8 +13,8 @@ int16_t RepetitionAngleStep(int16_t count);
 
 // Gives the existing layers from first to last (inclusive; numbers outside 1..255 name no layer)
 // start angles from start to end in equal steps, and with setPathAngle also the path angle.
-// Nothing changes unless at least two layers exist in the range. Returns how many layers exist
-// in the range.
+// Nothing changes unless at least two layers exist in the range and every angle is a finite
+// number. Returns how many layers exist in the range (0 for an angle that is not finite).
 int DistributeStartAngles(int first, int last, float startAngle, float endAngle, bool setPathAngle,
                           float pathAngle);
 

@@ -1,6 +1,7 @@
 // Repetitions and the distribution of start angles over layers, and their two dialogs.
 #include "geometry/rotary_dialogs.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,17 @@ TEST_F(RotaryTest, DistributionOverExistingLayers) {
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_FLOAT_EQ(got[i], c.angles[i]) << c.name << ", layer " << c.layers[i];
     }
+}
+
+TEST_F(RotaryTest, AnglesThatAreNoNumbersChangeNothing) {
+    Layers({1, 2});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(DistributeStartAngles(1, 2, nan, 10, false, 0), 0);
+    EXPECT_EQ(DistributeStartAngles(1, 2, 0, inf, false, 0), 0);
+    EXPECT_EQ(DistributeStartAngles(1, 2, 0, 10, true, nan), 0);
+    EXPECT_EQ(StartAngles({1, 2}), (std::vector<float>{-1, -1}));
+    EXPECT_FLOAT_EQ(layerList.Find(1)->pathAngle, 0);
 }
 
 TEST_F(RotaryTest, PathAngleOnlyWhenAsked) {
