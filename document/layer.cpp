@@ -213,7 +213,7 @@ EbenenCfg *EbenenListe::Find(uint8_t number) const {
 }
 
 EbenenCfg *EbenenListe::Use(uint8_t number) {
-    LayerBarMarkUsed(number);
+    layerBar->MarkLayerUsed(number);
     EbenenCfg *r = Find(number);
     if (r) {
         r->useCount++;
@@ -229,7 +229,7 @@ void EbenenListe::Release(uint8_t number) {
     EbenenCfg *r = Find(number);
     if (!r) return;
     if (r->useCount-- <= 1) {
-        LayerBarMarkUnused(number);
+        layerBar->MarkLayerFree(number);
         if (holdEmptyRecords > 0) {
             r->useCount = 0;
             return;
@@ -287,7 +287,7 @@ int ReadLayersChunk(j8ifstream &s) {
         }
         r->useCount = 0;
         layerList.Add(r);
-        LayerBarMarkUsed(r->number);
+        layerBar->MarkLayerUsed(r->number);
     }
     layerList.repeatFirstLayer = layerList.repeatLastLayer = 1;
     layerList.repeatCount = 0;

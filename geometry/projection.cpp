@@ -32,11 +32,7 @@ bool Finite(float a, float b, float c, float d) {
 } // namespace
 
 bool ObjectVisible(const Element *e) {
-    if (!e) return false;
-    if (!layerBar) return true;
-    uint16_t cell = layerBar->cells[e->layer];
-    uint16_t side = (e->flags & OF_B_SIDE) ? LAYER_SIDE_B : LAYER_SIDE_A;
-    return (cell & LAYER_SHOWN) && (cell & side);
+    return layerBar->ObjectVisible(e) != 0;
 }
 
 bool ProjectionSetupFor(const EbenenCfg *layer, ProjectionSetup &setup) {

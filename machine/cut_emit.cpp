@@ -35,10 +35,7 @@ uint16_t DoneMark() {
 }
 
 bool SideShown(const CutElement *e) {
-    if (e == nullptr || layerBar == nullptr) return false;
-    const uint16_t cell = layerBar->cells[e->layer];
-    if (!(cell & LAYER_SHOWN)) return false;
-    return (cell & (e->IsBSide() ? LAYER_SIDE_B : LAYER_SIDE_A)) != 0;
+    return layerBar->ObjectVisible(e) != 0;
 }
 
 struct FacePair {

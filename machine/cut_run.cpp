@@ -131,7 +131,7 @@ void ClearMarks(int layerNumber) {
 }
 
 bool LayerShown(const EbenenCfg &layer) {
-    return layerBar && (layerBar->cells[layer.number] & LAYER_SHOWN);
+    return layerBar->LayerShown(layer.number) != 0;
 }
 
 CutElement *LayerFirst(const EbenenCfg &layer, CutElement *&b) {

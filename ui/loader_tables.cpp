@@ -25,6 +25,7 @@
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
+#include "ui/layer_bar.h"
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_jog_windows.h"
 #include "ui/machine_output_list.h"
@@ -87,6 +88,7 @@ const ObjectTableEntry objectTable[] = {
     {ID_STB, KitNew<STB>, "UI_WINDOW_OBJECT", 0},
     {ID_MOUSESTB, KitNew<MOUSESTB>, "UI_WINDOW_OBJECT", 0},
     {ID_MEMSTB, KitNew<MEMSTB>, "UI_WINDOW_OBJECT", 0},
+    {ID_CUTEBENEN, KitNew<CUTEBENEN>, "UI_WINDOW_OBJECT", 0},
     {ID_POSBOX, KitNew<POSBOX>, "POSBOX", 0},
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
     {ID_ICON, KitNew<UIW_ICON>, "UIW_ICON", 0},

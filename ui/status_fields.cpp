@@ -8,6 +8,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/status_line.h"
+#include "view/drawing_window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,10 +67,17 @@ int64_t SystemFreeMemory() {
     return FreeMemory();
 }
 
+bool DrawingWindowPosition(int16_t x, int16_t y, float &mmX, float &mmY) {
+    if (!drawingWindow || !drawingWindow->drawArea.Contains(UI_POSITION{x, y})) return false;
+    mmX = drawingWindow->ScreenToSnappedX(x);
+    mmY = drawingWindow->ScreenToSnappedY(y);
+    return true;
+}
+
 } // namespace
 
 char *stackCanary = stackGuard;
-bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY) = nullptr;
+bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY) = DrawingWindowPosition;
 int64_t (*MEMSTB::freeMemory)() = SystemFreeMemory;
 
 EVENT_TYPE StatusFieldEvent(UI_DEVICE *device, UI_WINDOW_OBJECT *object, const UI_EVENT &event) {

@@ -30,9 +30,9 @@ constexpr int16_t MEMSTB_REDISPLAY = 10;
 // overwrites to raise the alarm.
 extern char *stackCanary;
 
-// The drawing window's answer for MOUSESTB: true with the snapped position in millimetres when
-// the pixel lies in its drawing area. Set by the drawing window; null while there is none (the
-// field then stays empty).
+// Where MOUSESTB gets the position: true with the snapped position in millimetres when the pixel
+// lies in the drawing window's drawing area. By default it asks `drawingWindow` (false while
+// there is none); tests put their own answer here.
 extern bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY);
 
 class MOUSESTB : public UI_DEVICE, public UI_WINDOW_OBJECT {

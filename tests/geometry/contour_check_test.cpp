@@ -3,6 +3,8 @@
 // and the contour-mismatch dialog on the headless screen.
 #include "geometry/contour_check.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -64,12 +66,12 @@ protected:
         savedCheckUi = contourCheckUi;
         contourCheckUi = {};
         viewFlags = 0;
-        savedBar = *layerBar;
+        std::copy(std::begin(layerBar->cells), std::end(layerBar->cells), savedCells.begin());
         statusLine = &status;
     }
     void TearDown() override {
         statusLine = nullptr;
-        *layerBar = savedBar;
+        std::copy(savedCells.begin(), savedCells.end(), layerBar->cells);
         viewFlags = 0;
         contourCheckUi = savedCheckUi;
         prepareUi = savedPrepareUi;
@@ -131,7 +133,7 @@ protected:
     std::vector<CutElement *> dialogObjects;
     int pointer = -1200;
     std::vector<int> pointers;
-    EBENEN savedBar;
+    std::array<uint16_t, 256> savedCells{};
     STB status;
 };
 
@@ -361,7 +363,8 @@ TEST(ContourDialogChoice, ControlsGiveTheChoiceWord) {
 }
 
 TEST(ContourDialogChoice, ProposedLayer) {
-    EBENEN saved = *layerBar;
+    std::array<uint16_t, 256> saved{};
+    std::copy(std::begin(layerBar->cells), std::end(layerBar->cells), saved.begin());
     for (uint16_t &c : layerBar->cells)
         c = LAYER_UNUSED;
     EXPECT_EQ(ContourProposedLayer(2 | (9 << 8)), 10) << "the last choice's layer";
@@ -373,7 +376,7 @@ TEST(ContourDialogChoice, ProposedLayer) {
     for (uint16_t &c : layerBar->cells)
         c = LAYER_NEW_IN_USE;
     EXPECT_EQ(ContourProposedLayer(0), 0) << "every layer in use";
-    *layerBar = saved;
+    std::copy(saved.begin(), saved.end(), layerBar->cells);
 }
 
 class ContourDialogTest : public DialogFixture<ContourCheckTest> {};

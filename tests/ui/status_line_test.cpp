@@ -445,6 +445,7 @@ TEST_F(StatusLineTest, MemoryFieldRefreshesOncePerSecondAndAlternatesWithTheSimu
 }
 
 TEST_F(StatusLineTest, MouseFieldShowsTheDrawingPositionAndTheStackAlarm) {
+    auto savedPosition = statusPointerPosition;
     statusPointerPosition = [](int16_t x, int16_t y, float &mmX, float &mmY) {
         if (x >= 300) return false;
         mmX = float(x) * 0.5f;
@@ -483,7 +484,7 @@ TEST_F(StatusLineTest, MouseFieldShowsTheDrawingPositionAndTheStackAlarm) {
     windows->Subtract(w);
     delete w;
     std::memcpy(stackCanary, "KAVRO", 6);
-    statusPointerPosition = nullptr;
+    statusPointerPosition = savedPosition;
 }
 
 TEST_F(StatusLineTest, TheFrameLoadsTheLineAndTheFieldsThroughTheObjectTable) {
