@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/config_file.h"
 #include "app/globals.h"
 #include "document/j8stream.h"
 #include "platform/dos/critical_error.h"
@@ -33,8 +34,7 @@ namespace {
 
 constexpr uint16_t PATH_BUTTON = 0x2000;       // woFlags of the path buttons in the directory list
 constexpr uint16_t SHOWN = WOS_DISPLAY_OBJECT; // the preview picture is shown
-constexpr int64_t kDoubleClickMs = 500;
-constexpr int kDrawingVersion = 31; // the drawing-file version this program writes
+constexpr int kDrawingVersion = 31;            // the drawing-file version this program writes
 constexpr uint16_t kVersionTooNewColour = 12;
 constexpr int16_t MSG_DELETE_FILE = 4;
 constexpr EVENT_TYPE POINTER_BUSY_IMAGE = -1202;
@@ -221,7 +221,7 @@ EVENT_TYPE DIRECTORY_LIST::Event(const UI_EVENT &event) {
         Current()->region.Contains(event.position)) {
         UI_WINDOW_OBJECT *item = Current();
         int64_t now = NowMs();
-        bool twice = item == lastPress && now - lastPressMs < kDoubleClickMs;
+        bool twice = item == lastPress && now - lastPressMs < int64_t(doubleClickTime) * 10;
         lastPress = twice ? nullptr : item;
         lastPressMs = now;
         Tell(item, twice ? KIT_EVENT_DOUBLE_CLICK : KIT_EVENT_SELECT, event);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/config_file.h"
 #include "app/message_table.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -27,7 +28,6 @@ constexpr int kRowHeight = 18;
 constexpr int kLastFirstColumn = 7;
 constexpr int kListFont = 4;
 constexpr int kSubtitleFont = 5;
-constexpr int64_t kDoubleClickMs = 500; // the kit's double-click time, 50 hundredths
 constexpr EVENT_TYPE kRefresh = 20011;
 constexpr EVENT_TYPE kCurveDragged = 20018;
 constexpr EVENT_TYPE kHelp = 10003;
@@ -276,7 +276,7 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
             row = std::clamp(row, 0, std::max(0, recordCount - 1));
             int64_t now = NowMs();
             bool twice = row == selectedRow && row == lastPressRow &&
-                         std::llabs(now - lastPressMs) < kDoubleClickMs;
+                         std::llabs(now - lastPressMs) < int64_t(doubleClickTime) * 10;
             lastPressMs = now;
             lastPressRow = int16_t(row);
             if (twice)
