@@ -7,6 +7,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/screen/screen.h"
+#include "ui/mouse_device.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 
@@ -125,16 +126,18 @@ EVENT_TYPE MOUSESTB::Event(const UI_EVENT &event) {
 
 void MOUSESTB::Poll() {
     Screen *screen = CurrentScreen();
-    if (state != EV_DEVICE_ON || !OnScreen(this) || !screen) return;
+    if (state != EV_DEVICE_ON || !OnScreen(this) || !mouseDevice) return;
     if (std::memcmp(stackCanary, canaryText, canaryLength) != 0) {
         // The stack ran into its limit: nothing can be trusted any more, so the field only
         // asks the operator, loudly, to leave the program.
         ZIL_TIME now;
         if (now - LastBlink() > blinkInterval) {
             LastBlink() = now;
-            screen->Beep(1000, 100);
-            screen->Beep(3000, 100);
-            screen->Beep(1000, 100);
+            if (screen) {
+                screen->Beep(1000, 100);
+                screen->Beep(3000, 100);
+                screen->Beep(1000, 100);
+            }
             alarm = true;
             text = alarmToggle ? " EXIT PROGRAMM ! " : " STACK ERROR ";
             alarmToggle ^= 1;
@@ -142,9 +145,7 @@ void MOUSESTB::Poll() {
         }
         return;
     }
-    int16_t x, y;
-    uint8_t buttons;
-    screen->MouseState(x, y, buttons);
+    const int16_t x = mouseDevice->x, y = mouseDevice->y;
     if (x == lastPointerX && y == lastPointerY) return;
     lastPointerX = x;
     lastPointerY = y;

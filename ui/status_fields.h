@@ -1,6 +1,7 @@
 // The two status fields beside the status-help line, both polled devices and window objects:
-// MOUSESTB shows the pointer's position in drawing coordinates and turns into a blinking alarm
-// once the stack canary is gone; MEMSTB shows the free memory in KB, turns into a warning below
+// MOUSESTB shows the pointer's position (as the mouse device last read it) in drawing
+// coordinates, while there is a mouse device, and turns into a blinking alarm once the stack
+// canary is gone; MEMSTB shows the free memory in KB, turns into a warning below
 // 500 KB and alternates with a simulation mark while the machine is simulated.
 //
 // Both attach themselves to the kit's event manager when they are made and detach when they are

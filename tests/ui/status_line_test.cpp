@@ -11,6 +11,7 @@
 #include "support/screen_snapshot.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/status_fields.h"
 #include "ui/status_help_file.h"
 #include "ui/status_line.h"
@@ -457,6 +458,12 @@ TEST_F(StatusLineTest, MouseFieldShowsTheDrawingPositionAndTheStackAlarm) {
     w->AddObject(field);
     windows->Add(w);
     EXPECT_STREQ(stackCanary, "KAVRO");
+    screen.PushMouse(101, 20, 0);
+    events->Poll();
+    EXPECT_EQ(field->text, "") << "no mouse device, nothing shown";
+    events->Subtract(field);
+    events->Add(new UID_MOUSE()); // polled before the field, as start-up attaches them
+    events->Add(field);
     screen.PushMouse(101, 20, 0);
     events->Poll();
     EXPECT_EQ(field->text, "    50.500,   -20.000");
