@@ -216,8 +216,10 @@ void WriteConfigFile() {
     file.PutWord(uint16_t(edgeCount)).PutFloat(edgeLimit);
 
     // The stored hash goes back as it was read unless the password changed; no stored password
-    // (the installation's default applies) writes nothing, so the default keeps applying.
-    if (!settingsPassword.Stored().empty()) {
+    // (the installation's default applies) writes nothing, so the default keeps applying. A
+    // password taken away in the basic settings leaves the key empty, so that it does not come
+    // back at the next start.
+    if (!settingsPassword.Stored().empty() || settingsPassword.Changed()) {
         file.SetKey("PWD");
         file.PutItem(settingsPassword.Stored().c_str());
     }

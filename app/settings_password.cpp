@@ -70,6 +70,11 @@ void SettingsPassword::Clear() {
     changed = false;
 }
 
+void SettingsPassword::Remove() {
+    hash.clear();
+    changed = true;
+}
+
 void SettingsPassword::Load(const std::string &stored) {
     Clear();
     if (stored.empty()) return;

@@ -35,6 +35,9 @@ public:
     const std::string &Stored() const { return hash; }
     bool Changed() const { return changed; }
     void Clear();
+    // Takes the stored password away (the default applies again); the next write of the
+    // settings file removes it there too.
+    void Remove();
 
 private:
     std::string hash;        // "$" + hex of the library's string, or empty

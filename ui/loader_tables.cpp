@@ -1,6 +1,7 @@
 // The program's loader tables.
 #include "ui/loader_tables.h"
 
+#include "app/basic_settings_dialogs.h"
 #include "app/main_frame.h"
 #include "app/settings_dialog_base.h"
 #include "geometry/rotary_dialogs.h"
@@ -121,6 +122,7 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, AbrandCallback, nullptr, "abrandcallback", 0},
     {0, HelpCallback, nullptr, "helpcallback", 0},
     {0, SettingsFieldCallback, nullptr, "settingsfieldcallback", 0},
+    {0, DrawingInfoCallback, nullptr, "datinfocallback", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 
