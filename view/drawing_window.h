@@ -7,9 +7,10 @@
 // The class's operations live in several files: the object itself, its poll, the attaching of
 // a drawing and the view chunk here (drawing_window.cpp); the world-to-screen arithmetic
 // (view_arithmetic.cpp); the repaint of an area, the status text, the edit-menu state and the
-// side-aware primitives (view_services.cpp). The operations of the painting, the hit tests,
-// the markers, the event handling and the command interface have placeholders in
-// pending_operations.cpp until their own files take them over.
+// side-aware primitives (view_services.cpp); the drawing of one element and the hit tests
+// (element_drawing.cpp). The operations of the painting, the markers, the event handling and
+// the command interface have placeholders in pending_operations.cpp until their own files take
+// them over.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,19 @@ enum : uint32_t {
     TW_ZOOM_WINDOW = 0x4,     // the next drag draws a zoom rectangle
     TW_ROTATE_HANDLES = 0x40, // the selection frame shows the rotation handles
 };
+
+// Flags of GWIN::HitTestObject.
+enum : int16_t {
+    HIT_KERF = 0x02,          // the kerf paths instead of the contours
+    HIT_LINKED_ONLY = 0x04,   // with HIT_KERF: only points with a value and bit 0x4000 or 0x8000
+    HIT_KERF_SEGMENTS = 0x08, // with HIT_KERF: the segments of the kerf path too
+    HIT_SYNC_ONLY = 0x10,     // only synchronisation points, no segments
+};
+// Modes of GWIN::HighlightElement: the picked pair in bold with its letter, bold, and plain
+// (dotted while pairs are picked or the cut way is edited).
+constexpr int16_t HIGHLIGHT_PAIR = 8192;
+constexpr int16_t HIGHLIGHT_BOLD = 256;
+constexpr int16_t HIGHLIGHT_PLAIN = 1;
 
 // Paint codes of GWIN::DrawItem: whoever changes what the exclusive-or overlay shows erases it
 // first and draws it again afterwards.
@@ -130,6 +144,11 @@ public:
     virtual void MovePoint();
     virtual void InsertPoint(float x, float y);
     virtual void HighlightElement(CutElement *element, const UI_REGION *clip, int16_t mode);
+    // The pick point within pickTolerance of the segment (world mm of an element of that side
+    // and layer), and a point inside pickBox; both in the element's own coordinates.
+    bool PointNearSegment(float x1, float y1, float x2, float y2, uint16_t sideFlags,
+                          const EbenenCfg *layer) const;
+    bool PointNearPoint(float x, float y, uint16_t sideFlags, const EbenenCfg *layer) const;
     // The kerf attributes of one element (the results of the kerf compensation dialog).
     virtual void SetElementAttributes(CutElement *element, uint16_t mask, uint16_t sideFlags,
                                       uint16_t value1, int16_t value2, float value3);

@@ -36,12 +36,6 @@ void GWIN::UpdatePositionMarkers() {}
 // Selection transform preview.
 void GWIN::PreviewTransform(float, float, float, float, double, double) {}
 
-// Hit tests and element highlighting.
-int GWIN::HitTestObject(CutObject *, int16_t) {
-    return 0;
-}
-void GWIN::HighlightElement(CutElement *, const UI_REGION *, int16_t) {}
-
 // Drawing tools and point editing.
 void GWIN::DrawingToolMouse(const UI_EVENT &) {}
 void GWIN::MultiPointInput(const UI_EVENT &) {}
