@@ -26,6 +26,7 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/time.h"
 #include "ui/grid_dialog.h"
+#include "ui/layer_bar.h"
 #include "ui/ruler.h"
 #include "view/view_flags.h"
 
@@ -274,6 +275,12 @@ void GWIN::SetElementAttributes(CutElement *element, uint16_t mask, uint16_t sid
         element->cornerLoopLength = value3;
         element->flags |= OF_CHANGED;
     }
+}
+
+// The layer bar scrolls back to its first layer, so that it shows the layers of the new drawing
+// from the start.
+void GWIN::ShowLayersOfNewDrawing() {
+    if (layerBar) layerBar->Event(UI_EVENT(KIT_EVENT_TOP));
 }
 
 int GWIN::LoadView(j8ifstream &stream) {

@@ -290,10 +290,6 @@ extern GWIN *drawingWindow;
 // The selection's text as GWIN::UpdateStatusText last formatted it.
 constexpr int kStatusTextSize = 160;
 extern char statusTextBuffer[kStatusTextSize];
-// The layer bar's two side switches: non-zero while the contours of that side are shown. The
-// layer bar control takes them over when it carries them itself.
-extern uint8_t showSideA;
-extern uint8_t showSideB;
 // Set while a renumbering run of the cut order is active; the undo and redo items stay off.
 extern int16_t renumberRunActive;
 // The open coordinate-entry window of a drawing tool, or null; made by name through

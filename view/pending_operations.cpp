@@ -44,6 +44,3 @@ void GWIN::InsertPoint(float, float) {}
 
 // The modeless element-info window does not exist yet, so there is nothing to follow.
 void GWIN::FollowElementInfoWindow() {}
-
-// The layer bar is not a window yet: it has no first layer to scroll back to.
-void GWIN::ShowLayersOfNewDrawing() {}

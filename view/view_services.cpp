@@ -18,6 +18,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
+#include "ui/layer_bar.h"
 #include "ui/line_float.h"
 #include "ui/message_format.h"
 #include "ui/pointer_images.h"
@@ -27,8 +28,6 @@
 #include "view/view_flags.h"
 
 char statusTextBuffer[kStatusTextSize] = "";
-uint8_t showSideA = 1;
-uint8_t showSideB = 1;
 int16_t renumberRunActive = 0;
 UIW_WINDOW *toolPositionWindow = nullptr;
 UI_WINDOW_OBJECT *(*makeToolPositionWindow)(const char *name) = nullptr;
@@ -64,6 +63,13 @@ const UI_PALETTE kDimensionPalette = [] {
     return p;
 }();
 constexpr int kDimensionFont = 5;
+
+// The layer bar's side switches: true while the contours of that side are shown.
+bool SideShown(bool sideB) {
+    const auto *bar = dynamic_cast<const CUTEBENEN *>(layerBar);
+    if (!bar) return true;
+    return (sideB ? bar->sideBShown : bar->sideAShown) != 0;
+}
 
 void ShowNormalPointer() {
     UI_EVENT_MANAGER *events =
@@ -268,12 +274,12 @@ void GWIN::DisableSelectionItems(UIW_WINDOW *list) {
 
 bool GWIN::SideVisible(int16_t flags) {
     if (flags == kPrimitiveBAtFace && (viewFlags & VIEW_3D)) return true;
-    if (showSideA && (flags & kPrimitiveA)) return true;
-    return !(viewFlags & VIEW_3D) && (flags & kPrimitiveB) && showSideB;
+    if (SideShown(false) && (flags & kPrimitiveA)) return true;
+    return !(viewFlags & VIEW_3D) && (flags & kPrimitiveB) && SideShown(true);
 }
 
 bool GWIN::DrawBothSides(int16_t flags) {
-    return (viewFlags & VIEW_3D) && (flags & kPrimitiveB) && showSideB;
+    return (viewFlags & VIEW_3D) && (flags & kPrimitiveB) && SideShown(true);
 }
 
 ViewPoint GWIN::FaceShift(int face) const {

@@ -18,6 +18,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/clock.h"
 #include "ui/grid_dialog.h"
+#include "ui/layer_bar.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"
 
@@ -271,6 +272,7 @@ TEST_F(SetDocumentTest, ANewDrawingForgetsUndoRedoAndThePickedPair) {
     cutSharedBlock.speedOverride = 40;
     window->hitElement = e;
     ElementListe other;
+    layerBar->firstLayer = 30;
     window->SetDocument(&other, nullptr);
     EXPECT_EQ(undoBuffer.Count(), 0);
     EXPECT_EQ(redoBuffer.Count(), 0);
@@ -278,6 +280,7 @@ TEST_F(SetDocumentTest, ANewDrawingForgetsUndoRedoAndThePickedPair) {
     EXPECT_EQ(pickedElementB, nullptr);
     EXPECT_EQ(cutSharedBlock.speedOverride, 128);
     EXPECT_EQ(window->objectList, &other);
+    EXPECT_EQ(layerBar->firstLayer, 1); // the layer bar starts again at its first layer
     EXPECT_EQ(window->hitElement, nullptr);
     EXPECT_EQ(selection.Count(), 0);
     window->objectList = &elementList;

@@ -16,6 +16,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
+#include "ui/layer_bar.h"
 #include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
 #include "view/view_flags.h"
@@ -322,14 +323,16 @@ TEST_F(Services, SidesOfThePrimitivesByView) {
         {"A hidden", 0, 0, 1, 1, false, false},
         {"3D B hidden", VIEW_3D, 1, 0, 2, false, false},
     };
+    auto *bar = dynamic_cast<CUTEBENEN *>(layerBar);
+    ASSERT_NE(bar, nullptr);
     for (const Case &c : cases) {
         viewFlags = c.view;
-        showSideA = c.a;
-        showSideB = c.b;
+        bar->sideAShown = c.a;
+        bar->sideBShown = c.b;
         EXPECT_EQ(GWIN::SideVisible(c.flags), c.visible) << c.name;
         EXPECT_EQ(GWIN::DrawBothSides(c.flags), c.both) << c.name;
     }
-    showSideA = showSideB = 1;
+    bar->sideAShown = bar->sideBShown = 1;
 }
 
 TEST_F(Services, ThreeDViewDrawsASideBLineOnceAtTheBFace) {
