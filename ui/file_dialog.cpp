@@ -21,6 +21,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/critical_error_prompt.h"
+#include "ui/drawing_preview.h"
 #include "ui/help_system.h"
 #include "ui/message.h"
 #include "ui/program_controls.h"
@@ -769,68 +770,24 @@ void DIRECTORY_SERVICE::Preview(UI_WINDOW_OBJECT *button, const UI_EVENT &event)
         SetText(descriptionLine, "");
         criticalErrorFlag = 0;
         j8ifstream stream(file.c_str());
-        bool drawing = stream.Good() && std::strncmp(stream.HeaderText(), "J8TKX V", 7) == 0;
-        if (!drawing) {
+        DrawingPreview read;
+        if (!previewImage) previewImage = new GfxImage;
+        ReadDrawingPreview(stream, read, *previewImage);
+        if (!read.drawing)
             SetVersion("", versionColour, false);
-        } else {
-            std::string header = stream.HeaderText();
-            if (stream.TooNew())
-                SetVersion(header, 0, false);
-            else if (stream.FileVersion() > kDrawingVersion)
-                SetVersion("(" + header + ")", kVersionTooNewColour, true);
-            else
-                SetVersion(header, KIT_BLACK, true);
-            auto chunk = [&](const char *tag, int32_t &next) {
-                char head[4] = {};
-                uint8_t version = 0;
-                stream.Read(head, 4);
-                stream.ReadByte(version);
-                stream.ReadLong(next);
-                return stream.Good() && head[0] == '\n' && std::memcmp(head + 1, tag, 3) == 0;
-            };
-            int32_t next = 0;
-            if (chunk("PIC", next)) {
-                uint8_t imageHeader[GFX_IMAGE_HEADER_SIZE];
-                stream.Read(imageHeader, sizeof imageHeader);
-                uint16_t mark = uint16_t(imageHeader[20] | imageHeader[21] << 8);
-                GfxImage decoded;
-                if (stream.Good() && mark == GFX_IMAGE_MARK &&
-                    GfxDecodeImageHeader(imageHeader, decoded) == GFX_IMAGE_OK) {
-                    if (!previewImage) previewImage = new GfxImage;
-                    previewImage->width = decoded.width;
-                    previewImage->height = decoded.height;
-                    // The buffer is kept and only grows.
-                    if (previewImage->data.size() < decoded.DataSize())
-                        previewImage->data.resize(decoded.DataSize());
-                    std::fill(previewImage->data.begin(), previewImage->data.end(), 0);
-                    uint32_t stored = GfxImageHeaderDataSize(imageHeader) & 0xFFFF;
-                    uint32_t take = std::min(stored, decoded.DataSize());
-                    stream.Read(previewImage->data.data(), take);
-                    if (stream.Good() && !criticalErrorFlag) picture = previewImage;
-                }
-            }
-            if (stream.Good() && next > 0) stream.Seek(next);
-            if (stream.Good() && chunk("SFH", next)) {
-                std::string description;
-                stream.ReadCountedString(description);
-                if (description.size() > 23) description = description.substr(0, 20) + "...";
-                if (stream.Good()) SetText(descriptionLine, description);
-            }
-            if (stream.Good() && next > 0) stream.Seek(next);
-            if (stream.Good() && chunk("TXT", next)) {
-                uint16_t n = 0;
-                stream.ReadShort(n);
-                if (stream.Good() && n > 0) {
-                    std::vector<char> bytes(n);
-                    stream.Read(bytes.data(), n);
-                    if (stream.Good()) {
-                        FreeComment();
-                        comment = new char[n + 1];
-                        std::memcpy(comment, bytes.data(), n);
-                        comment[n] = 0;
-                    }
-                }
-            }
+        else if (read.tooNew)
+            SetVersion(read.header, 0, false);
+        else if (read.version > kDrawingVersion)
+            SetVersion("(" + read.header + ")", kVersionTooNewColour, true);
+        else
+            SetVersion(read.header, KIT_BLACK, true);
+        if (read.picture && !criticalErrorFlag) picture = previewImage;
+        if (read.hasDescription) SetText(descriptionLine, read.description);
+        if (read.hasComment) {
+            FreeComment();
+            comment = new char[read.comment.size() + 1];
+            std::memcpy(comment, read.comment.data(), read.comment.size());
+            comment[read.comment.size()] = 0;
         }
         if (criticalErrorFlag) {
             criticalErrorFlag = 0;
