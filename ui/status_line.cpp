@@ -10,6 +10,7 @@
 #include "ui/message.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,9 +31,11 @@ constexpr uint8_t firstBusyChar = 0xB0, lastBusyChar = 0xB7;
 constexpr int busyWidth = 20; // pixels at the line's right end
 constexpr int16_t fontOfTheLine = 5;
 
-// Empty slots sort as id 10000, behind every used one.
+// Empty slots sort behind every used one. (Counting them as id 10000 would put a used id of
+// 10000 or more behind an empty slot, where the write-back, which stops at the first empty
+// slot, would lose it.)
 int SortKey(const StatusHelpEntry &e) {
-    return e.id == emptyId ? 10000 : e.id;
+    return e.id == emptyId ? INT32_MAX : e.id;
 }
 
 } // namespace
@@ -191,6 +194,8 @@ void *STB::Information(int16_t request, void *data, int16_t objectID) {
     case STB_SET_TEXT: {
         if (!helpEditMode || !data) return data;
         const auto *req = static_cast<const StatusTextRequest *>(data);
+        // 0 marks an empty slot and -1 the end: such ids cannot be stored.
+        if (req->id == emptyId || req->id == endId) return nullptr;
         auto slot = table.begin();
         for (; slot != table.end(); ++slot) {
             if (slot->id == endId && !slot->text) return nullptr; // full

@@ -66,14 +66,15 @@ public:
     STB &operator=(const STB &) = delete;
 
     EVENT_TYPE Event(const UI_EVENT &event) override;
-    // STB_GET_TEXT: the text of the id, null when the table has none or there is no table.
+    // STB_GET_TEXT: the text of the id, null when the table has none or there is no table; it
+    //   stays valid until the table changes.
     // STB_SHOW_ID: shows the text of the id; null when a text was found, the argument when the
     //   id has none (the line is cleared), null without doing anything when the id is already
     //   shown or there is no table.
     // STB_SET_TEXT: only in help-authoring mode (otherwise the argument comes back and nothing
     //   happens): puts a copy of the text under the id, or removes the id for a null text, and
-    //   keeps the used slots sorted by id (ids below 10000). The argument, or null when the
-    //   table has no free slot.
+    //   keeps the used slots sorted by id, ahead of the empty ones. The argument, or null when
+    //   the table has no free slot or the id is 0 or -1 (the marks of empty and end slots).
     // STB_BUSY: advances the busy indicator through the characters 0xB0 to 0xB7 and draws it
     //   at once, from inside long computations.
     void *Information(int16_t request, void *data, int16_t objectID = 0) override;

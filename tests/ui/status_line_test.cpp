@@ -354,6 +354,22 @@ TEST_F(StatusLineTest, AFullTableRefusesANewIdButTakesAKnownOne) {
     helpEditMode = 0; // nothing written
 }
 
+TEST_F(StatusLineTest, HighIdsStayAheadOfTheEmptySlotsAndTheSlotMarksAreRefused) {
+    helpEditMode = 1;
+    {
+        STB line;
+        StatusTextRequest high{12000, "hoch"}, low{3, "tief"}, empty{0, "x"}, end{-1, "x"};
+        EXPECT_EQ(line.Information(STB_SET_TEXT, &high), &high);
+        EXPECT_EQ(line.Information(STB_SET_TEXT, &low), &low);
+        EXPECT_EQ(line.Information(STB_SET_TEXT, &empty), nullptr);
+        EXPECT_EQ(line.Information(STB_SET_TEXT, &end), nullptr);
+    }
+    STB again;
+    int16_t id = 12000;
+    EXPECT_STREQ(static_cast<char *>(again.Information(STB_GET_TEXT, &id)), "hoch");
+    EXPECT_EQ(again.Table()[0].id, 3);
+}
+
 TEST_F(StatusLineTest, ADamagedFileIsReportedUsedAsFarAsReadableAndKeptAside) {
     std::vector<uint8_t> damaged = FixtureWithHeader();
     damaged.resize(damaged.size() - 3); // inside the second entry
