@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/layer_colour_dialog.h"
 #include "app/message_table.h"
 #include "document/element_list.h"
 #include "document/header_chunks.h"
@@ -10,6 +11,8 @@
 #include "document/material.h"
 #include "document/selection.h"
 #include "platform/kit/control.h"
+#include "platform/kit/event_manager.h"
+#include "ui/run_modal.h"
 
 #include <cctype>
 #include <cstring>
@@ -19,12 +22,25 @@ MAIN_WINDOW *mainWindow = nullptr;
 
 MAIN_WINDOW::MAIN_WINDOW() {
     if (!mainWindow) mainWindow = this;
+    // The layers' colours of the last run; without the file the default table stays.
+    ReadLayerColourFile();
     // The base set the title before this part existed.
     SetTitle(currentDrawingPath, 0);
 }
 
 MAIN_WINDOW::~MAIN_WINDOW() {
     if (mainWindow == this) mainWindow = nullptr;
+}
+
+EVENT_TYPE MAIN_WINDOW::Event(const UI_EVENT &event) {
+    switch (event.type) {
+    case CMD_LAYER_COLOURS:
+        if (eventManager) eventManager->Event(UI_EVENT(-1202), E_MOUSE);
+        RunModal(this, new Ebenen_Color_Dialog);
+        return event.type;
+    default:
+        return J8_MAIN_WINDOW::Event(event);
+    }
 }
 
 EVENT_TYPE MAIN_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {

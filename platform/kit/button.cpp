@@ -20,12 +20,15 @@ UIW_BUTTON::UIW_BUTTON(int left, int top, int width, const char *label, uint16_t
     Init();
 }
 
-UIW_BUTTON::UIW_BUTTON(const char *, ZIL_STORAGE *, ZIL_STORAGE_OBJECT *object,
+UIW_BUTTON::UIW_BUTTON(const char *, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
                        const ObjectTableEntry *, const UserFunctionEntry *userTable) {
     KitLoadControl(this, object, userTable);
     if (const char *v = Property("value")) value = EVENT_TYPE(std::strtol(v, nullptr, 0));
+    if (const char *b = Property("bitmap")) KitLoadBitmap(storage, b, &bitmap);
     Init();
 }
+
+void UIW_BUTTON::DrawListDecoration(const UI_REGION &) {}
 
 void UIW_BUTTON::Init() {
     searchID = ID_BUTTON;
@@ -112,6 +115,14 @@ void *UIW_BUTTON::Information(int16_t request, void *data, int16_t objectID) {
     case I_SET_VALUE:
         if (data) value = *static_cast<const EVENT_TYPE *>(data);
         return data;
+    case I_GET_BITMAP_WIDTH:
+        if (data) *static_cast<int16_t *>(data) = bitmap.width;
+        return bitmap.Empty() ? nullptr : data;
+    case I_GET_BITMAP_HEIGHT:
+        if (data) *static_cast<int16_t *>(data) = bitmap.height;
+        return bitmap.Empty() ? nullptr : data;
+    case I_GET_BITMAP_ARRAY:
+        return bitmap.Empty() ? nullptr : &bitmap;
     default:
         return UI_WINDOW_OBJECT::Information(request, data, objectID);
     }

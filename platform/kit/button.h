@@ -1,10 +1,12 @@
 // UIW_BUTTON: push buttons, check boxes and option buttons. A push button sends its value (an
 // event the program handles, such as 10001 for OK) when pressed by mouse, Enter or the space
 // bar; a check box toggles its selected status (WOS_SELECTED); an option button selects itself
-// and clears the other option buttons of its group.
+// and clears the other option buttons of its group. A button may carry a small picture of
+// "~UI_BITMAP" (the stored property bitmap="name"), which lists show in front of its text.
 #pragma once
 
 #include "platform/kit/control.h"
+#include "platform/kit/icon.h"
 
 constexpr uint16_t BTS_DEPRESSED = 0x0001;
 
@@ -23,8 +25,12 @@ public:
     // value when the button has BTF_SEND_MESSAGE.
     virtual void Activate(const UI_EVENT &event);
 
+    // In a list: draws what the button shows beside its text line (nothing by default).
+    virtual void DrawListDecoration(const UI_REGION &line);
+
     EVENT_TYPE value = 0;
     bool pressed = false; // held down by the mouse
+    KIT_BITMAP bitmap;    // empty: none
     // The button's own status word: BTS_DEPRESSED while it is drawn pressed (held down, or a
     // push button that is selected).
     uint16_t btStatus = 0;

@@ -33,6 +33,11 @@ constexpr int16_t I_INCREMENT_VALUE = 26;
 constexpr int16_t I_DECREMENT_VALUE = 27;
 constexpr int16_t I_GET_VALUE = 30;
 constexpr int16_t I_SET_VALUE = 31;
+// The picture an object carries: its width and height (int16_t) and the picture itself
+// (const KIT_BITMAP*); null when it has none.
+constexpr int16_t I_GET_BITMAP_WIDTH = 32;
+constexpr int16_t I_GET_BITMAP_HEIGHT = 33;
+constexpr int16_t I_GET_BITMAP_ARRAY = 34;
 
 // Codes handed to user functions besides the events themselves: a value was entered (1002), the
 // object stops being current (-13), the value was stepped up (26) or down (27), and the object

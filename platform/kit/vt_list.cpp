@@ -161,8 +161,20 @@ EVENT_TYPE UIW_VT_LIST::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
         UI_REGION line = o->region;
         bool chosen = o == Current();
         if (chosen) KitFill(this, line, focus ? KIT_BLUE : KIT_LIGHT_GREY);
-        KitText(this, line.left + 2, line.top + 1, o->text, chosen && focus ? KIT_WHITE : KIT_BLACK,
+        // A button's picture stands in front of its text; the button adds what else it shows.
+        int textLeft = line.left + 2;
+        UIW_BUTTON *button = o->IsA(ID_BUTTON) ? static_cast<UIW_BUTTON *>(o) : nullptr;
+        if (button && !button->bitmap.Empty()) {
+            UI_REGION clip;
+            if (line.Overlap(area, clip))
+                KitDrawBitmap(this, textLeft,
+                              line.top + (line.Height() - button->bitmap.height) / 2,
+                              button->bitmap, clip);
+            textLeft += button->bitmap.width + 4;
+        }
+        KitText(this, textLeft, line.top + 1, o->text, chosen && focus ? KIT_WHITE : KIT_BLACK,
                 area);
+        if (button) button->DrawListDecoration(line);
         if (chosen && focus) KitDrawFocus(this, line);
     }
     scrollBar.DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), ccode);

@@ -1,0 +1,176 @@
+// The layer colour file byte for byte, and the layer colour dialog: the colour samples of its
+// lists, choosing colours for a layer, the default colours, OK and cancel.
+#include "app/layer_colour_dialog.h"
+
+#include "app/start_up.h"
+#include "app_fixture.h"
+#include "document/fixture.h"
+#include "platform/dos/file.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/language.h"
+#include "platform/kit/vt_list.h"
+#include "platform/kit/window_manager.h"
+#include "support/kit_session.h"
+#include "ui/layer_colour.h"
+#include "ui/message.h"
+#include "ui/program_events.h"
+#include "ui/run_modal.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string Bytes(const Fixture &f) {
+    return std::string(f.bytes.begin(), f.bytes.end());
+}
+
+class LayerColours : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDefaultLayerColours();
+        messageSystem->Reset();
+    }
+    void TearDown() override {
+        DosInjectWriteFault(-1, 0);
+        SetDefaultLayerColours();
+        messageSystem->Reset();
+    }
+    WorkingDirectory dir;
+};
+
+TEST_F(LayerColours, TheFileIsTheTableAsLittleEndianWords) {
+    Fixture f;
+    for (int n = 1; n <= 256; n++)
+        f.u8(uint8_t(6 + n % 7)).u8(uint8_t(n % 6));
+    f.bytes[0] = 7, f.bytes[1] = 1, f.bytes[2] = 8, f.bytes[3] = 2;
+    WriteText(kLayerColourFile, Bytes(f));
+    ASSERT_TRUE(ReadLayerColourFile());
+    EXPECT_EQ(LayerColour(1, 0), 7);
+    EXPECT_EQ(LayerColour(1, 1), 1);
+    EXPECT_EQ(LayerColour(2, 0), 8);
+    EXPECT_EQ(LayerColour(2, 1), 2);
+    std::remove(kLayerColourFile);
+    ASSERT_TRUE(WriteLayerColourFile());
+    EXPECT_EQ(ReadText(kLayerColourFile), Bytes(f));
+
+    // A short file leaves the rest of the table 0; a missing one leaves the table alone.
+    WriteText(kLayerColourFile, std::string("\x03\x04", 2));
+    ASSERT_TRUE(ReadLayerColourFile());
+    EXPECT_EQ(layerColorTable[0], 0x0403);
+    EXPECT_EQ(layerColorTable[1], 0);
+    EXPECT_FALSE(ReadLayerColourFile("missing.set"));
+    EXPECT_EQ(layerColorTable[0], 0x0403);
+}
+
+TEST_F(LayerColours, AFailedWriteKeepsTheOldFile) {
+    std::string old(512, '\x05');
+    WriteText(kLayerColourFile, old);
+    DosInjectWriteFault(100, ENOSPC);
+    EXPECT_FALSE(WriteLayerColourFile());
+    EXPECT_EQ(ReadText(kLayerColourFile), old);
+}
+
+// The layer button at position i of the list.
+E_BUTTON *Nth(UIW_WINDOW *list, int i) {
+    return static_cast<E_BUTTON *>(static_cast<UI_LIST *>(list)->Get(i));
+}
+
+class LayerColourDialog : public LayerColours {
+protected:
+    void SetUp() override {
+        LayerColours::SetUp();
+        savedTable = messageTable;
+        messageTable = &table;
+    }
+    void TearDown() override {
+        messageTable = savedTable;
+        LayerColours::TearDown();
+    }
+    KitSession kit;
+    ZIL_LANGUAGE table{"MESSAGES", kit.storage};
+    ZIL_LANGUAGE *savedTable = nullptr;
+};
+
+TEST_F(LayerColourDialog, ShowsEveryLayerWithTheSamplesOfItsColours) {
+    auto *dialog = new Ebenen_Color_Dialog;
+    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
+    ASSERT_TRUE(dialog->layers && dialog->coloursA && dialog->coloursB);
+    EXPECT_EQ(dialog->layers->Count(), 255);
+    for (int k = 0; k < kLayerSwatchCount; k++)
+        EXPECT_NE(dialog->swatches[k].image, nullptr) << k;
+    auto *first = static_cast<E_BUTTON *>(dialog->layers->First());
+    EXPECT_EQ(dialog->layers->Current(), first);
+    EXPECT_EQ(first->text, "Ebene 1");
+    EXPECT_EQ(first->colourA, LayerColour(1, 0));
+    EXPECT_EQ(first->colourB, LayerColour(1, 1));
+    // The B sample of the first line, 5 pixels right of the A sample, shows its colour's middle.
+    UI_REGION line = first->region;
+    int x = line.right - first->swatchA.width - first->swatchB.width - 10 + first->swatchA.width +
+            5 + first->swatchB.width / 2;
+    int y = line.top + (line.bottom - line.top - first->swatchA.height) / 2 - 1 +
+            first->swatchB.height / 2;
+    EXPECT_EQ(GfxGetPixel(x, y),
+              first->swatchB.image
+                  ->pixels[size_t(first->swatchB.height / 2) * size_t(first->swatchB.width) +
+                           size_t(first->swatchB.width / 2)]);
+    kit.windows->Close(dialog);
+}
+
+TEST_F(LayerColourDialog, ChosenColoursAreStoredOnOkWithTheLastEntryKept) {
+    layerColorTable[255] = 0x0C0B;
+    auto *dialog = new Ebenen_Color_Dialog;
+    auto *second = static_cast<E_BUTTON *>(dialog->layers->First()->Next());
+    static_cast<UIW_VT_LIST *>(dialog->layers)->Choose(1);
+    // Choosing the layer shows its colours in both lists.
+    dialog->Event(UI_EVENT(EV_REFRESH, second));
+    EXPECT_EQ(static_cast<UIW_VT_LIST *>(dialog->coloursA)->CurrentIndex(), second->colourA);
+    EXPECT_EQ(static_cast<UIW_VT_LIST *>(dialog->coloursB)->CurrentIndex(), second->colourB);
+    UI_WINDOW_OBJECT *three = static_cast<UI_WINDOW_OBJECT *>(dialog->coloursA->Get(uint16_t(703)));
+    UI_WINDOW_OBJECT *twelve = dialog->coloursB->Get(uint16_t(732));
+    ASSERT_TRUE(three && twelve);
+    dialog->Event(UI_EVENT(CMD_LAYER_COLOUR_FIRST + 3, three));
+    dialog->Event(UI_EVENT(CMD_LAYER_COLOUR_FIRST + 12, twelve));
+    EXPECT_EQ(second->colourA, 3);
+    EXPECT_EQ(second->colourB, 12);
+    EXPECT_EQ(second->swatchB.image, dialog->swatches[12].image);
+    kit.events->Put(UI_EVENT(CMD_OK));
+    EXPECT_EQ(RunModal(nullptr, dialog), 1);
+    EXPECT_EQ(layerColorTable[1], 0x0C03);
+    EXPECT_EQ(layerColorTable[255], 0x0C0B) << "layer 256 has no button";
+    std::string file = ReadText(kLayerColourFile);
+    ASSERT_EQ(file.size(), 512u);
+    EXPECT_EQ(file[2], 3);
+    EXPECT_EQ(file[3], 12);
+    EXPECT_EQ(uint8_t(file[510]), 0x0B);
+}
+
+TEST_F(LayerColourDialog, DefaultColoursThenCancelChangeNothing) {
+    for (int i = 0; i < 256; i++)
+        layerColorTable[i] = 0x0102;
+    auto *dialog = new Ebenen_Color_Dialog;
+    dialog->Event(UI_EVENT(CMD_DEFAULT_LAYER_COLOURS));
+    auto *seventh = Nth(dialog->layers, 6);
+    EXPECT_EQ(seventh->colourA, 7);
+    EXPECT_EQ(seventh->colourB, 1);
+    EXPECT_EQ(Nth(dialog->layers, 2)->colourA, 9);
+    kit.Script("key 0x011B\n");
+    EXPECT_EQ(RunModal(nullptr, dialog), 0);
+    EXPECT_EQ(layerColorTable[6], 0x0102);
+    EXPECT_FALSE(std::filesystem::exists(kLayerColourFile));
+}
+
+TEST_F(LayerColourDialog, AFileThatCannotBeWrittenIsReportedAndTheColoursStay) {
+    auto *dialog = new Ebenen_Color_Dialog;
+    dialog->Event(UI_EVENT(CMD_DEFAULT_LAYER_COLOURS));
+    DosInjectWriteFault(0, ENOSPC);
+    kit.events->Put(UI_EVENT(CMD_OK));
+    EXPECT_EQ(RunModal(nullptr, dialog), 1);
+    EXPECT_EQ(messageSystem->Count(7), 1);
+    EXPECT_EQ(layerColorTable[0], 0x0107);
+    EXPECT_FALSE(std::filesystem::exists(kLayerColourFile));
+}
+
+} // namespace
