@@ -259,7 +259,9 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
         GTEST_SKIP() << "no xvfb-run or xwininfo";
     WriteText("D8IVU.CFG", "");
     // Option f leaves the fault handlers out, so the TERM signal stays SDL's close request
-    // instead of the fatal end that the handlers make of it.
+    // instead of the fatal end that the handlers make of it. The signal goes once: the window
+    // system's handlers are gone while the program shuts down, so a second one would kill it
+    // before it saved its settings.
     WriteText("window.sh", "J8CUT_SCREEN=sdl J8CUT_MACHINE=sim " + kProgram +
                                " -f </dev/null >out.txt 2>&1 &\n"
                                "pid=$!\n"
@@ -269,7 +271,8 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
                                "    if [ $n -gt 600 ]; then kill -KILL $pid; exit 90; fi\n"
                                "    sleep 0.05\n"
                                "done\n"
-                               "while kill -TERM $pid 2>/dev/null; do\n"
+                               "kill -TERM $pid\n"
+                               "while kill -0 $pid 2>/dev/null; do\n"
                                "    n=$((n + 1))\n"
                                "    if [ $n -gt 600 ]; then kill -KILL $pid; exit 91; fi\n"
                                "    sleep 0.05\n"
