@@ -5,6 +5,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/event_map.h"
 #include "platform/kit/window.h"
 
 #include <algorithm>
@@ -214,7 +215,15 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT &event) {
             Add(under);
         return under->Event(event);
     }
-    default:
-        return front ? front->Event(event) : S_UNKNOWN;
+    default: {
+        EVENT_TYPE answer = front ? front->Event(event) : S_UNKNOWN;
+        // The exit key that no window took (none is on the screen yet, or the front one does
+        // not know it) still asks the exit function: a window closed by the window system
+        // arrives as that key and must not get lost.
+        if (answer == S_UNKNOWN && event.type == KIT_EVENT_KEY &&
+            MapEvent(kitEventMapTable, event) == KIT_EVENT_EXIT_FUNCTION)
+            return exitFunction ? exitFunction(display, eventManager, this) : KIT_EVENT_EXIT;
+        return answer;
+    }
     }
 }
