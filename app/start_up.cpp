@@ -22,7 +22,6 @@
 #include "app/config_file.h"
 #include "app/main_window.h"
 #include "app/recent_files.h"
-#include "ui/mouse_device.h"
 #include "document/import_list.h"
 #include "document/undo.h"
 #include "machine/cut_link.h"
@@ -47,6 +46,7 @@
 #include "ui/help_system.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 
 char resourceFileName[80] = "";
 int16_t guardsEnabled = 1;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "ui/mouse_device.h"
 #include "document/settings_temp_dir.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
@@ -27,6 +26,7 @@
 #include "support/screen_snapshot.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 
 class MachineUiTest : public ::testing::Test {
 protected:
