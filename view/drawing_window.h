@@ -8,9 +8,9 @@
 // a drawing and the view chunk here (drawing_window.cpp); the world-to-screen arithmetic
 // (view_arithmetic.cpp); the repaint of an area, the status text, the edit-menu state and the
 // side-aware primitives (view_services.cpp); the drawing of one element and the hit tests
-// (element_drawing.cpp). The operations of the painting, the markers, the event handling and
-// the command interface have placeholders in pending_operations.cpp until their own files take
-// them over.
+// (element_drawing.cpp); the paint (painting.cpp). The operations of the markers, the event
+// handling and the command interface have placeholders in pending_operations.cpp until their
+// own files take them over.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,7 @@ class j8ifstream;
 class j8ofstream;
 class UIW_POP_UP_MENU;
 class UIW_RULER;
+struct ViewPainter;
 
 // Device type of the drawing window.
 constexpr DEVICE_TYPE E_DRAWING_WINDOW = 60;
@@ -281,6 +282,12 @@ private:
     // SetDocument: the layer bar shows the layers of the new drawing from the first one on.
     void ShowLayersOfNewDrawing();
     void BlinkPickedPair();
+    // The steps of the paint (painting.cpp).
+    void PaintGrid(const UI_REGION &area, const UI_REGION &clip, bool visible);
+    void PaintFrames(const ViewPainter &p);
+    void PaintMachineFrame(const ViewPainter &p);
+    void PaintObjects(const ViewPainter &p);
+    void PaintOverlay(const ViewPainter &p);
     void DrawPickedPoint(const gpoint *point, const CutElement *element);
 };
 

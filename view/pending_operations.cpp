@@ -19,13 +19,6 @@ EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
     return UIW_WINDOW::Event(event);
 }
 
-// Painting: the program's paint codes draw nothing yet; the kit's repaint paints the window.
-EVENT_TYPE GWIN::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
-    if (ccode == GWIN_REDRAW_REGION || (ccode >= GWIN_DRAW_OVERLAY && ccode <= GWIN_REDRAW_ALL))
-        return ccode;
-    return UIW_WINDOW::DrawItem(event, ccode);
-}
-
 // Markers and fitting.
 void GWIN::MarkerClick(const UI_EVENT &) {}
 void GWIN::ResetPositionMarkers() {}

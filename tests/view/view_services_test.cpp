@@ -338,8 +338,9 @@ TEST_F(Services, SidesOfThePrimitivesByView) {
 TEST_F(Services, ThreeDViewDrawsASideBLineOnceAtTheBFace) {
     UI_WINDOW_MANAGER windows(display.get(), events.get());
     windows.Add(window);
-    window->towerOffset[6] = 10; // 20 pixels right
-    window->towerOffset[7] = 5;  // 10 pixels up
+    GfxFillRectangle(0, 0, 639, 479, 0); // the window painted its white drawing on being added
+    window->towerOffset[6] = 10;         // 20 pixels right
+    window->towerOffset[7] = 5;          // 10 pixels up
     UI_PALETTE white;
     white.colorForeground = white.colorBackground = 15;
     const ViewPoint quad[4] = {{200, 200}, {240, 200}, {240, 240}, {200, 240}};

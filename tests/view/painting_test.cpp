@@ -1,0 +1,335 @@
+// The drawing window's paint: the paint codes and the overlay's state, background, grid,
+// objects, the repaint of a damaged region, and the exclusive-or overlay that a second drawing
+// removes.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/config_file.h"
+#include "document/block.h"
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/window_manager.h"
+#include "platform/pc/input_pump.h"
+#include "ui/layer_bar.h"
+#include "ui/layer_colour.h"
+#include "ui/ruler.h"
+#include "view/painting.h"
+#include "view/view_flags.h"
+#include "view_fixture.h"
+
+using view_test::ViewFixture;
+
+namespace {
+
+CutElement *Contour(std::initializer_list<std::pair<float, float>> points, uint16_t flags = 0) {
+    CutElement *e = NewCutElement();
+    for (auto [x, y] : points)
+        e->AddPoint(x, y);
+    e->flags |= flags;
+    e->Close();
+    e->contour.RecalcBox();
+    e->RecalcBox();
+    e->flags &= uint16_t(~OF_CHANGED);
+    return e;
+}
+
+CutElement *Square(float x, float y, uint16_t flags = 0) {
+    return Contour({{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}}, flags);
+}
+
+} // namespace
+
+class Painting : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        // World (0, 0) lies at the pixel (100, 350); 2 pixels per mm.
+        window->viewScale = 2;
+        window->viewOffsetX = 0;
+        window->viewOffsetY = -150;
+        window->objectList = &elementList;
+        elementList.Clear();
+        savedView = viewFlags;
+        viewFlags = 0;
+        savedGrid = gridFlags;
+        gridFlags = 0;
+        overlayDrawn = 0;
+        SetDefaultLayerColours();
+        for (uint16_t &cell : layerBar->cells)
+            cell = LAYER_SHOWN | LAYER_SIDE_A | LAYER_SIDE_B;
+        windows = std::make_unique<UI_WINDOW_MANAGER>(display.get(), events.get());
+        windows->Add(window);
+        BiosClearKeys();
+    }
+    void TearDown() override {
+        windows->Subtract(window);
+        windows.reset();
+        elementList.Clear();
+        viewFlags = savedView;
+        gridFlags = savedGrid;
+        overlayDrawn = 0;
+        window->toolWord = TW_OBJECT;
+        for (uint16_t &cell : layerBar->cells)
+            cell = LAYER_UNUSED;
+        ViewFixture::TearDown();
+    }
+    CutElement *Add(CutElement *e) {
+        elementList.Add(e);
+        return e;
+    }
+    int Paint(EVENT_TYPE code) { return int(window->DrawItem(UI_EVENT(code), code)); }
+    // The pixels of the drawing area grown by 10, row by row.
+    std::vector<int> Screen() const {
+        std::vector<int> pixels;
+        for (int y = 40; y <= 359; ++y)
+            for (int x = 90; x <= 509; ++x)
+                pixels.push_back(GfxGetPixel(x, y));
+        return pixels;
+    }
+    int Pixel(int x, int y) const { return GfxGetPixel(x, y); }
+
+    std::unique_ptr<UI_WINDOW_MANAGER> windows;
+    uint16_t savedView = 0;
+    uint16_t savedGrid = 0;
+};
+
+TEST_F(Painting, PaintCodesMoveTheOverlayState) {
+    Add(Square(10, 10));
+    struct Step {
+        const char *name;
+        uint16_t view;
+        EVENT_TYPE code;
+        int action;
+        int16_t drawnAfter;
+    } steps[] = {
+        {"erase while off", 0, GWIN_ERASE_OVERLAY, 0, 0},
+        {"draw", 0, GWIN_DRAW_OVERLAY, 1, 1},
+        {"draw again", 0, GWIN_DRAW_OVERLAY, 0, 1},
+        {"repaint all while on", 0, GWIN_REDRAW_ALL, 2, 1},
+        {"objects again while on", 0, GWIN_REDRAW, 2, 1},
+        {"erase", 0, GWIN_ERASE_OVERLAY, 1, 0},
+        {"repaint all while off", 0, GWIN_REDRAW_ALL, 0, 0},
+        {"machine view: draw", VIEW_MACHINE, GWIN_DRAW_OVERLAY, 0, 1},
+        {"machine view: erase", VIEW_MACHINE, GWIN_ERASE_OVERLAY, 0, 0},
+    };
+    for (const Step &s : steps) {
+        viewFlags = s.view;
+        EXPECT_EQ(Paint(s.code), s.action) << s.name;
+        EXPECT_EQ(overlayDrawn, s.drawnAfter) << s.name;
+    }
+}
+
+TEST_F(Painting, EmptyDrawingSwitchesTheOverlayOff) {
+    overlayDrawn = 1;
+    EXPECT_EQ(Paint(GWIN_REDRAW_ALL), 0);
+    EXPECT_EQ(overlayDrawn, 0);
+}
+
+TEST_F(Painting, MachineViewDrawsNoOverlay) {
+    Add(Square(10, 10));
+    viewFlags = VIEW_MACHINE | VIEW_POINTS;
+    const std::vector<int> before = Screen();
+    Paint(GWIN_DRAW_OVERLAY);
+    EXPECT_EQ(Screen(), before);
+}
+
+TEST_F(Painting, FullRepaintClearsAndObjectRepaintDoesNot) {
+    CutElement *e = Add(Contour({{10, 10}, {60, 10}})); // pixels (120, 330) to (220, 330)
+    const int colour = LayerPalette(e->layer, 0)->colorForeground;
+    GfxFillRectangle(0, 0, 639, 479, 0);
+    Paint(GWIN_REDRAW);
+    EXPECT_EQ(Pixel(150, 330), colour);
+    EXPECT_EQ(Pixel(150, 200), 0); // no background
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_EQ(Pixel(150, 330), colour);
+    EXPECT_EQ(Pixel(150, 200), 15);
+    EXPECT_EQ(Pixel(100, 50), 15); // the corners of the drawing area
+    EXPECT_EQ(Pixel(499, 349), 15);
+}
+
+TEST_F(Painting, HiddenLayersAreNotPainted) {
+    CutElement *e = Add(Contour({{10, 10}, {60, 10}}));
+    layerBar->cells[e->layer] = LAYER_SIDE_A | LAYER_SIDE_B;
+    Paint(GWIN_REDRAW_ALL);
+    for (int x = 120; x <= 220; ++x)
+        ASSERT_EQ(Pixel(x, 330), 15) << x;
+}
+
+TEST_F(Painting, DamagedRegionIsRepaintedGrownByTwo) {
+    GfxFillRectangle(0, 0, 639, 479, 0);
+    const UI_REGION damaged{200, 100, 220, 120};
+    window->DrawItem(UI_EVENT(GWIN_REDRAW_REGION, 0, damaged), GWIN_REDRAW_REGION);
+    EXPECT_EQ(Pixel(198, 98), 15);
+    EXPECT_EQ(Pixel(222, 122), 15);
+    EXPECT_EQ(Pixel(197, 110), 0);
+    EXPECT_EQ(Pixel(223, 110), 0);
+    EXPECT_EQ(Pixel(210, 97), 0);
+    // A region outside the drawing area paints nothing.
+    window->DrawItem(UI_EVENT(GWIN_REDRAW_REGION, 0, UI_REGION{10, 400, 40, 420}),
+                     GWIN_REDRAW_REGION);
+    EXPECT_EQ(Pixel(20, 410), 0);
+}
+
+TEST_F(Painting, GridDotsStandAtSnappedGridPoints) {
+    gridFlags = GRID_DRAW;
+    gridStepX = gridStepY = 10; // 20 pixels
+    Paint(GWIN_REDRAW_ALL);
+    int dots = 0;
+    for (int y = 51; y < 349; ++y)
+        for (int x = 101; x < 499; ++x)
+            if (Pixel(x, y) == 7) {
+                ++dots;
+                EXPECT_EQ((x - 100) % 20, 0) << x << "," << y;
+                EXPECT_EQ((350 - y) % 20, 0) << x << "," << y;
+            }
+    EXPECT_EQ(dots, 19 * 14);
+    EXPECT_EQ(Pixel(120, 330), 7);
+    EXPECT_EQ(gridFlags, GRID_DRAW); // the snap bit was only borrowed
+    // One step 0: no grid.
+    gridStepY = 0;
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_EQ(Pixel(120, 330), 15);
+    gridStepX = gridStepY = 0;
+}
+
+TEST_F(Painting, FineGridIsThinnedAndDoesNotHang) {
+    gridFlags = GRID_DRAW;
+    // 1.4 pixels, and small ticks 10 pixels apart: 14 steps make 9.8 pixels, and adding one
+    // whole-pixel step after another would never reach 10.
+    gridStepX = gridStepY = 0.7f;
+    ASSERT_NE(window->horizontalRuler, nullptr);
+    ASSERT_NE(window->verticalRuler, nullptr);
+    window->horizontalRuler->minor = window->verticalRuler->minor = 10;
+    Paint(GWIN_REDRAW_ALL);
+    std::vector<int> columns, rows;
+    for (int x = 101; x < 499; ++x)
+        for (int y = 51; y < 349; ++y)
+            if (Pixel(x, y) == 7) {
+                columns.push_back(x);
+                break;
+            }
+    for (int y = 51; y < 349; ++y)
+        for (int x = 101; x < 499; ++x)
+            if (Pixel(x, y) == 7) {
+                rows.push_back(y);
+                break;
+            }
+    ASSERT_GT(columns.size(), 10u);
+    ASSERT_GT(rows.size(), 10u);
+    for (size_t i = 1; i < columns.size(); ++i)
+        EXPECT_GE(columns[i] - columns[i - 1], 10) << columns[i];
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i] - rows[i - 1], 10) << rows[i];
+    gridStepX = gridStepY = 0;
+}
+
+TEST_F(Painting, EscapeEndsTheObjectLoop) {
+    Add(Contour({{10, 10}, {60, 10}}));
+    PumpKey(0x01, 0x1B);
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_EQ(Pixel(150, 330), 15);
+    EXPECT_EQ(BiosKeyWaiting(), 0); // taken
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_NE(Pixel(150, 330), 15);
+}
+
+TEST_F(Painting, OverlayDrawnAndErasedLeavesTheScreenAsBefore) {
+    CutElement *a = Add(Square(10, 10));
+    CutElement *b = Add(Square(12, 12, OF_B_SIDE));
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    a->contour.Get(2)->flags |= PF_SYNC;
+    b->contour.Get(2)->flags |= PF_SYNC;
+    // A kerf path outside the square.
+    a->flags |= OF_KERF_OUTSIDE;
+    for (auto [x, y] : {std::pair{9.0f, 9.0f}, {21.0f, 9.0f}, {21.0f, 21.0f}, {9.0f, 21.0f}})
+        a->kerfPath.Add(new gpoint(x, y));
+    a->projectedPath.Add(new gpoint(5, 5));
+    a->projectedPath.Add(new gpoint(40, 30));
+    pointNumbersShown = 1;
+    struct Case {
+        const char *name;
+        uint32_t tool;
+        uint16_t view;
+    } cases[] = {
+        {"points and kerf", TW_OBJECT, VIEW_POINTS | VIEW_CONTOUR},
+        {"renumbering labels", TW_RENUMBER, VIEW_POINTS},
+        {"kerf side labels", TW_OBJECT | TW_KERF, 0},
+        {"synchronisation lines", TW_KERF_POINT, VIEW_CONTOUR | VIEW_POINTS},
+        {"projected paths", TW_OBJECT, VIEW_PROJECTED | VIEW_POINTS},
+    };
+    for (const Case &c : cases) {
+        window->toolWord = c.tool;
+        viewFlags = c.view;
+        Paint(GWIN_REDRAW_ALL);
+        const std::vector<int> before = Screen();
+        EXPECT_EQ(Paint(GWIN_DRAW_OVERLAY), 1) << c.name;
+        EXPECT_NE(Screen(), before) << c.name;
+        EXPECT_EQ(Paint(GWIN_ERASE_OVERLAY), 1) << c.name;
+        EXPECT_EQ(Screen(), before) << c.name;
+    }
+    pointNumbersShown = 0;
+}
+
+TEST_F(Painting, BLabelNearItsPartnersLabelIsLeftOut) {
+    // The A label stands at (124, 334), 4 pixels right of and below the A start (120, 330); a B
+    // label is left out while its place is less than 10 pixels from the A start both ways.
+    struct Case {
+        float x, y; // world start of the B contour
+        bool drawn;
+    } cases[] = {
+        {12.5f, 12, false}, // its label at (129, 330): 9 pixels
+        {13, 12, true},     // at (130, 330): 10 pixels
+        {10, 7.5f, false},  // at (124, 339): 4 and 9 pixels
+        {10, 7, true},      // at (124, 340): 10 below
+    };
+    window->toolWord = TW_RENUMBER;
+    for (const Case &c : cases) {
+        elementList.Clear();
+        CutElement *a = Add(Contour({{10, 10}, {60, 10}}));
+        CutElement *b = Add(Contour({{c.x, c.y}, {c.x + 50, c.y}}, OF_B_SIDE));
+        a->partnerId = b->id;
+        b->partnerId = a->id;
+        auto overlay = [&] {
+            Paint(GWIN_REDRAW_ALL);
+            Paint(GWIN_DRAW_OVERLAY);
+            std::vector<int> s = Screen();
+            Paint(GWIN_ERASE_OVERLAY);
+            return s;
+        };
+        const std::vector<int> withLabel = overlay();
+        b->cutNumber = 0;
+        const std::vector<int> without = overlay();
+        EXPECT_EQ(withLabel != without, c.drawn) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(Painting, DirectionMarkFallsOnTheLastPointOfASmallContour) {
+    // Every point within 9 pixels of the start (120, 330): the 5-pixel mark goes on the last.
+    Add(Contour({{10, 10}, {12, 10}, {12, 12}, {11, 11}})); // last point at (122, 328)
+    window->toolWord = TW_CUT_DIRECTION;
+    Paint(GWIN_REDRAW_ALL);
+    const int corner = Pixel(120, 326), other = Pixel(122, 322);
+    Paint(GWIN_DRAW_OVERLAY);
+    EXPECT_NE(Pixel(120, 326), corner); // the mark's corner at the last point
+    EXPECT_EQ(Pixel(122, 322), other);  // none at (124, 326)
+}
+
+TEST_F(Painting, BlockOutlineIsDotted) {
+    workpieceBlock.SetFaces(50, 40, 50, 40, 0, 0);
+    workpieceBlock.length = 100;
+    Paint(GWIN_REDRAW_ALL);
+    // The A face from (0, 0) to (50, 40): its bottom edge at y 350 lies beyond the area; its
+    // left edge runs up x = 100, its top edge along y = 270.
+    int lit = 0;
+    for (int x = 110; x < 190; ++x)
+        lit += Pixel(x, 270) == 7;
+    EXPECT_EQ(lit, 40);
+    workpieceBlock.SetFaces(0, 0, 0, 0, 0, 0);
+    workpieceBlock.length = 0;
+}
