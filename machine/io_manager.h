@@ -122,6 +122,8 @@ public:
     // The manager's own relay state, switched at once; for the output test.
     void RelayOn(uint8_t bits);
     void RelayOff(uint8_t bits);
+    // The relay state RelayOn and RelayOff keep: bit 0 relay 1, bit 1 relay 2.
+    uint8_t RelayImage() const { return relayState; }
 
     // The text for an input word (lowest set bit), or null for 0; valid until the next call.
     const char *InputEventText(uint16_t bits);

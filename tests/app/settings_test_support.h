@@ -14,7 +14,7 @@ class SettingsDialogTest : public MachineUiTest {
 protected:
     void SetUp() override {
         MachineUiTest::SetUp();
-        StartMachine();
+        StartMachine(withIoManager);
     }
 
     // The dialog centred on the screen, its first events handled.
@@ -62,5 +62,7 @@ protected:
         EXPECT_LT(windows->Index(dialog), 0) << "the dialog closes";
         return result;
     }
+    bool withIoManager = false; // set by a test class's constructor
+
     static bool Greyed(const UI_WINDOW_OBJECT *o) { return o && (o->woFlags & WOF_NON_SELECTABLE); }
 };
