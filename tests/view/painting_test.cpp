@@ -3,8 +3,11 @@
 // removes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "machine/hw.h"
+#include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/window_manager.h"
 #include "platform/pc/input_pump.h"
@@ -332,4 +337,71 @@ TEST_F(Painting, BlockOutlineIsDotted) {
     EXPECT_EQ(lit, 40);
     workpieceBlock.SetFaces(0, 0, 0, 0, 0, 0);
     workpieceBlock.length = 0;
+}
+
+class MachinePainting : public Painting {
+protected:
+    void SetUp() override {
+        Painting::SetUp();
+        // The machine object keeps its settings file in the current directory: a fresh one.
+        oldDirectory = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "j8paint-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back(0);
+        directory = mkdtemp(name.data());
+        std::filesystem::current_path(directory);
+        ResetSharedData();
+        HW::missingSettingsHandler = nullptr;
+        hw = std::make_unique<HW>();
+        machineObject = hw.get();
+        // The A tower's origin at world (10, 10), pixel (120, 330); 100 x 50 mm of travel.
+        hw->stepsPerUnit[0] = hw->stepsPerUnit[1] = 200;
+        for (int32_t &z : hw->zeroPoint)
+            z = -2000;
+        hw->travel[0] = 100;
+        hw->travel[1] = 50;
+        hw->position[0] = hw->position[2] = 0;
+    }
+    void TearDown() override {
+        machineObject = nullptr;
+        hw.reset();
+        ResetSharedData();
+        std::filesystem::current_path(oldDirectory);
+        std::filesystem::remove_all(directory);
+        Painting::TearDown();
+    }
+    std::unique_ptr<HW> hw;
+    std::filesystem::path oldDirectory, directory;
+};
+
+TEST_F(MachinePainting, TowerFrameIsTwoPixelsWide) {
+    Paint(GWIN_REDRAW_ALL);
+    // Left edge x = 120 from y 230 to 330, drawn two wide to its right; top edge at y = 230.
+    EXPECT_EQ(Pixel(120, 280), 7);
+    EXPECT_EQ(Pixel(121, 280), 7);
+    EXPECT_EQ(Pixel(122, 280), 15);
+    EXPECT_EQ(Pixel(119, 280), 15);
+    EXPECT_EQ(Pixel(200, 230), 7);
+    EXPECT_EQ(Pixel(200, 330), 7);
+    EXPECT_EQ(Pixel(320, 280), 7);
+    EXPECT_EQ(Pixel(200, 280), 15);
+}
+
+TEST_F(MachinePainting, WireLineFollowsTheHeatWithoutAStaleCopy) {
+    Add(Square(10, 10));
+    viewFlags = VIEW_MACHINE;
+    // The towers 10 and 110 mm to the right: the wire runs from (120, 330) to (320, 330).
+    window->towerOffset[0] = 10;
+    window->towerOffset[2] = 110;
+    Paint(GWIN_REDRAW_ALL);
+    const std::vector<int> cold = Screen();
+    Paint(GWIN_REDRAW); // the line comes off and goes back on
+    EXPECT_EQ(Screen(), cold);
+    RunStateSet(RUN_HEAT_ON);
+    Paint(GWIN_REDRAW);
+    const std::vector<int> heated = Screen();
+    EXPECT_NE(heated, cold);
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_EQ(Screen(), heated);
+    RunStateClear(RUN_HEAT_ON);
 }
