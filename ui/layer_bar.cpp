@@ -531,7 +531,7 @@ int EBENENANZEIGE::LayerAt(UI_POSITION p) const {
     return -1;
 }
 
-void EBENENANZEIGE::DrawLabel(int layer, const UI_REGION &cell, bool shown) {
+void EBENENANZEIGE::DrawCellLabel(int layer, const UI_REGION &cell, bool shown) {
     const UI_PALETTE *palette = shown ? LayerPaletteInverse(int16_t(layer), 0) : MapPalette(PM_ANY);
     CentredText(this, Inset(cell, 2), LayerLabel(layer), palette, shown);
 }
@@ -544,7 +544,7 @@ void EBENENANZEIGE::DrawCell(int i) {
     const bool shown = inUse && bar->LayerShown(uint8_t(layer));
     KitFill(this, cell, MapPalette(PM_ANY)->colorBackground);
     if (inUse) KitDrawBevel(this, cell, !shown);
-    DrawLabel(layer, cell, shown);
+    DrawCellLabel(layer, cell, shown);
     if (layer == bar->currentLayer) {
         UI_PALETTE p = KitColours(shown ? currentMark : LayerColour(int16_t(layer), 0), 0);
         display->Rectangle(screenID, Inset(cell, 2), &p, 1, false);
@@ -641,7 +641,7 @@ UI_REGION EBENENCNTANZEIGE::GridCell(int i) const {
     return Rect(x, y, x + cellWidth - 1, y + cellHeight - 1);
 }
 
-void EBENENCNTANZEIGE::DrawLabel(int layer, const UI_REGION &cell, bool shown) {
+void EBENENCNTANZEIGE::DrawCellLabel(int layer, const UI_REGION &cell, bool shown) {
     const EbenenCfg *record = layerList.Find(uint8_t(layer));
     const std::string label =
         LayerLabel(layer) + "/" + std::to_string(record ? record->useCount : 0);

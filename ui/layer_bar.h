@@ -146,7 +146,7 @@ public:
 
 protected:
     void DrawCell(int i);
-    virtual void DrawLabel(int layer, const UI_REGION &cell, bool shown);
+    virtual void DrawCellLabel(int layer, const UI_REGION &cell, bool shown);
     EBENEN *bar;
     int perRow = 20, cellWidth = 21, cellHeight = 15, gapX = 5, gapY = 5;
 };
@@ -159,7 +159,7 @@ public:
     UI_REGION GridCell(int i) const override;
 
 protected:
-    void DrawLabel(int layer, const UI_REGION &cell, bool shown) override;
+    void DrawCellLabel(int layer, const UI_REGION &cell, bool shown) override;
 };
 
 // The main window's layer bar; never null.
