@@ -160,6 +160,16 @@ public:
     virtual void FitView(int16_t flags);
     virtual void ComputeTowerOffsets();
     virtual void UpdatePositionMarkers();
+    // Draws or removes (exclusive-or) one wire-position marker: kind 3 side A, 6 side B.
+    void DrawPositionMarker(int16_t x, int16_t y, int16_t kind);
+    // The selection frame's grips of a world box, and the selection marks of the current tool.
+    void ComputeGripBoxes(const Box &box);
+    void DrawPointMarkers(const UI_REGION &clip);
+    // The cut way of every layer in the overlay.
+    void DrawCutWay(const UI_REGION &clip);
+    // True unless the cut-way tool has a cut-way point or segment picked; then true only for the
+    // picked points.
+    bool CutWayFilter(const void *point) const;
 
     // The view chunk "\nLAN": scale, offset x, offset y of `drawingWindow`.
     static int LoadView(j8ifstream &stream);
@@ -287,7 +297,7 @@ private:
     void PaintFrames(const ViewPainter &p);
     void PaintMachineFrame(const ViewPainter &p);
     void PaintObjects(const ViewPainter &p);
-    void PaintOverlay(const ViewPainter &p);
+    void PaintOverlay(const ViewPainter &p, int16_t action);
     void DrawPickedPoint(const gpoint *point, const CutElement *element);
 };
 

@@ -19,6 +19,7 @@
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/selection.h"
 #include "geometry/prepare.h"
 #include "geometry/projection.h"
 #include "machine/hw.h"
@@ -197,7 +198,13 @@ EVENT_TYPE GWIN::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (!drawingBackgroundPalette) drawingBackgroundPalette = LookUpBackground(this);
     const bool machine = (viewFlags & VIEW_MACHINE) != 0;
 
-    // 1. The paint area and the clip.
+    // 1. The wire-position markers are exclusive-or boxes that stay between paints: off with
+    // them, so that the paint never leaves a stale copy.
+    if (!machine) {
+        DrawPositionMarker(wireMarkerPos[0], wireMarkerPos[1], 3);
+        DrawPositionMarker(wireMarkerPos[2], wireMarkerPos[3], 6);
+    }
+    // The paint area and the clip.
     UI_REGION area = drawArea;
     UI_REGION clip = region;
     bool visible = IntersectRegions(clip, area, clip);
@@ -248,12 +255,16 @@ EVENT_TYPE GWIN::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (ccode == GWIN_ERASE_OVERLAY) overlayDrawn = 0;
     if (ccode == GWIN_DRAW_OVERLAY) overlayDrawn = 1;
     if (machine) action = 0;
-    if (action) PaintOverlay(paint);
+    if (action) PaintOverlay(paint, action);
 
     // 8. The end: the wire line back in the colour of the heat now.
     woStatus &= uint16_t(~WOS_REDISPLAY);
     if (machine) wireLine(Heated());
     d->EndPaint();
+    if (!machine) {
+        DrawPositionMarker(wireMarkerPos[2], wireMarkerPos[3], 6);
+        DrawPositionMarker(wireMarkerPos[0], wireMarkerPos[1], 3);
+    }
     return action;
 }
 
@@ -459,7 +470,7 @@ void GWIN::PaintObjects(const ViewPainter &p) {
     }
 }
 
-void GWIN::PaintOverlay(const ViewPainter &p) {
+void GWIN::PaintOverlay(const ViewPainter &p, int16_t action) {
     if (!objectList) return;
     // The float line leaves out an exclusive-or line that continues the last one by a pixel;
     // each pass starts afresh so that the second drawing meets the same lines as the first.
@@ -502,7 +513,7 @@ void GWIN::PaintOverlay(const ViewPainter &p) {
             const uint16_t side = SideOf(c);
             const ViewPoint s0 = p.Screen(first, side, layer);
             const bool inside = p.Inside(s0);
-            if (inside) p.Box(s0, 7, grey);
+            if (inside && CutWayFilter(first->Next())) p.Box(s0, 7, grey);
             gpoint *direction = c->contour.Last();
             ViewPoint sd = p.Screen(direction, side, layer);
             for (gpoint *q = first->Next(); q; q = q->Next()) {
@@ -513,7 +524,7 @@ void GWIN::PaintOverlay(const ViewPainter &p) {
                     break;
                 }
             }
-            if (p.Inside(sd)) p.Box(sd, 5, grey);
+            if (p.Inside(sd) && CutWayFilter(direction->Next())) p.Box(sd, 5, grey);
             if (!(toolWord & (TW_RENUMBER | TW_KERF)) || !inside || c->cutNumber == 0) return;
             if (toolWord & TW_KERF)
                 std::snprintf(text, sizeof text, "%s",
@@ -611,6 +622,14 @@ void GWIN::PaintOverlay(const ViewPainter &p) {
             }
         });
 
+    // f. The cut way. With a picked cut-way point or segment in the cut-way tool, the overlay
+    // being switched shows the pick alone.
+    if ((viewFlags & VIEW_AUX_CUTS) || toolWord == TW_CUT_WAY) {
+        DrawCutWay(p.clip);
+        if ((hitPoint || hitSegmentEnd || hitSegmentStart) && action == 1 && toolWord == TW_CUT_WAY)
+            return;
+    }
+
     // g. Block edges and element paths projected onto the tower planes.
     if (viewFlags & VIEW_PROJECTED) {
         const bool showA = SideShown(false), showB = SideShown(true);
@@ -652,4 +671,15 @@ void GWIN::PaintOverlay(const ViewPainter &p) {
             }
         });
     }
+
+    // h. The grips of the selection.
+    if ((selection.Count() > 0 || hitElement) && (toolWord & (TW_DRAW | TW_OBJECT))) {
+        if (selection.Count() > 0) ComputeGripBoxes(selection.box);
+        DrawPointMarkers(p.clip);
+    }
+}
+
+bool GWIN::CutWayFilter(const void *point) const {
+    if (toolWord != TW_CUT_WAY || (!hitPoint && !hitSegmentStart)) return true;
+    return point && (point == hitPoint || point == hitSegmentStart || point == hitSegmentEnd);
 }

@@ -25,6 +25,14 @@ void GWIN::ResetPositionMarkers() {}
 void GWIN::FitView(int16_t) {}
 void GWIN::ComputeTowerOffsets() {}
 void GWIN::UpdatePositionMarkers() {}
+void GWIN::DrawPositionMarker(int16_t, int16_t, int16_t) {}
+
+// Selection grips and marks.
+void GWIN::ComputeGripBoxes(const Box &) {}
+void GWIN::DrawPointMarkers(const UI_REGION &) {}
+
+// The cut way of the overlay.
+void GWIN::DrawCutWay(const UI_REGION &) {}
 
 // Selection transform preview.
 void GWIN::PreviewTransform(float, float, float, float, double, double) {}

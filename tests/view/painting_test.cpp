@@ -405,3 +405,33 @@ TEST_F(MachinePainting, WireLineFollowsTheHeatWithoutAStaleCopy) {
     EXPECT_EQ(Screen(), heated);
     RunStateClear(RUN_HEAT_ON);
 }
+
+TEST_F(Painting, CutWayFilterPassesOnlyThePickInTheCutWayTool) {
+    gpoint a, b, c, other;
+    struct Case {
+        const char *name;
+        uint32_t tool;
+        void *hit;
+        gpoint *start, *end;
+        const gpoint *point;
+        bool passes;
+    } cases[] = {
+        {"another tool", TW_OBJECT, &a, nullptr, nullptr, &other, true},
+        {"nothing picked", TW_CUT_WAY, nullptr, nullptr, nullptr, &other, true},
+        {"picked point", TW_CUT_WAY, &a, nullptr, nullptr, &a, true},
+        {"other point", TW_CUT_WAY, &a, nullptr, nullptr, &other, false},
+        {"segment start", TW_CUT_WAY, nullptr, &b, &c, &b, true},
+        {"segment end", TW_CUT_WAY, nullptr, &b, &c, &c, true},
+        {"beside the segment", TW_CUT_WAY, nullptr, &b, &c, &other, false},
+        {"no point", TW_CUT_WAY, &a, nullptr, nullptr, nullptr, false},
+    };
+    for (const Case &k : cases) {
+        window->toolWord = k.tool;
+        window->hitPoint = k.hit;
+        window->hitSegmentStart = k.start;
+        window->hitSegmentEnd = k.end;
+        EXPECT_EQ(window->CutWayFilter(k.point), k.passes) << k.name;
+    }
+    window->hitPoint = nullptr;
+    window->hitSegmentStart = window->hitSegmentEnd = nullptr;
+}
