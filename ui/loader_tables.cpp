@@ -3,6 +3,7 @@
 
 #include "app/basic_settings_dialogs.h"
 #include "app/main_frame.h"
+#include "app/settings_commands.h"
 #include "app/settings_dialog_base.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
@@ -129,6 +130,7 @@ const UserFunctionEntry userFunctionTable[] = {
 void InstallLoaderTables() {
     kitDefaultObjectTable = objectTable;
     kitDefaultUserTable = userFunctionTable;
+    InstallSettingsDialogs();
 }
 
 EVENT_TYPE GroupCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode) {

@@ -7,8 +7,10 @@
 
 #include <cmath>
 
+#include "app/settings_commands.h"
 #include "document/block.h"
 #include "settings_test_support.h"
+#include "ui/machine_position_display.h"
 
 namespace {
 
@@ -161,6 +163,33 @@ TEST_F(MachineSettings, SwitchDistancesRaiseTheStopRequestOnEveryWayOut) {
         EXPECT_FLOAT_EQ(hw.switchTravel[0], c.taken) << c.name;
     }
     EXPECT_EQ(hw.referenceSteps[0], 3);
+}
+
+TEST_F(MachineSettings, TheMainWindowsCommandsReachTheirDialogs) {
+    EXPECT_FALSE(RunSettingsCommand(10001, nullptr)) << "not a settings command";
+    struct Case {
+        EVENT_TYPE command;
+        const char *window;
+    } cases[] = {{CMD_MACHINE_DIALOG, "MASCHINEN_DIALOG"},
+                 {CMD_SPEED_DIALOG, "SPEED_DIALOG"},
+                 {CMD_RAMP_DIALOG, "RAMPEN_DIALOG"},
+                 {10706, "ELEKTRONIK_DIALOG"},
+                 {10740, "IO_TEST"},
+                 {10701, "GRUNDEINSTELLUNGEN"},
+                 {10606, "SCHNITT_DEFINITION"},
+                 {10402, "BLOCK_NEU"}};
+    for (const Case &c : cases) {
+        events->Put(UI_EVENT(CMD_OK));
+        int16_t result = 0;
+        EXPECT_TRUE(RunSettingsCommand(c.command, nullptr, &result)) << c.window;
+        EXPECT_EQ(result, 1) << c.window;
+    }
+    // The feed field of the position display opens the speed dialog, centred.
+    EXPECT_EQ(speedDialogFactory, NewSpeedDialog) << "installed with the loader tables";
+    UI_WINDOW_OBJECT *speed = NewSpeedDialog();
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->relative.left, (display->columns - speed->relative.Width()) / 2);
+    delete speed;
 }
 
 } // namespace
