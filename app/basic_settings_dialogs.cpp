@@ -141,7 +141,6 @@ GRUND_EINSTELLUNGEN::GRUND_EINSTELLUNGEN() : SETTINGS_DIALOG("GRUNDEINSTELLUNGEN
     password = MaskField(Field(G_LOCKED, F_PASSWORD));
     if (password) {
         SetText(password, "");
-        password->woFlags |= WOF_VIEW_ONLY;
         DisableField(password);
     }
 }
@@ -159,7 +158,6 @@ void GRUND_EINSTELLUNGEN::Unlock() {
     if (accepted != 1) return;
     unlocked = true;
     if (password) {
-        password->woFlags &= uint16_t(~WOF_VIEW_ONLY);
         EnableField(password);
         SetText(password, settingsPassword.Stored().empty() ? "" : kPasswordPlaceholder);
     }
