@@ -219,6 +219,8 @@ void ELEKTRONIK_DEFINITION::TakeValues() {
         unsigned long address = std::strtoul(text.c_str(), &end, 16);
         if (!text.empty() && end && *end == '\0' && address > 0 && address <= 0xFFFF)
             hw.lptBase[0] = uint16_t(address);
+        else
+            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_BAD_PORT_ADDRESS, text.c_str());
     }
     // 2. The switches.
     uint16_t &sw = sharedData.switchOptions;

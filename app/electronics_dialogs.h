@@ -22,6 +22,8 @@ constexpr DEVICE_TYPE kIoTestDeviceType = 61;
 
 // The warning when a single signal's polarity box is cleared.
 constexpr int MSG_POLARITY_WARNING = 153;
+// The typed port address is no hexadecimal address; the old one stays.
+constexpr int MSG_BAD_PORT_ADDRESS = 231;
 
 class ELEKTRONIK_DEFINITION : public SETTINGS_DIALOG {
 public:

@@ -59,6 +59,13 @@ TEST_F(Electronics, ThePortAddressFollowsThePortChoice) {
     EXPECT_EQ(Finish(d, CMD_OK), 1);
     EXPECT_EQ(sharedData.lptPortNumbers[0], 0);
     EXPECT_EQ(machineObject->lptBase[0], 0x3E8);
+
+    // A typed text that is no address is reported and changes nothing.
+    d = Show(new ELEKTRONIK_DEFINITION);
+    Type(d->Field(801, 242), "3G8");
+    EXPECT_EQ(Finish(d, CMD_OK), 1);
+    EXPECT_EQ(messageSystem->Count(MSG_BAD_PORT_ADDRESS), 1);
+    EXPECT_EQ(machineObject->lptBase[0], 0x3E8);
 }
 
 TEST_F(Electronics, TheSwitchBoxesGreyTheirFieldsAtOnce) {
