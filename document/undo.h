@@ -144,6 +144,11 @@ void RestoreDeletedLayers(J8_UNDO_REDO &from);
 // Purges the layers left without users into the file as a deleted-layer section.
 void PurgeLayersInto(J8_UNDO_REDO &to);
 
+// Mirrors the drawing left-right within the block: the B face's offset, every element about the
+// A face's lower edge with its point order kept, and the layers' stored points that are set.
+// Applied twice it gives the drawing back, which is how its undo step (type 28) undoes it.
+void MirrorDrawingInBlock();
+
 // Writes an object's record (save mode 1), with its kind word in front when asked.
 void WriteObjectRecord(J8_UNDO_REDO &to, CutObject *object, bool withKind);
 

@@ -528,18 +528,26 @@ int ApplyDirection(J8_UNDO_REDO &from, J8_UNDO_REDO &to) {
 
 // Type 28: the drawing mirrored within the block; its own inverse.
 int ApplyBlockMirror() {
-    BLOCK &b = workpieceBlock;
-    b.offsetXB = b.widthA - b.offsetXB - b.widthB;
-    float a = MinFloat(elementList.box.left, b.ALowerLeft().x);
-    float c = MinFloat(elementList.box.right, b.ALowerRight().x);
-    for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
-        e->MirrorX(a, c);
+    MirrorDrawingInBlock();
     return 1;
 }
 
 int ApplyStepRecords(int16_t type, bool undo, J8_UNDO_REDO &from, J8_UNDO_REDO &to);
 
 } // namespace
+
+void MirrorDrawingInBlock() {
+    BLOCK &block = workpieceBlock;
+    block.offsetXB = block.widthA - (block.offsetXB + block.widthB);
+    const float a = block.ALowerLeft().x;
+    const float b = block.ALowerRight().x;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
+        e->MirrorXKeepDirection(a, b);
+    for (EbenenCfg *layer = layerList.First(); layer; layer = layer->Next())
+        for (gpoint &p : layer->referencePoints)
+            if (p.x != -1.0f) p.x = b - (p.x - a); // -1 marks a point never set
+    elementList.RecalcBox();
+}
 
 void WriteObjectRecord(J8_UNDO_REDO &to, CutObject *object, bool withKind) {
     if (withKind) to.WriteShort(object->kind);

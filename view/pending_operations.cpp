@@ -4,11 +4,6 @@
 // over one by one and delete them here.
 #include "view/drawing_window.h"
 
-// Command interface: the kit's requests only.
-void *GWIN::Information(int16_t request, void *data, int16_t objectID) {
-    return UIW_WINDOW::Information(request, data, objectID);
-}
-
 // Event handling: the device states switch the poll; the rest is the kit window's.
 EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
     if (event.type == EV_DEVICE_ON || event.type == EV_DEVICE_OFF) {

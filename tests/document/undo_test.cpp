@@ -408,12 +408,7 @@ TEST_F(UndoTest, EveryStepTypeUndoesAndRedoes) {
         {"mirrored within the block", 28, 230, 1,
          [](Drawing &) {
              undoBuffer.Add(MessageText(230), 28);
-             BLOCK &b = workpieceBlock;
-             b.offsetXB = b.widthA - b.offsetXB - b.widthB;
-             float a = MinFloat(elementList.box.left, b.ALowerLeft().x);
-             float c = MinFloat(elementList.box.right, b.ALowerRight().x);
-             for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
-                 e->MirrorX(a, c);
+             MirrorDrawingInBlock();
          }},
     };
     workpieceBlock.SetFaces(40, 20, 30, 20, 4, 0);
