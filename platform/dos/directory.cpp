@@ -188,6 +188,14 @@ std::string DosFullPath(const char *dosPath) {
     return full;
 }
 
+bool DosPathNotReady(const char *path) {
+    if (!path || !path[0] || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0])))
+        return false;
+    uint8_t drive = uint8_t(std::toupper(static_cast<unsigned char>(path[0])) - 'A');
+    if (Drives()[drive].kind == DOS_DRIVE_NONE) return false;
+    return NotReady(drive);
+}
+
 std::string DosHostPath(const char *dosPath) {
     uint8_t drive;
     std::vector<std::string> parts;

@@ -52,6 +52,10 @@ void DosResetDrives();
 // The current drive (0 = A); C here.
 uint8_t DosGetCurrentDrive();
 
+// True when the path names a removable drive without a disk; the critical error "not ready" is
+// then recorded, as DOS raises it for any file operation there.
+bool DosPathNotReady(const char *path);
+
 // The host path of a DOS path; empty when its drive has no folder here.
 std::string DosHostPath(const char *dosPath);
 // The DOS path in its full form: drive letter, colon, backslash and the components, "." and

@@ -82,6 +82,7 @@ uint8_t DosPathDrive(const char *path) {
 }
 
 int DosOpen(const char *path, int mode) {
+    if (DosPathNotReady(path)) return -1;
     int flags = mode == DOS_OPEN_WRITE ? O_WRONLY : mode == DOS_OPEN_READWRITE ? O_RDWR : O_RDONLY;
     int fd = ::open(HostPath(path).c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
@@ -92,6 +93,7 @@ int DosOpen(const char *path, int mode) {
 }
 
 int DosCreate(const char *path) {
+    if (DosPathNotReady(path)) return -1;
     int fd = ::open(HostPath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         DosRecordErrno(errno, true, DosPathDrive(path));
