@@ -2,9 +2,12 @@
 #include "app/main_window.h"
 
 #include "app/basic_settings_dialogs.h"
+#include "app/block_dialog.h"
 #include "app/config_file.h"
+#include "app/electronics_dialogs.h"
 #include "app/globals.h"
 #include "app/layer_colour_dialog.h"
+#include "app/layer_list_dialog.h"
 #include "app/machine_settings_dialogs.h"
 #include "app/message_table.h"
 #include "document/block.h"
@@ -191,7 +194,9 @@ MAIN_WINDOW::MAIN_WINDOW() {
     if (!mainWindow) mainWindow = this;
     // The layers' colours of the last run; without the file the default table stays.
     ReadLayerColourFile();
-    // The layer bar registers itself as layerBar when it is built; the display is found here.
+    // The layer bar made itself layerBar when it was built; the display is found here.
+    if (UI_WINDOW_OBJECT *bar = Get("EBENEN"))
+        if (auto *cells = dynamic_cast<EBENEN *>(bar)) layerBar = cells;
     posBox = nullptr;
     if (UI_WINDOW_OBJECT *box = Get("POSBOX")) posBox = dynamic_cast<POSBOX *>(box);
     // Check marks of the options; nothing is unchecked here.
@@ -316,7 +321,7 @@ EVENT_TYPE MAIN_WINDOW::Event(const UI_EVENT &event) {
     case CMD_CONTOUR_OFFSET_WINDOW:
         return ContourOffsetWindow();
     case CMD_LAYER_LIST:
-        if (mainWindowHooks.runLayerList) mainWindowHooks.runLayerList(this);
+        RunLayerListDialog(this);
         return code;
     case CMD_AUTO_AB:
         RunModal(this, new AUTO_AB);
@@ -365,7 +370,7 @@ EVENT_TYPE MAIN_WINDOW::Event(const UI_EVENT &event) {
         }
         return code;
     case CMD_ELECTRONICS_SETTINGS:
-        if (mainWindowHooks.runElectronicsSettings) mainWindowHooks.runElectronicsSettings(this);
+        RunElectronicsDialog(this);
         return code;
     case CMD_SPEED_SETTINGS:
         RunSpeedDialog(this);
@@ -374,7 +379,7 @@ EVENT_TYPE MAIN_WINDOW::Event(const UI_EVENT &event) {
         RunRampDialog(this);
         return code;
     case CMD_IO_TEST:
-        if (mainWindowHooks.runIoTest) mainWindowHooks.runIoTest(this);
+        RunIoTest(this);
         return code;
     case CMD_SAVE_CONFIG_FILES:
         return SaveConfigFiles();
@@ -478,8 +483,7 @@ EVENT_TYPE MAIN_WINDOW::Material() {
 }
 
 EVENT_TYPE MAIN_WINDOW::BlockDefinition() {
-    if (mainWindowHooks.runBlockDefinition && mainWindowHooks.runBlockDefinition(this) == 1 &&
-        drawingWindow) {
+    if (RunBlockDialog(this) == 1 && drawingWindow) {
         drawingWindow->ComputeTowerOffsets();
         Redraw(GWIN_REDRAW_ALL);
     }

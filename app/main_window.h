@@ -40,10 +40,9 @@ enum : EVENT_TYPE {
     CMD_MOVE_BLOCK_CORNER = 10505,
     CMD_JOG_WINDOW = 10506,
     CMD_MACHINE_SETTINGS = 10705,
-    CMD_ELECTRONICS_SETTINGS = 10706,
+    CMD_ELECTRONICS_SETTINGS = 10706, // the I/O test is CMD_IO_TEST (app/electronics_dialogs.h)
     CMD_SPEED_SETTINGS = 10708,
     CMD_RAMP_SETTINGS = 10709,
-    CMD_IO_TEST = 10740,
     CMD_SAVE_CONFIG_FILES = 10742,
     CMD_SIM_SHOW_PART = 12016,
     CMD_SIM_SHOW_MARKERS = 12017,
@@ -105,10 +104,6 @@ public:
 // Windows of other parts of the program that the main window opens. A hook left null leaves its
 // command without a window (nothing changes).
 struct MainWindowHooks {
-    int16_t (*runBlockDefinition)(UI_WINDOW_OBJECT *owner) = nullptr; // 1 on OK
-    int16_t (*runElectronicsSettings)(UI_WINDOW_OBJECT *owner) = nullptr;
-    int16_t (*runIoTest)(UI_WINDOW_OBJECT *owner) = nullptr;
-    int16_t (*runLayerList)(UI_WINDOW_OBJECT *owner) = nullptr;
     // Builds the modeless contour-offset window; it clears contourOffsetWindow when it goes.
     UIW_WINDOW *(*makeContourOffsetWindow)() = nullptr;
     // The progress window of the settings copy, titled "SAVE CONFIG FILES"; deleted after.

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/recent_files.h"
 #include "document/block.h"
+#include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/header_chunks.h"
 #include "document/layer.h"
@@ -17,8 +18,10 @@
 #include "platform/dos/file.h"
 #include "platform/pc/input_pump.h"
 #include "ui/critical_error_prompt.h"
+#include "ui/machine_jog_windows.h"
 #include "ui/machine_ui_fixture.h"
 #include "ui/pull_down_bar.h"
+#include "ui/run_modal.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
@@ -234,14 +237,12 @@ TEST_F(MainWindowTest, MoveHomeEndsAtTheOriginWithOptionsRestoredAndHeatOff) {
 }
 
 TEST_F(MainWindowTest, TheMotionTestRunsUntilEscAndEndsSafely) {
-    HW &hw = *machineObject;
     clock.Schedule(clock.Now() + 3 * 1193182, [] { PumpKey(0x01, 0x1B); });
     Command(CMD_MOTION_TEST);
     EXPECT_EQ(messageSystem->Count(MSG_MOVE_STOPPED), 1);
     ExpectSafe("motion test");
     // It moved: the stop came somewhere on the way.
     EXPECT_GT(clock.Now(), uint64_t(3 * 1193182));
-    (void)hw;
 }
 
 TEST_F(MainWindowTest, SimulationKeepsTheRealPositionsAside) {
@@ -264,6 +265,72 @@ TEST_F(MainWindowTest, SimulationKeepsTheRealPositionsAside) {
         EXPECT_EQ(sharedData.axisStepCounters[i].load(), 100 * (i + 1)) << i;
     }
     EXPECT_TRUE(Enabled(ITEM_MACHINE_MOVE_A));
+}
+
+TEST_F(MainWindowTest, TheChosenMaterialGoesToTheMachineTheElementsAndTheLayers) {
+    MaterialRecord r;
+    r.Clear();
+    r.SetField(0, "XPS");
+    r.SetField(1, "80");
+    r.SetField(2, "5.5");
+    r.SetField(3, "2");
+    r.SetField(4, "1.25");
+    ASSERT_TRUE(AppendMaterialRecord(r));
+    auto *e = new CutElement(0, 0, 1);
+    e->AddPoint(10, 5);
+    elementList.Add(e);
+    ASSERT_NE(layerList.First(), nullptr); // the element's layer
+    // Cancel changes nothing.
+    events->Put(UI_EVENT(CMD_CANCEL));
+    Command(CMD_MATERIAL);
+    EXPECT_EQ(e->speed, 0);
+    events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_MATERIAL);
+    HW &hw = *machineObject;
+    EXPECT_EQ(hw.cutSpeed, 80);
+    EXPECT_FLOAT_EQ(hw.heatValue, 5.5f);
+    EXPECT_EQ(hw.materialWait, 12); // 1.25 s in tenths, cut off
+    EXPECT_EQ(e->speed, 80);
+    EXPECT_FLOAT_EQ(e->heat, 5.5f);
+    for (EbenenCfg *l = layerList.First(); l; l = l->Next())
+        EXPECT_STREQ(l->material.name, "XPS");
+    EXPECT_NE(window->text.find("(XPS)"), std::string::npos) << window->text;
+}
+
+TEST_F(MainWindowTest, ReferenceRunAsksFirstAndTheManualRunLeavesNoNegativePosition) {
+    HW &hw = *machineObject;
+    const int32_t start[4] = {-300, 400, -1, 0};
+    for (int i = 0; i < 4; ++i)
+        hw.position[i] = start[i];
+    sharedData.switchOptions = 0; // no X reference switch: the manual reference
+    messageSystem->Script({ANSWER_NO});
+    Command(CMD_REFERENCE_RUN);
+    EXPECT_EQ(messageSystem->Count(MSG_REFERENCE_RUN_QUESTION), 1);
+    EXPECT_EQ(hw.position[0], -300);
+
+    messageSystem->Script({ANSWER_YES});
+    Script("key 0x1C0D\n"); // leaves the jog loop the window starts
+    events->Put(UI_EVENT(CMD_GO));
+    Command(CMD_REFERENCE_RUN);
+    const int32_t expected[4] = {0, 400, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(hw.position[i], expected[i]) << i;
+    EXPECT_FALSE(RunStateHas(RUN_REFERENCING));
+    ExpectSafe("manual reference");
+}
+
+TEST_F(MainWindowTest, TheZeroPointWindowHandsTheXZeroPointsToTheSettingsFile) {
+    HW &hw = *machineObject;
+    hw.position[0] = 1111;
+    hw.position[2] = 2222;
+    Script("key 0x1C0D\n");
+    events->Put(UI_EVENT(CMD_TAKE_XA));
+    events->Put(UI_EVENT(CMD_TAKE_XA + 2));
+    events->Put(UI_EVENT(CMD_GO));
+    Command(CMD_SET_ZERO_POINT);
+    EXPECT_EQ(hw.zeroPoint[0], 1111);
+    EXPECT_EQ(hw.storedZeroX[0], 1111);
+    EXPECT_EQ(hw.storedZeroX[1], 2222);
 }
 
 // A modeless window that notes the keys it gets.
