@@ -129,6 +129,10 @@ public:
     virtual const char *DeviceClassName() const { return nullptr; }
     void *Information(int16_t request, void *data, int16_t objectID = 0) override;
     EVENT_TYPE Event(const UI_EVENT &event) override;
+    // The mouse branch of Event: the pointer, selection, view and element tools (ccode is the
+    // mapped event: KIT_EVENT_MOUSE, KIT_EVENT_MOUSE_MOVE, KIT_EVENT_LEFT_DOWN to
+    // KIT_EVENT_RIGHT_DOWN); its answer is Event's.
+    virtual EVENT_TYPE MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode);
     void Poll() override;
     // Makes list the shown drawing; newObject, when given, has just been added to it and
     // becomes the selection.

@@ -4,13 +4,8 @@
 // over one by one and delete them here.
 #include "view/drawing_window.h"
 
-// Event handling: the device states switch the poll; the rest is the kit window's.
-EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
-    if (event.type == EV_DEVICE_ON || event.type == EV_DEVICE_OFF) {
-        state = event.type;
-        return state;
-    }
-    if (event.type == CMD_ZOOM_BACK) return event.type;
+// Mouse handling of the tools: the kit window's handling.
+EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE) {
     return UIW_WINDOW::Event(event);
 }
 
