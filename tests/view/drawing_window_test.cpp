@@ -185,8 +185,9 @@ protected:
         pickedPointA = nullptr;
         doubleClickTime = savedDoubleClick;
         windows->Subtract(window);
-        ViewFixture::TearDown();
+        // The window manager goes before the display it paints on.
         windows.reset();
+        ViewFixture::TearDown();
         SetProgramClock(nullptr);
     }
     // The outline's corner and the square's centre.
