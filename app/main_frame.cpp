@@ -4,6 +4,7 @@
 #include "app/about_window.h"
 #include "app/config_file.h"
 #include "app/drawing_windows.h"
+#include "app/filter_command.h"
 #include "app/globals.h"
 #include "app/message_table.h"
 #include "app/palette_dialog.h"
@@ -280,6 +281,11 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         return FileSaveAs();
     case CMD_OPEN_RECENT:
         return OpenRecent(event);
+    case CMD_IMPORT:
+    case CMD_EXPORT:
+    case CMD_PRINT:
+        RunFilterCommand(this, ccode);
+        return ccode;
     case CMD_DRAWING_INFO:
         RunModal(this, new DAT_INFO);
         return ccode;
