@@ -2,10 +2,11 @@
 // program's filter folder and that the program loads for the run of one command.
 //
 // A module is named by its plain file name (no directory part, extension ".DLL" in any case) and
-// is looked for in one folder only (in any case of its letters, as DOS names are), so a settings file can never make the program load code from
-// elsewhere. Handles are small numbers as the program's callers expect them: a value of 32 or
-// less is an error code, anything above names a loaded module until it is freed. Entry points are
-// found by name; a missing one is a null pointer, never a crash.
+// is looked for in one folder only (in any case of its letters, as DOS names are), so a settings
+// file can never make the program load code from elsewhere. Handles are small numbers as the
+// program's callers expect them: a value of 32 or less is an error code, anything above names a
+// loaded module until it is freed. Entry points are found by name; a missing one is a null pointer,
+// never a crash.
 #pragma once
 
 #include <cstdint>
