@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/settings_commands.h"
 #include "app/settings_dialog_base.h"
+#include "editor/tool_dialogs.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
@@ -124,6 +125,8 @@ const UserFunctionEntry userFunctionTable[] = {
     {0, HelpCallback, nullptr, "helpcallback", 0},
     {0, SettingsFieldCallback, nullptr, "settingsfieldcallback", 0},
     {0, DrawingInfoCallback, nullptr, "datinfocallback", 0},
+    {0, spincallback, nullptr, "spincallback", 0},
+    {0, spincallback2, nullptr, "spincallback2", 0},
     {-1, nullptr, nullptr, nullptr, 0},
 };
 
@@ -131,6 +134,7 @@ void InstallLoaderTables() {
     kitDefaultObjectTable = objectTable;
     kitDefaultUserTable = userFunctionTable;
     InstallSettingsDialogs();
+    InstallToolDialogs();
 }
 
 EVENT_TYPE GroupCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode) {
