@@ -135,6 +135,28 @@ HoursMinutesSeconds SplitTime(double t) {
     return {hours, minutes, int16_t(t)};
 }
 
+void OpenElementInfo(Element *element) {
+    auto *dialog = new ELEMENT_INFO(dynamic_cast<CutElement *>(element));
+    RunModal(drawingWindow, dialog);
+}
+
+void OpenPointInfo(int16_t kind) {
+    auto *dialog = new POINT_INFO(kind == POINT_REFERENCE ? "INFO_REF" : "INFO_NP", kind);
+    RunModal(drawingWindow, dialog);
+}
+
+void OpenCutOrderWindow(CutElement *element) {
+    if (elementInfoWindow) {
+        elementInfoWindow->Event(UI_EVENT(EV_REFRESH, element));
+        return;
+    }
+    elementInfoWindow = new REIHE_INFO(element);
+}
+
+void OpenRenumberWindow() {
+    if (!renumberWindow) renumberWindow = new RENUMBER;
+}
+
 // ---- object and drawing information ----------------------------------------------------------
 
 ELEMENT_INFO::ELEMENT_INFO(CutElement *shown)

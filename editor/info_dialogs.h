@@ -39,6 +39,16 @@ struct HoursMinutesSeconds {
 };
 HoursMinutesSeconds SplitTime(double seconds);
 
+// Ways in for the drawing window and the object list: the object information of an element
+// (the drawing information for null), run modally; the zero point or reference point
+// information, run modally; the cut-order and the renumbering window, opened once and kept in
+// elementInfoWindow and renumberWindow (an open one is brought back).
+class Element;
+void OpenElementInfo(Element *element);
+void OpenPointInfo(int16_t kind);
+void OpenCutOrderWindow(CutElement *element);
+void OpenRenumberWindow();
+
 class ELEMENT_INFO : public UIW_WINDOW {
 public:
     // With an element the object information ("OBJECT_INFO_DIALOG"), without the drawing

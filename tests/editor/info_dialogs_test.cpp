@@ -240,6 +240,25 @@ TEST_F(InfoDialogs, RenumberingStartsFromNothing) {
     EXPECT_EQ(renumberWindow, nullptr);
 }
 
+TEST_F(InfoDialogs, TheModelessWindowsOpenOnce) {
+    CutElement *a = Contour(0);
+    CutElement *b = Contour(20);
+    OpenCutOrderWindow(a);
+    UI_WINDOW_OBJECT *first = elementInfoWindow;
+    ASSERT_NE(first, nullptr);
+    OpenCutOrderWindow(b);
+    EXPECT_EQ(elementInfoWindow, first);
+    EXPECT_EQ(static_cast<REIHE_INFO *>(first)->element, b);
+    OpenRenumberWindow();
+    UI_WINDOW_OBJECT *renumber = renumberWindow;
+    OpenRenumberWindow();
+    EXPECT_EQ(renumberWindow, renumber);
+    kit->windows->Close(renumber);
+    kit->windows->Close(first);
+    EXPECT_EQ(elementInfoWindow, nullptr);
+    EXPECT_EQ(renumberWindow, nullptr);
+}
+
 TEST_F(InfoDialogs, PointInformationWithoutAMachineShowsZeros) {
     auto *d = new POINT_INFO("INFO_REF", POINT_REFERENCE);
     ASSERT_EQ(d->woStatus & WOS_READ_ERROR, 0) << d->loadError;
