@@ -6,9 +6,11 @@
 #include "app/globals.h"
 #include "document/block.h"
 #include "document/cut_element.h"
+#include "document/drawing_file.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/import_list.h"
+#include "document/layer.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
 #include "machine/hw.h"
@@ -38,6 +40,9 @@ namespace {
 constexpr EVENT_TYPE kPointerNormal = -1200;
 constexpr EVENT_TYPE kPointerBusy = -1202;
 constexpr int kMsgBlockTooLong = 65;
+constexpr int kMsgNotADrawing = 11;
+constexpr int kMsgCannotRead = 7;
+constexpr int kMsgNewerVersion = 107;
 constexpr uint16_t kTemporaryWindow = 0x0004; // advanced flag
 
 void Pointer(EVENT_TYPE image) {
@@ -163,6 +168,69 @@ int16_t StartElement(Element *e, float *x, float *y, int16_t *code) {
     cursor.next = p->Next();
     return 1;
 }
+
+// The next element of the container, depth first: the container is the elements' top-level
+// object, in the drawing or not.
+Element *NextInContainer(Gruppe *, Element *e) {
+    return e->NextInObject();
+}
+
+CutElement *FindByOldId(Gruppe *container, uint32_t oldId) {
+    for (Element *e = container->FirstElement(); e; e = NextInContainer(container, e))
+        if (e->oldId == oldId) return dynamic_cast<CutElement *>(e);
+    return nullptr;
+}
+
+int ImportLayersChunk(j8ifstream &s) {
+    int16_t count = 0;
+    s.ReadShort(count);
+    for (int i = 0; i < count && s.Good(); ++i) {
+        auto *r = new EbenenCfg(0);
+        r->Load(s);
+        if (r->number == 0 || layerList.Find(r->number)) {
+            delete r;
+            continue;
+        }
+        r->useCount = 0;
+        layerList.Add(r);
+        if (layerBar) layerBar->MarkLayerUsed(r->number);
+    }
+    return 1;
+}
+
+int ImportObjectsChunk(j8ifstream &s) {
+    int32_t skipped = 0;
+    for (int i = 0; i < 4; ++i)
+        s.ReadLong(skipped);
+    int16_t count = 0;
+    s.ReadShort(count);
+    for (int i = 0; i < count && s.Good() && import.container; ++i) {
+        MainShowBar(count, i);
+        int16_t kind = -1;
+        s.ReadShort(kind);
+        if (!s.Good() || (kind != KIND_ELEMENT && kind != KIND_GROUP)) break;
+        CutObject *object = LoadObjectRecord(s, kind, LOAD_IMPORT);
+        if (!object) break;
+        if (!s.Good()) {
+            delete object; // a damaged record never joins the drawing
+            break;
+        }
+        auto *e = dynamic_cast<Element *>(object);
+        if (e && e->contour.Count() == 0) {
+            delete object;
+            continue;
+        }
+        import.container->Add(object);
+    }
+    return 1;
+}
+
+// Of a drawing file an import takes only the layers and the objects.
+const ChunkHandler kImportChunks[] = {
+    {"\nEBE", kChunkVersion, ImportLayersChunk, 0, nullptr},
+    {"\nELS", kChunkVersion, ImportObjectsChunk, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+};
 
 const J8FilterCallbacks kTable = {
     sizeof(J8FilterCallbacks),
@@ -332,9 +400,61 @@ int16_t MainShowError(const char *text) {
 }
 
 int16_t MainImportDrawing(const char *path) {
-    // Drawings of the program's own format are opened, not imported, here: the filter is told
-    // the file is not one it can hand over.
-    MY_ERROR_SYSTEM::ReportError(messageSystem, 11, path ? path : "");
+    if (!path) return 1;
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", path);
+    UI_WINDOW_OBJECT *progress = nullptr;
+    if (Windows()) Windows()->AddCentred(progress = new IMPORT_WINDOW_2);
+    AbandonFilterImport();
+    import.container = new Gruppe;
+    {
+        j8ifstream stream(name);
+        bool go = stream.Good();
+        if (go && stream.FileVersion() > kDrawingVersion) {
+            int version = stream.FileVersion();
+            go = !stream.TooNew() &&
+                 MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgNewerVersion, name, version / 10,
+                                              version % 10, 3, 1) == ANSWER_OK;
+        } else if (go && (stream.FileVersion() <= 14 ||
+                          std::strncmp(stream.HeaderText(), kDrawingMagic, 7) != 0)) {
+            MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgNotADrawing, name);
+            go = false;
+        }
+        if (go) ReadDrawingChunks(stream, kImportChunks);
+    }
+    if (progress && Windows() && Windows()->Index(progress) >= 0) {
+        Windows()->Subtract(progress);
+        delete progress;
+    }
+    Gruppe *container = import.container;
+    import.container = nullptr;
+    AbandonFilterImport();
+    if (!container || container->Count() == 0) {
+        delete container;
+        return 1;
+    }
+    // Partners and point references name the ids the objects had in the file.
+    for (Element *e = container->FirstElement(); e; e = NextInContainer(container, e)) {
+        auto *ce = dynamic_cast<CutElement *>(e);
+        if (!ce || ce->partnerId == 0 || ce->IsBSide()) continue;
+        if (CutElement *partner = FindByOldId(container, ce->partnerId)) {
+            ce->partnerId = partner->id;
+            partner->partnerId = ce->id;
+        }
+    }
+    if (importList) importList->Add(filterFilePath, filterDllName, importParams);
+    elementList.Add(container);
+    documentModified = 1;
+    if (drawingWindow) drawingWindow->SetDocument(&elementList, container);
+    for (Element *e = container->FirstElement(); e; e = NextInContainer(container, e))
+        for (gpoint *p = e->contour.First(); p; p = p->Next()) {
+            if (p->link == 0) continue;
+            e->flags |= OF_CHANGED;
+            if (CutElement *target = FindByOldId(container, p->link)) {
+                target->flags |= OF_CHANGED;
+                p->link = target->id;
+            }
+        }
     return 1;
 }
 
@@ -361,8 +481,12 @@ int16_t MainGetFile(char *path, const char *patterns) {
             struct stat st {};
             if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
                 MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgFilterFileMissing, selection);
+            } else if (host.size() >= 80) {
+                // The module's buffer can't hold the path; it must not get a wrong one.
+                MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgCannotRead, selection);
             } else {
-                std::snprintf(path, 80, "%s", selection);
+                // Modules open files with the host's calls: they get the host path.
+                std::snprintf(path, 80, "%s", host.c_str());
                 chosen = 1;
                 Events()->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
             }

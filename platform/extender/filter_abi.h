@@ -6,6 +6,10 @@
 // "_CALLBACKS" entry, when present, with the table of the program's callbacks; the table stays
 // valid while the module is loaded. Callbacks are listed in the order of their ordinals.
 //
+// Paths handed to a module and back (the main entries, "START_DECODER", the file dialog of the
+// callbacks, the import of a drawing file) are host paths, since modules open files with the
+// host's own calls; the program's settings keep the DOS paths the operator chose.
+//
 // Elements of an import are named by handles the program hands out, never by addresses, so a
 // module that passes a wrong value back gets a refusal instead of touching the drawing.
 #pragma once

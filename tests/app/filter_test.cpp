@@ -14,6 +14,7 @@
 #include "app/start_up.h"
 #include "app_fixture.h"
 #include "document/cut_element.h"
+#include "document/drawing_file.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/import_list.h"
@@ -318,6 +319,47 @@ TEST_F(Filters, BadDataFromAModuleIsRefusedAndTheRestImported) {
     EXPECT_EQ(elementList.Count(), 1);
     EXPECT_EQ(importList->Count(), imports);
     EXPECT_TRUE(messageSystem->Transcript().empty());
+}
+
+TEST_F(Filters, ADrawingOfTheProgramsOwnFormatIsImportedWithItsPartners) {
+    auto *a = new CutElement(0, 0, 4);
+    a->AddPoint(10, 0);
+    auto *b = new CutElement(0, 0, 4);
+    b->AddPoint(20, 0);
+    b->flags |= OF_B_SIDE;
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    a->contour.First()->link = b->id; // a point that names another element
+    a->RecalcBox();
+    b->RecalcBox();
+    elementList.Add(a);
+    elementList.Add(b);
+    ASSERT_EQ(SaveDrawingFile("d:\\work\\pair.tkx"), 1);
+    uint32_t oldA = a->id, oldB = b->id;
+    std::string host = (dir.path / "work" / "pair.tkx").string();
+    EXPECT_EQ(MainImportDrawing(host.c_str()), 1);
+    ASSERT_EQ(elementList.Count(), 3) << "the two elements and the imported group";
+    auto *group = dynamic_cast<Gruppe *>(static_cast<CutObject *>(elementList.Last()));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->Count(), 2);
+    auto *na = dynamic_cast<CutElement *>(group->First());
+    auto *nb = dynamic_cast<CutElement *>(group->Last());
+    ASSERT_TRUE(na && nb);
+    EXPECT_NE(na->id, oldA);
+    EXPECT_EQ(na->partnerId, nb->id);
+    EXPECT_EQ(nb->partnerId, na->id);
+    EXPECT_EQ(na->contour.First()->link, nb->id);
+    EXPECT_NE(na->flags & OF_CHANGED, 0);
+    EXPECT_NE(oldB, nb->id);
+    EXPECT_TRUE(messageSystem->Transcript().empty());
+
+    // A file of another kind: message 11, nothing imported, the progress window gone.
+    WriteText("work/other.tkx", "something else entirely, longer than a header");
+    std::string other = (dir.path / "work" / "other.tkx").string();
+    EXPECT_EQ(MainImportDrawing(other.c_str()), 1);
+    EXPECT_EQ(messageSystem->Count(11), 1);
+    EXPECT_EQ(elementList.Count(), 3);
+    EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(kit.windows->Front()), nullptr);
 }
 
 TEST_F(Filters, TheExportWalkScalesAndMarksTheFirstPointOfEachElement) {
