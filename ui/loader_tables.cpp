@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/settings_commands.h"
 #include "app/settings_dialog_base.h"
+#include "editor/cut_way_windows.h"
 #include "editor/tool_dialogs.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
@@ -135,6 +136,7 @@ void InstallLoaderTables() {
     kitDefaultUserTable = userFunctionTable;
     InstallSettingsDialogs();
     InstallToolDialogs();
+    InstallCutWayWindows();
 }
 
 EVENT_TYPE GroupCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode) {
