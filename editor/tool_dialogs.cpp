@@ -148,6 +148,7 @@ DRAW_DIALOG::DRAW_DIALOG(UIW_BUTTON *button)
     : UIW_WINDOW("DRAW_TOOLS", nullptr, nullptr, objectTable, userFunctionTable),
       drawButton(button) {
     woStatus |= WOS_SAVE_UNDER;
+    woAdvancedFlags |= WOAF_NO_DESTROY;
     if (drawButton) {
         // Immediately right of the button, as high as the button, in the palette's own width.
         int16_t width = int16_t(region.Width());
@@ -158,6 +159,12 @@ DRAW_DIALOG::DRAW_DIALOG(UIW_BUTTON *button)
         relative = region;
     }
     if (windowManager) windowManager->Add(this);
+}
+
+int16_t DRAW_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
+    if (windowManager && windowManager->Index(this) < 0) windowManager->Add(this);
+    RunModal(owner, this);
+    return chosenTool;
 }
 
 EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
@@ -635,6 +642,8 @@ EVENT_TYPE pos_win::Event(const UI_EVENT &event) {
     if (!changed) return ccode;
     ReadFields();
     uint16_t f = changed->numberID;
+    // A field made of parts reports the part that changed.
+    if ((f < 380 || f > 385) && changed->parent) f = changed->parent->numberID;
     if (f == 380 || f == 381 || f == 384 || f == 385) {
         if (tool == kToolLine) {
             EndFromLengthAndAngle(e);
@@ -656,6 +665,15 @@ EVENT_TYPE pos_win::Event(const UI_EVENT &event) {
     }
     WriteFields();
     return ccode;
+}
+
+void SetToolPositionStart(float x, float y) {
+    if (!toolPositionWindow || !drawingWindow) return;
+    UI_WINDOW_OBJECT *startX = drawingWindow->toolPositionFields[0];
+    if (!startX) return;
+    SetNumber(startX, x);
+    SetNumber(drawingWindow->toolPositionFields[1], y);
+    toolPositionWindow->Event(UI_EVENT(EV_FIELD_CHANGED, startX));
 }
 
 UI_WINDOW_OBJECT *MakeToolPositionWindow(const char *name) {

@@ -42,6 +42,9 @@ class DRAW_DIALOG : public UIW_WINDOW {
 public:
     explicit DRAW_DIALOG(UIW_BUTTON *drawButton);
     EVENT_TYPE Event(const UI_EVENT &event) override;
+    // Runs the palette modally (it is kept, not deleted, afterwards); the chosen tool code,
+    // which the drawing window takes as its drawing mode.
+    int16_t Run(UI_WINDOW_OBJECT *owner);
 
     UIW_BUTTON *drawButton;
     int16_t chosenTool = CMD_TOOL_PALETTE_DEFAULT;
@@ -143,6 +146,10 @@ public:
 
     float e[6] = {};
 };
+
+// The start point picked in the drawing goes into the open coordinate-entry window (fields 380
+// and 381), which then recomputes what depends on it; nothing without an open window.
+void SetToolPositionStart(float x, float y);
 
 // Makes the coordinate-entry window for the drawing window (makeToolPositionWindow).
 UI_WINDOW_OBJECT *MakeToolPositionWindow(const char *name);

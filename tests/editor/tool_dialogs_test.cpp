@@ -273,9 +273,27 @@ TEST_F(ToolDialogs, TheCircleToolLeavesThePaletteOpenBehindItsOptions) {
     palette->Event(UI_EVENT(10304, palette->Get(10304)));
     EXPECT_EQ(palette->chosenTool, 10304);
     EXPECT_EQ(kit.windows->First(), palette);
-    // The line tool closes the palette.
+    // The line tool closes the palette; it is kept for the next time.
     kit.events->Put(UI_EVENT(10302, palette->Get(10302)));
-    EXPECT_EQ(RunModal(nullptr, palette), 0);
+    EXPECT_EQ(palette->Run(nullptr), 10302);
+    EXPECT_EQ(kit.windows->First(), nullptr);
+    kit.events->Put(UI_EVENT(10301, palette->Get(10301)));
+    EXPECT_EQ(palette->Run(nullptr), 10301);
+    delete palette;
+}
+
+TEST_F(ToolDialogs, AStartPointFromTheDrawingMovesTheLine) {
+    view->drawMode = 10302;
+    toolPositionWindow = dynamic_cast<UIW_WINDOW *>(MakeToolPositionWindow("L_RES"));
+    ASSERT_NE(toolPositionWindow, nullptr);
+    const float values[6] = {0, 0, 0, 0, 10, 90};
+    for (int i = 0; i < 6; i++)
+        Type(toolPositionWindow, uint16_t(380 + i), values[i]);
+    SetToolPositionStart(5, 6);
+    EXPECT_NEAR(Value(toolPositionWindow, 382), 5, 0.01f);
+    EXPECT_NEAR(Value(toolPositionWindow, 383), 16, 0.01f);
+    delete toolPositionWindow;
+    toolPositionWindow = nullptr;
 }
 
 TEST_F(ToolDialogs, ThePointDialogOffersWhatTheHitPointAllows) {
