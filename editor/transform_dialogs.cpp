@@ -10,10 +10,12 @@
 #include "document/element_list.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "editor/info_dialogs.h"
 #include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/window_manager.h"
+#include "ui/cut_parameter_dialogs.h"
 #include "ui/field_state.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
@@ -80,31 +82,26 @@ void RecordMove(CutObject *o, float dx, float dy) {
 
 void (*quickTransform)(EVENT_TYPE command) = DefaultQuickTransform;
 
-gpoint ReferenceOffset(uint16_t choice, const Box &box) {
-    float w = Width(box), h = Height(box);
-    gpoint p{};
-    switch (choice) {
-    case 430:
-    case 433:
-    case 436:
-        p.x = 0;
-        break;
-    case 431:
-    case 434:
-    case 437:
-        p.x = float(w / 2.0);
-        break;
+UIW_WINDOW *MakeTransformDialog(int16_t command) {
+    switch (command) {
+    case CMD_MOVE:
+        return new MOVE_DIALOG;
+    case CMD_DUPLICATE:
+        return new DUPLICATE_DIALOG;
+    case CMD_ALIGN:
+        return new AUSRICHTEN_DIALOG;
+    case CMD_ROTATE:
+        return new ROT_DIALOG;
+    case CMD_SCALE:
+        return new SIZE_DIALOG;
     default:
-        p.x = w;
-        break;
+        return nullptr;
     }
-    if (choice >= 430 && choice <= 432)
-        p.y = h;
-    else if (choice >= 433 && choice <= 435)
-        p.y = float(h / 2.0);
-    else
-        p.y = 0;
-    return p;
+}
+
+void InstallEditorDialogs() {
+    makeTransformDialog = MakeTransformDialog;
+    openElementInfo = OpenElementInfo;
 }
 
 int SelectionLayer() {
@@ -167,7 +164,7 @@ void MOVE_DIALOG::Setup() {
     if (absolute) {
         choice = ValidReference(remembered) ? remembered : uint16_t(REF_BOTTOM_LEFT);
         relative = 0;
-        gpoint r = ReferenceOffset(choice, box);
+        ViewPoint r = ReferenceOffset(box, choice);
         refX = r.x, refY = r.y;
         if (copy)
             keptX = g.duplicateDx, keptY = g.duplicateDy;
@@ -178,7 +175,7 @@ void MOVE_DIALOG::Setup() {
         relative = 1;
         // The offset of the chosen point, so that a switch to absolute mode shows where that
         // point goes.
-        gpoint r = ReferenceOffset(choice, box);
+        ViewPoint r = ReferenceOffset(box, choice);
         refX = r.x, refY = r.y;
         keptX = copy ? g.duplicateDx : g.moveDx;
         keptY = copy ? g.duplicateDy : g.moveDy;
@@ -234,7 +231,7 @@ EVENT_TYPE MOVE_DIALOG::Event(const UI_EVENT &event) {
         keptY = GetReal(yField, keptY);
         keptX -= refX, keptY -= refY;
         choice = uint16_t(430 + (ccode - CMD_REFERENCE_FIRST));
-        gpoint r = ReferenceOffset(choice, box);
+        ViewPoint r = ReferenceOffset(box, choice);
         refX = r.x, refY = r.y;
         keptX += refX, keptY += refY;
         ShowKept();

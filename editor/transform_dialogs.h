@@ -7,14 +7,9 @@
 #include <cstdint>
 
 #include "document/point.h"
+#include "editor/gwin_commands.h"
 #include "platform/kit/window.h"
 
-// The drawing window's quick commands.
-enum : EVENT_TYPE {
-    CMD_QUICK_MOVE = 12201,
-    CMD_QUICK_COPY = 12202,
-    CMD_QUICK_ROTATE = 12203,
-};
 // Commands of the dialogs' buttons.
 enum : EVENT_TYPE {
     CMD_ABSOLUTE_MODE = 12012, // also: the size dialog in millimetres
@@ -38,8 +33,6 @@ enum : uint16_t {
     LAYER_CODE_RELATIVE = 0x0200,
 };
 
-// The offset of a reference point from the box's left-bottom corner.
-gpoint ReferenceOffset(uint16_t choice, const Box &box);
 // The layer of the selection: the first layer number of 1 or more met in the selected objects'
 // elements, -1 when there is none.
 int SelectionLayer();
@@ -113,6 +106,13 @@ private:
     void FieldState();
     void SwitchUnit(bool millimetres);
 };
+
+// The dialog of a drawing-window command (CMD_MOVE, CMD_ALIGN, CMD_ROTATE, CMD_SCALE,
+// CMD_DUPLICATE); null for any other code.
+UIW_WINDOW *MakeTransformDialog(int16_t command);
+// Lets the drawing window's commands and the object list open the editor's dialogs
+// (makeTransformDialog, openElementInfo); the loader tables' installation calls it.
+void InstallEditorDialogs();
 
 // Opens one of the dialogs modally over owner (may be null) when the selection is not empty;
 // false when nothing was opened.

@@ -7,6 +7,7 @@
 #include "app/settings_dialog_base.h"
 #include "editor/cut_way_windows.h"
 #include "editor/tool_dialogs.h"
+#include "editor/transform_dialogs.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
@@ -137,6 +138,7 @@ void InstallLoaderTables() {
     InstallSettingsDialogs();
     InstallToolDialogs();
     InstallCutWayWindows();
+    InstallEditorDialogs();
 }
 
 EVENT_TYPE GroupCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode) {

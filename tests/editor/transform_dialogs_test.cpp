@@ -19,6 +19,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
+#include "ui/cut_parameter_dialogs.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
 
@@ -83,18 +84,32 @@ protected:
     void (*savedQuick)(EVENT_TYPE) = nullptr;
 };
 
-TEST(ReferenceOffset, NinePointsOfTheBox) {
-    const Box box{10, 50, 30, 10}; // 20 wide, 40 high
+TEST_F(TransformDialogs, EachCommandHasItsDialog) {
+    Rect(0, 0, 10, 10);
     const struct {
-        uint16_t choice;
-        float x, y;
-    } cases[] = {{430, 0, 40},  {431, 10, 40}, {432, 20, 40}, {433, 0, 20}, {434, 10, 20},
-                 {435, 20, 20}, {436, 0, 0},   {437, 10, 0},  {438, 20, 0}};
+        int16_t command;
+        const char *name;
+    } cases[] = {{CMD_MOVE, "Verschieben"},
+                 {CMD_DUPLICATE, "Kopieren"},
+                 {CMD_ALIGN, "Ausrichten"},
+                 {CMD_ROTATE, "Drehen"},
+                 {CMD_SCALE, "Gr\xF6\xDF"
+                             "e"},
+                 {CMD_UNION, nullptr}};
     for (const auto &c : cases) {
-        gpoint p = ReferenceOffset(c.choice, box);
-        EXPECT_FLOAT_EQ(p.x, c.x) << c.choice;
-        EXPECT_FLOAT_EQ(p.y, c.y) << c.choice;
+        std::unique_ptr<UIW_WINDOW> d(MakeTransformDialog(c.command));
+        if (!c.name) {
+            EXPECT_EQ(d, nullptr) << c.command;
+            continue;
+        }
+        ASSERT_NE(d, nullptr) << c.command;
+        EXPECT_EQ(d->woStatus & WOS_READ_ERROR, 0) << c.command << d->loadError;
+        EXPECT_EQ(d->text, c.name) << c.command;
     }
+    InstallEditorDialogs();
+    EXPECT_EQ(makeTransformDialog, MakeTransformDialog);
+    makeTransformDialog = nullptr;
+    openElementInfo = nullptr;
 }
 
 TEST_F(TransformDialogs, MoveToAPositionByTheCentre) {
@@ -154,7 +169,7 @@ TEST_F(TransformDialogs, ModeSwitchesKeepTheTarget) {
             EXPECT_FLOAT_EQ(Real(d, 305), c.y + 1) << c.name;
         } else {
             // Where the chosen point goes: the same move in either mode.
-            gpoint r = ReferenceOffset(d->choice, selection.box);
+            ViewPoint r = ReferenceOffset(selection.box, d->choice);
             d->Event(UI_EVENT(CMD_ABSOLUTE_MODE));
             EXPECT_FLOAT_EQ(Real(d, 304), 10 + r.x + 5) << c.name;
             EXPECT_FLOAT_EQ(Real(d, 305), 20 + r.y - 3) << c.name;
