@@ -5,6 +5,8 @@
 #include "app/block_dialog.h"
 #include "app/config_file.h"
 #include "app/electronics_dialogs.h"
+#include "app/filter_callbacks.h"
+#include "app/filter_windows.h"
 #include "app/globals.h"
 #include "app/layer_colour_dialog.h"
 #include "app/layer_list_dialog.h"
@@ -91,6 +93,7 @@ constexpr LockRow kSettingsRows[] = {
 constexpr const char *kConfigFiles[] = {"D8IVU.POS", "D8IVU.CFG", "ebenen.set", "ioconfig.dat",
                                         "mat.dat"};
 constexpr const char kConfigTarget[] = "A:\\";
+constexpr const char kConfigCopyTitle[] = "SAVE CONFIG FILES";
 constexpr int32_t kCopyBlock = 80;
 
 void Pointer(EVENT_TYPE image) {
@@ -181,6 +184,37 @@ private:
     uint16_t trace;
     uint16_t savedSwitches = 0;
     bool restoreSwitches = false;
+};
+
+// The settings copy shows its progress in the filters' progress window, which the window manager
+// keeps when it takes it off the screen; it goes with this object.
+class ProgressWindow : public ConfigCopyProgress {
+public:
+    ProgressWindow() {
+        window = new IMPORT_WINDOW_2;
+        window->woAdvancedFlags |= WOAF_NO_DESTROY;
+        if (UI_WINDOW_OBJECT::windowManager) UI_WINDOW_OBJECT::windowManager->AddCentred(window);
+        window->text = kConfigCopyTitle;
+        for (UI_ELEMENT *e = window->support.First(); e; e = e->Next()) {
+            auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+            if (o->IsA(ID_TITLE)) {
+                o->text = kConfigCopyTitle;
+                KitRedisplay(o);
+            }
+        }
+    }
+    ~ProgressWindow() override {
+        UI_WINDOW_MANAGER *windows = UI_WINDOW_OBJECT::windowManager;
+        if (windows && windows->Index(window) >= 0) windows->Subtract(window);
+        delete window;
+    }
+    ProgressWindow(const ProgressWindow &) = delete;
+    ProgressWindow &operator=(const ProgressWindow &) = delete;
+    void ShowMessage(const char *text) override { MainShowMessage(text); }
+    int ShowBar(int32_t total, int32_t done) override { return MainShowBar(total, done); }
+
+private:
+    IMPORT_WINDOW_2 *window = nullptr;
 };
 
 double FieldNumber(const char *field, size_t width) {
@@ -702,8 +736,9 @@ EVENT_TYPE MAIN_WINDOW::ViewToggle(const UI_EVENT &event) {
 }
 
 EVENT_TYPE MAIN_WINDOW::SaveConfigFiles() {
-    ConfigCopyProgress *progress =
-        mainWindowHooks.makeConfigCopyProgress ? mainWindowHooks.makeConfigCopyProgress() : nullptr;
+    ConfigCopyProgress *progress = mainWindowHooks.makeConfigCopyProgress
+                                       ? mainWindowHooks.makeConfigCopyProgress()
+                                       : new ProgressWindow;
     if (machineObject) machineObject->SaveSettings();
     for (const char *name : kConfigFiles)
         if (CopyConfigFile(progress, name, kConfigTarget) != 1) break;

@@ -106,7 +106,8 @@ public:
 struct MainWindowHooks {
     // Builds the modeless contour-offset window; it clears contourOffsetWindow when it goes.
     UIW_WINDOW *(*makeContourOffsetWindow)() = nullptr;
-    // The progress window of the settings copy, titled "SAVE CONFIG FILES"; deleted after.
+    // The progress of the settings copy, deleted after it; null: the filters' progress window
+    // titled "SAVE CONFIG FILES".
     ConfigCopyProgress *(*makeConfigCopyProgress)() = nullptr;
     // The cut run of the machine side.
     void (*cutRun)(HW &hw, int16_t code) = nullptr; // null: CutRun

@@ -409,10 +409,22 @@ TEST_F(MainWindowTest, ConfigFilesGoToDriveAThroughATemporaryFile) {
     // A missing source answers 0.
     EXPECT_EQ(CopyConfigFile(nullptr, "nothere.dat", "A:\\"), 0);
 
-    // The command writes the machine settings anew and copies them first; a missing file
-    // stops the rest.
+    // The command writes the machine settings anew and copies them first, then the others in
+    // their order; a missing file stops the rest. The progress window goes in every case.
+    const int shown = windows->Count();
     Command(CMD_SAVE_CONFIG_FILES);
     EXPECT_FALSE(onFloppy("D8IVU.POS").empty());
+    EXPECT_EQ(onFloppy("D8IVU.CFG"), ""); // missing here: nothing more is copied
+    EXPECT_EQ(onFloppy("mat.dat"), big);
+    EXPECT_EQ(windows->Count(), shown);
+    for (const char *name : {"D8IVU.CFG", "ebenen.set", "ioconfig.dat"})
+        std::ofstream(name, std::ios::binary) << name;
+    std::ofstream("mat.dat", std::ios::binary) << "new";
+    Command(CMD_SAVE_CONFIG_FILES);
+    for (const char *name : {"D8IVU.CFG", "ebenen.set", "ioconfig.dat"})
+        EXPECT_EQ(onFloppy(name), name);
+    EXPECT_EQ(onFloppy("mat.dat"), "new");
+    EXPECT_EQ(windows->Count(), shown);
     DosResetDrives();
 }
 
