@@ -2,6 +2,7 @@
 #include "app/filter_callbacks.h"
 
 #include "app/filter_command.h"
+#include "app/filter_dllwin.h"
 #include "app/filter_windows.h"
 #include "app/globals.h"
 #include "document/block.h"
@@ -253,6 +254,13 @@ const J8FilterCallbacks kTable = {
     MainGetRegion,
     MainGetMachine,
     MainGetRealMachine,
+    DllWinCreate,
+    DllWinDestroy,
+    DllWinRun,
+    DllWinGet,
+    DllWinInformation,
+    DllWinObjectInformation,
+    DllWinPutEvent,
 };
 
 struct MachineDataPointers {
@@ -266,6 +274,9 @@ struct MachineDataPointers {
 const J8FilterCallbacks &FilterCallbackTable() {
     return kTable;
 }
+
+// The program's own DLLWIN objects (and tests) reach the table as the modules do.
+[[maybe_unused]] const bool tableKnown = (FilterProgram() = &kTable, true);
 
 Gruppe *FilterImportContainer() {
     return import.container;

@@ -3,6 +3,7 @@
 
 #include "app/config_file.h"
 #include "app/filter_callbacks.h"
+#include "app/filter_dllwin.h"
 #include "app/filter_windows.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
@@ -177,7 +178,7 @@ Mode ChooseFilterFile(FilterKind kind, const FilterLine &line, const char *start
 struct ModuleGuard {
     uint16_t handle = 0;
     ~ModuleGuard() {
-        if (handle > MODULE_LAST_ERROR) FreeModule(handle);
+        if (handle > MODULE_LAST_ERROR) FreeFilterModule(handle);
         Pointer(kPointerNormal);
     }
 };
@@ -362,13 +363,18 @@ uint16_t LoadFilterModule(const char *fileName) {
     uint16_t handle = LoadModule(filterFolder, fileName);
     if (handle <= MODULE_LAST_ERROR) return handle;
     if (auto bind = reinterpret_cast<FilterBindEntry>(ModuleEntry(handle, "_CALLBACKS")))
-        bind(&FilterCallbackTable());
+        bind(&FilterCallbackTable(), handle);
     return handle;
 }
 
 void BlankControlCharacters(char *text) {
     for (; text && *text; ++text)
         if (static_cast<unsigned char>(*text) < 32) *text = ' ';
+}
+
+void FreeFilterModule(uint16_t handle) {
+    CloseModuleWindows(handle);
+    FreeModule(handle);
 }
 
 std::string PatternsWithCurrentFirst(const std::string &patterns, const std::string &current) {

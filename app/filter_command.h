@@ -58,6 +58,8 @@ void UnpackImportParams(const uint8_t *bytes, ImportParams &params);
 // Loads a filter module from the filter folder and hands it the program's callbacks. A handle
 // above 32, or the loader's error code.
 uint16_t LoadFilterModule(const char *fileName);
+// Closes the windows the module made and frees it.
+void FreeFilterModule(uint16_t handle);
 
 // The command of the main window for 10105, 10106 and 10110.
 void RunFilterCommand(J8_MAIN_WINDOW *frame, EVENT_TYPE command);

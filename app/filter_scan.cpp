@@ -47,7 +47,7 @@ void ScanFilterDlls(ProFile &file) {
             define(importLine);
         if (auto define = reinterpret_cast<FilterDefineEntry>(ModuleEntry(module, "_DEFEXP")))
             define(exportLine);
-        FreeModule(module);
+        FreeFilterModule(module);
         importLine[79] = exportLine[79] = 0;
         BlankControlCharacters(importLine);
         BlankControlCharacters(exportLine);

@@ -171,7 +171,7 @@ void KONTUR_IMPORT::ShowInformation() {
     auto version = reinterpret_cast<FilterVersionEntry>(ModuleEntry(module, "_VERSION"));
     if (!version) {
         MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgFilterLibrary, -1, dll);
-        FreeModule(module);
+        FreeFilterModule(module);
         return;
     }
     char buffer[512] = {};
@@ -182,7 +182,7 @@ void KONTUR_IMPORT::ShowInformation() {
     std::vector<char> textCopy(info.begin(), info.end());
     textCopy.push_back(0);
     RunModal(this, new FILTER_INFO(textCopy.data()));
-    FreeModule(module);
+    FreeFilterModule(module);
 }
 
 FILTER_INFO::FILTER_INFO(char *text) : FilterDialog("FILTER_INFO") {

@@ -16,7 +16,7 @@ std::string heading;
 
 extern "C" {
 
-__attribute__((visibility("default"))) void _CALLBACKS(const J8FilterCallbacks *table) {
+__attribute__((visibility("default"))) void _CALLBACKS(const J8FilterCallbacks *table, uint16_t) {
     program = table && table->size >= sizeof(J8FilterCallbacks) ? table : nullptr;
 }
 

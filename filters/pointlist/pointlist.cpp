@@ -156,7 +156,7 @@ int16_t Export(const char *path) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void _CALLBACKS(const J8FilterCallbacks *table) {
+__attribute__((visibility("default"))) void _CALLBACKS(const J8FilterCallbacks *table, uint16_t) {
     program = table && table->size >= sizeof(J8FilterCallbacks) ? table : nullptr;
 }
 

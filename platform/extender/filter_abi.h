@@ -16,6 +16,11 @@
 
 #include <cstdint>
 
+#include "platform/kit/event.h" // UI_EVENT, the kit's event record, as DLLWIN::EVENT receives it
+
+class DLLWIN;
+class UI_WINDOW_OBJECT;
+
 // Size of the import parameter block as the module sees it: xScale, yScale, flags (16-bit each),
 // joinDistance, resolution, curveResolutionA, curveResolutionB (floats); little-endian, packed.
 constexpr int kImportParamsBytes = 22;
@@ -56,11 +61,83 @@ struct J8FilterCallbacks {
     // 18, 19: the machine; opaque to filters.
     void *(*getMachine)();
     void *(*getRealMachine)();
+    // 20 to 27 (23 is the virtual DLLWIN::EVENT): the windows of class DLLWIN below.
+    void (*windowCreate)(DLLWIN *owner, uint16_t module, const char *name);
+    void (*windowDestroy)(DLLWIN *owner);
+    int16_t (*windowRun)(DLLWIN *owner);
+    UI_WINDOW_OBJECT *(*windowGet)(DLLWIN *owner, const char *name);
+    void *(*windowInformation)(DLLWIN *owner, const char *name, uint16_t request, void *data);
+    void *(*objectInformation)(uint16_t request, UI_WINDOW_OBJECT *object);
+    void (*windowPutEvent)(uint16_t type);
 };
+
+// The callback table as this side of the interface knows it: in a module, the table its
+// "_CALLBACKS" entry was given (the module stores it here); in the program, its own.
+inline const J8FilterCallbacks *&FilterProgram() {
+    static const J8FilterCallbacks *table = nullptr;
+    return table;
+}
+
+// A window a module describes in its own resources (type 255, found by name through the module's
+// "_RESOURCE" entry; 16 bytes that are skipped, then the window in the kit's stored form) and the
+// program builds with its own classes and runs. A module may derive from DLLWIN to see every
+// event of the window, before the window handles it, through EVENT. The module owns the object;
+// the window belongs to the program's window manager from construction on.
+class DLLWIN {
+public:
+    DLLWIN(uint16_t module, const char *name) {
+        if (const J8FilterCallbacks *p = FilterProgram()) p->windowCreate(this, module, name);
+    }
+    virtual ~DLLWIN() {
+        if (const J8FilterCallbacks *p = FilterProgram()) p->windowDestroy(this);
+    }
+    DLLWIN(const DLLWIN &) = delete;
+    DLLWIN &operator=(const DLLWIN &) = delete;
+
+    // Shows the window and runs events until it is closed; -1.
+    int16_t RUN() {
+        const J8FilterCallbacks *p = FilterProgram();
+        return p ? p->windowRun(this) : int16_t(-1);
+    }
+    // Sees every event of the window first; the result is not used.
+    virtual int16_t EVENT(const UI_EVENT &) { return 0; }
+    // The window's child of that name, null when none.
+    UI_WINDOW_OBJECT *GET(const char *name) {
+        const J8FilterCallbacks *p = FilterProgram();
+        return p ? p->windowGet(this, name) : nullptr;
+    }
+    // The kit's information request on the named child (the window itself for null); null when
+    // the named child is missing.
+    void *INFORMATION(const char *name, uint16_t request, void *data) {
+        const J8FilterCallbacks *p = FilterProgram();
+        return p ? p->windowInformation(this, name, request, data) : nullptr;
+    }
+    void *INFORMATION(uint16_t request, UI_WINDOW_OBJECT *object) {
+        const J8FilterCallbacks *p = FilterProgram();
+        return p ? p->objectInformation(request, object) : nullptr;
+    }
+    // Appends an event of that type to the event queue.
+    void PUTEVENT(uint16_t type) {
+        if (const J8FilterCallbacks *p = FilterProgram()) p->windowPutEvent(type);
+    }
+
+    void *window = nullptr; // the program's window; null when the resource could not be built
+    uint16_t resource = 0;  // the program's handle of the resource block, 0 = none
+};
+
+// The resource entry of a module: the bytes and their count of the resource of that type and
+// name, null when the module has none. The bytes stay valid while the module is loaded.
+extern "C" {
+using FilterResourceEntry = const uint8_t *(*)(uint16_t type, const char *name,
+                                               uint32_t *length); // "_RESOURCE"
+}
+constexpr uint16_t kWindowResourceType = 255;
+constexpr int kWindowResourceSkip = 16;
 
 // Entry points of a filter module, by name.
 extern "C" {
-using FilterBindEntry = void (*)(const J8FilterCallbacks *table);           // "_CALLBACKS"
+// "_CALLBACKS": the table and the module's own handle (for DLLWIN).
+using FilterBindEntry = void (*)(const J8FilterCallbacks *table, uint16_t module);
 using FilterDefineEntry = void (*)(char *buffer80);                         // "_DEFIMP", "_DEFEXP"
 using FilterVersionEntry = int16_t (*)(char *buffer512);                    // "_VERSION"
 using FilterMainEntry = int16_t (*)(char *path);                            // "_IMPORT", "_EXPORT"
