@@ -27,6 +27,7 @@
 #include "platform/extender/module.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
+#include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
 #include "ui/file_dialog.h"
@@ -194,6 +195,40 @@ TEST_F(Filters, AFileTheModuleRefusesImportsNothing) {
     EXPECT_EQ(elementList.Count(), 0);
     EXPECT_TRUE(messageSystem->Transcript().empty());
     EXPECT_STREQ(currentDrawingPath, "");
+}
+
+TEST_F(Filters, AnErrorOfTheModuleIsShownUntilTheOperatorCloses) {
+    WriteText("work/bad.pts", "J8PTS 1\ncontour 1\n0 0\n10 0\nend\ncontour 1\n5 5\nkaputt\n");
+    WriteText(kConfigFileName, "[IMPORT]\r\nLAST = 1\r\n"
+                               "FILTER1 = Punktliste,PTLIST.DLL,*.pts,d:\\work\\bad.pts\r\n");
+    for (int i = 0; i < 3; ++i)
+        kit.events->Put(UI_EVENT(CMD_OK), Q_END);
+    kit.events->Put(UI_EVENT(CMD_CANCEL), Q_END); // closes the error window
+    window->Event(UI_EVENT(CMD_IMPORT));
+    for (UI_WINDOW_OBJECT *w = kit.windows->Front(); w; w = w->Next())
+        EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(w), nullptr);
+    // What the module finished before the error is imported; the open contour is not.
+    Gruppe *group = OnlyGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Count(), 1);
+}
+
+TEST_F(Filters, TheFilterInformationNeedsAModuleWithItsVersionEntry) {
+    WriteText(kConfigFileName, "[IMPORT]\r\nFILTER1 = A,PTLIST.DLL,*.pts,\r\n"
+                               "CONFIG1 = werk.cfg\r\nFILTER2 = B,JUNK.DLL,*.x,\r\n");
+    ProFile settings(kConfigFileName);
+    settings.SetSection("IMPORT");
+    int16_t last = 1;
+    auto *choice = new KONTUR_IMPORT(&settings, &last, "IMPORT");
+    kit.events->Put(UI_EVENT(CMD_OK), Q_END); // closes the information
+    choice->Event(UI_EVENT(CMD_FILTER_INFO));
+    EXPECT_TRUE(messageSystem->Transcript().empty());
+    EXPECT_EQ(kit.windows->Index(choice), 0) << "the choice stays open";
+    static_cast<UIW_VT_LIST *>(choice->list)->Choose(1);
+    choice->Event(UI_EVENT(CMD_FILTER_INFO));
+    EXPECT_EQ(messageSystem->Count(16), 1);
+    kit.windows->Subtract(choice);
+    delete choice;
 }
 
 TEST_F(Filters, TheJoiningIsSwitchedOffForFilesAbove200000Bytes) {
