@@ -17,6 +17,7 @@
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "editor/tool_commands.h"
 #include "geometry/polygon_boolean.h"
 #include "geometry/polygon_contour.h"
 #include "machine/run_block.h"
@@ -35,7 +36,6 @@
 #include "view/drawing_window.h"
 
 UIW_WINDOW *(*makeTransformDialog)(int16_t command) = nullptr;
-bool (*isToolDoubleClick)() = nullptr;
 
 ViewPoint ReferenceOffset(const Box &box, uint16_t choice) {
     if (choice < 430 || choice > 438) return {0, 0};
@@ -590,7 +590,7 @@ void Commands::ZoomAboutCentre(float factor) {
 void Commands::Zoom(int16_t code) {
     switch (code) {
     case TOOL_ZOOM_WINDOW:
-        if (isToolDoubleClick && isToolDoubleClick()) {
+        if (IsToolDoubleClick()) {
             w.toolWord &= ~uint32_t(TW_ZOOM_WINDOW);
             w.viewStackTop = 0;
             w.FitView(0);
@@ -735,6 +735,7 @@ void *GWIN::Information(int16_t request, void *data, int16_t objectID) {
         c.HideOverrideScale();
         return data;
     default:
+        if (ToolCommand(*this, request, data)) return data;
         return UIW_WINDOW::Information(request, data, objectID);
     }
 }

@@ -68,7 +68,3 @@ ViewPoint ReferenceOffset(const Box &box, uint16_t choice);
 // a new dialog, which the command adds to the window manager and runs modally. Set by the
 // dialogs' own code; while it is null (or gives null) the command opens nothing.
 extern UIW_WINDOW *(*makeTransformDialog)(int16_t command);
-
-// Whether a press of the zoom-window tool button was the second of a double click. Set by the
-// tool buttons' code; while it is null every press arms the zoom rectangle.
-extern bool (*isToolDoubleClick)();

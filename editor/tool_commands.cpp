@@ -1,0 +1,426 @@
+// The tool codes of GWIN::Information: which tool a click in the drawing uses, and the dialogs
+// a double press of a tool button opens.
+#include "editor/tool_commands.h"
+
+#include "app/config_file.h"
+#include "app/main_frame.h"
+#include "app/message_table.h"
+#include "document/block.h"
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "document/selection.h"
+#include "document/undo.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/time.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/screen.h"
+#include "ui/cut_parameter_dialogs.h"
+#include "ui/layer_bar.h"
+#include "ui/message.h"
+#include "ui/pointer_images.h"
+#include "ui/run_modal.h"
+#include "view/drawing_window.h"
+#include "view/view_flags.h"
+
+UIW_WINDOW *renumberWindow = nullptr;
+UIW_WINDOW *cutWayDialog = nullptr;
+uint8_t cutWayMenuState = 0;
+UIW_WINDOW *(*makeToolWindow)(int16_t code) = nullptr;
+int16_t (*runDrawToolsPalette)(UI_WINDOW_OBJECT *button) = nullptr;
+
+// The cut-order window, kept by the main window (app/main_window.h, whose command names this
+// file also defines).
+extern UI_WINDOW_OBJECT *elementInfoWindow;
+
+namespace {
+
+constexpr uint8_t kShiftCtrl = 0x04;
+// No measuring line of the point tool.
+constexpr float kNoPoint = 3.37e38f;
+constexpr EVENT_TYPE kChildRemoved = -21;
+
+bool haveLastClick = false;
+int64_t lastToolClickMs = 0;
+
+void Pointer(EVENT_TYPE image) {
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
+}
+
+UI_WINDOW_OBJECT *MenuItem(GWIN &w, const char *name) {
+    if (UI_WINDOW_OBJECT *o = w.Get(name)) return o;
+    return mainFrame ? mainFrame->Get(name) : nullptr;
+}
+
+void Redisplay(UI_WINDOW_OBJECT *o) {
+    o->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+}
+
+class Tools {
+public:
+    Tools(GWIN &w, void *data) : w(w), button(static_cast<UI_WINDOW_OBJECT *>(data)) {}
+
+    void OverlayOff() { w.DrawItem(UI_EVENT(GWIN_ERASE_OVERLAY), GWIN_ERASE_OVERLAY); }
+    void OverlayOn() { w.DrawItem(UI_EVENT(GWIN_DRAW_OVERLAY), GWIN_DRAW_OVERLAY); }
+    void Redraw() { w.DrawItem(UI_EVENT(GWIN_REDRAW), GWIN_REDRAW); }
+    // A press without a button (from a menu or a test) counts as pressed.
+    bool Pressed() const { return !button || (button->woStatus & WOS_SELECTED); }
+
+    void ObjectTool();
+    void ElementInfo();
+    void Renumber();
+    void CutDirection();
+    void Kerf();
+    void PickPair();
+    void KerfPoint();
+    void PointTool();
+    void CutWay();
+    void DrawTools(int16_t code);
+    void DrawAtClick();
+
+    // A plain choice: unless the tool is already active, overlay off, the tool, overlay on.
+    void Choose(uint32_t tool) {
+        if (w.toolWord == tool) return;
+        OverlayOff();
+        w.toolWord = tool;
+        OverlayOn();
+    }
+
+private:
+    int16_t RunModalDialog(UIW_WINDOW *dialog) {
+        if (!dialog) return 0;
+        if (UI_WINDOW_OBJECT::windowManager) UI_WINDOW_OBJECT::windowManager->Add(dialog);
+        return RunModal(&w, dialog);
+    }
+    void OpenModeless(UIW_WINDOW *&window, int16_t code);
+    template <class T> void CloseModeless(T *&window);
+    GWIN &w;
+    UI_WINDOW_OBJECT *button;
+};
+
+void Tools::ObjectTool() {
+    OverlayOff();
+    if (Pressed()) {
+        w.toolWord = TW_OBJECT;
+        if (IsToolDoubleClick()) {
+            RunModalDialog(new OBJ_INFO_DIALOG);
+            w.UpdateMenuState();
+        }
+    } else {
+        w.toolWord = 0;
+    }
+    OverlayOn();
+}
+
+void Tools::ElementInfo() {
+    if (IsToolDoubleClick()) {
+        OverlayOff();
+        w.toolWord = TW_ELEMENT_INFO;
+        selection.Clear(1);
+        RunModalDialog(makeToolWindow ? makeToolWindow(TOOL_ELEMENT_INFO) : nullptr);
+        OverlayOn();
+        return;
+    }
+    Choose(TW_ELEMENT_INFO);
+}
+
+void Tools::OpenModeless(UIW_WINDOW *&window, int16_t code) {
+    auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent);
+    if (!window && makeToolWindow) window = makeToolWindow(code);
+    if (!window || !parent) return;
+    parent->AddObject(window);
+    Redisplay(window);
+}
+
+template <class T> void Tools::CloseModeless(T *&window) {
+    if (!window) return;
+    if (auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent)) parent->SubtractObject(window);
+    delete window;
+    window = nullptr;
+}
+
+void Tools::Renumber() {
+    if (!button) return;
+    OverlayOff();
+    if (Pressed()) {
+        w.toolWord = TW_RENUMBER;
+        renumberRunActive = 0;
+        if (IsToolDoubleClick()) {
+            if (w.objectList) w.objectList->RenumberCutOrder();
+            OpenModeless(renumberWindow, TOOL_RENUMBER);
+        }
+    } else {
+        w.toolWord = 0;
+        CloseModeless(elementInfoWindow);
+        CloseModeless(renumberWindow);
+    }
+    OverlayOn();
+}
+
+void Tools::CutDirection() {
+    if (!Pressed()) {
+        Choose(0);
+        return;
+    }
+    if (IsToolDoubleClick()) {
+        OverlayOff();
+        w.toolWord = TW_CUT_DIRECTION;
+        for (CutObject *o = elementList.First(); o; o = o->Next())
+            selection.Add(o);
+        RunModalDialog(new FRAES_RICHTUNG);
+        selection.Clear(1);
+        OverlayOn();
+        return;
+    }
+    Choose(TW_CUT_DIRECTION);
+}
+
+void Tools::Kerf() {
+    if (!Pressed()) {
+        Choose(0);
+        return;
+    }
+    if (!IsToolDoubleClick()) {
+        Choose(TW_KERF_TOOL);
+        return;
+    }
+    OverlayOff();
+    w.toolWord = TW_KERF_TOOL;
+    uint16_t mask = 1, side = 0, option = 0;
+    int16_t angle = 0;
+    float extension = 0;
+    if (RunModalDialog(new ABRAND_KORREKTUR(&mask, &side, &option, &angle, &extension))) {
+        Pointer(POINTER_BUSY);
+        undoBuffer.Add(MessageText(kTextKerfAttributes), kUndoKerfAttributes);
+        for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
+            if (e->PointCount() < 2) continue;
+            if ((mask & KERF_MASK_SHOWN_LAYERS) && layerBar && !layerBar->ObjectVisible(e))
+                continue;
+            if ((mask & KERF_MASK_CHOICE_8) && !selection.Find(e)) continue;
+            auto *c = dynamic_cast<CutElement *>(e);
+            if (!c) continue;
+            undoBuffer.WriteLong(c->id);
+            undoBuffer.WriteShort(int16_t(c->flags));
+            w.SetElementAttributes(c, mask, side, option, angle, extension);
+            undoBuffer.WriteShort(int16_t(c->flags));
+        }
+        undoBuffer.WriteLong(0);
+        undoBuffer.CheckWrite();
+        Pointer(POINTER_NORMAL);
+    }
+    OverlayOn();
+}
+
+void Tools::PickPair() {
+    OverlayOff();
+    if (Pressed()) {
+        if (!w.hitElement || w.toolWord == TW_PICK_PAIR) {
+            pickedElementA = pickedElementB = nullptr;
+        } else if (w.hitElement->IsBSide()) {
+            pickedElementB = w.hitElement;
+            pickedElementA = w.hitElement->Partner();
+        }
+        w.toolWord = TW_PICK_PAIR;
+    } else {
+        pickedElementA = pickedElementB = nullptr;
+        pickedPointA = pickedPointB = nullptr;
+        w.toolWord = 0;
+    }
+    Redraw();
+    OverlayOn();
+}
+
+void Tools::KerfPoint() {
+    OverlayOff();
+    if (Pressed()) {
+        if (IsToolDoubleClick())
+            RunModalDialog(makeToolWindow ? makeToolWindow(TOOL_KERF_POINT) : nullptr);
+        else
+            w.toolWord = TW_KERF_POINT;
+    } else {
+        pickedElementA = pickedElementB = nullptr;
+        pickedPointA = pickedPointB = nullptr;
+        w.toolWord = 0;
+    }
+    OverlayOn();
+}
+
+void Tools::PointTool() {
+    if (Pressed()) {
+        w.measureStart.x = w.measureEnd.x = kNoPoint;
+        w.toolWord = TW_POINT;
+        return;
+    }
+    OverlayOff();
+    w.toolWord = 0;
+    w.measureStart.x = w.measureEnd.x = kNoPoint;
+    OverlayOn();
+}
+
+void Tools::CutWay() {
+    if (!workpieceBlock.IsDefined()) {
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_BLOCK);
+        return;
+    }
+    w.hitSegmentStart = w.hitSegmentEnd = nullptr;
+    w.hitPoint = nullptr;
+    OverlayOff();
+    UI_WINDOW_OBJECT *contour = MenuItem(w, "MENU_SHOW_KONTUR");
+    UI_WINDOW_OBJECT *auxiliary = MenuItem(w, "MENU_SHOW_HILFSSCHNITTE");
+    if (Pressed()) {
+        w.toolWord = TW_CUT_WAY;
+        if (IsToolDoubleClick()) OpenModeless(cutWayDialog, TOOL_CUT_WAY);
+        cutWayMenuState = 0;
+        if (contour) {
+            if (contour->woStatus & WOS_SELECTED) cutWayMenuState |= 1;
+            contour->woStatus |= WOS_SELECTED;
+            Redisplay(contour);
+        }
+        viewFlags |= VIEW_CONTOUR;
+        if (auxiliary) {
+            if (auxiliary->woStatus & WOS_SELECTED) cutWayMenuState |= 2;
+            auxiliary->woStatus |= WOS_SELECTED;
+            auxiliary->woFlags |= WOF_NON_SELECTABLE;
+            Redisplay(auxiliary);
+        }
+        elementList.RenumberCutOrder();
+        Redraw();
+    } else {
+        w.toolWord = 0;
+        CloseModeless(cutWayDialog);
+        Redraw();
+        if (contour && (contour->woStatus & WOS_SELECTED) && !(cutWayMenuState & 1)) {
+            contour->woStatus &= uint16_t(~WOS_SELECTED);
+            Redisplay(contour);
+        }
+        if (auxiliary) {
+            auxiliary->woFlags &= uint16_t(~WOF_NON_SELECTABLE);
+            if (!(cutWayMenuState & 2)) auxiliary->woStatus &= uint16_t(~WOS_SELECTED);
+            Redisplay(auxiliary);
+            if (auxiliary->woStatus & WOS_SELECTED) viewFlags |= VIEW_AUX_CUTS;
+        }
+    }
+    OverlayOn();
+}
+
+void Tools::DrawTools(int16_t code) {
+    if (code == TOOL_DRAW && runDrawToolsPalette) {
+        if (int16_t mode = runDrawToolsPalette(button)) w.drawMode = mode;
+    }
+    OverlayOff();
+    if (button && (button->woStatus & WOS_SELECTED)) {
+        w.toolWord = TW_DRAW;
+        w.ShowToolPositionWindow();
+    } else {
+        if (toolPositionWindow) {
+            if (mainFrame) {
+                mainFrame->SubtractObject(toolPositionWindow);
+                mainFrame->Event(UI_EVENT(kChildRemoved));
+            }
+            delete toolPositionWindow;
+            toolPositionWindow = nullptr;
+        }
+        if (SelItem *first = selection.First()) {
+            CutObject *remembered = first->object;
+            selection.Clear(0);
+            if (remembered) selection.Add(remembered->Root());
+        }
+        w.toolWord = 0;
+        w.UpdateStatusText(1);
+    }
+    OverlayOn();
+}
+
+// A long press of the draw button opens the drawing-tools palette: the button is watched until
+// it is released (nothing happens) or held over it for twice the double-click time.
+void Tools::DrawAtClick() {
+    UI_EVENT_MANAGER *manager = UI_WINDOW_OBJECT::eventManager;
+    Screen *screen = CurrentScreen();
+    if (!button || !manager || !screen) return;
+    const ZIL_UTIME start;
+    for (;;) {
+        UI_EVENT event;
+        const int got = manager->Get(event, Q_NO_BLOCK);
+        if (got == KIT_GET_NO_INPUT) return;
+        if (got == KIT_GET_OK) {
+            const EVENT_TYPE ccode = ::MapEvent(button->eventMapTable, event);
+            if (UI_WINDOW_OBJECT::windowManager) UI_WINDOW_OBJECT::windowManager->Event(event);
+            if (ccode == KIT_EVENT_LEFT_UP) return;
+        }
+        int16_t x = 0, y = 0;
+        uint8_t buttons = 0;
+        screen->MouseState(x, y, buttons);
+        const UI_REGION &r = button->region;
+        const bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+        const ZIL_UTIME now;
+        if (inside && now - start > 2 * int64_t(doubleClickTime)) {
+            button->Event(UI_EVENT(KIT_EVENT_LEFT_UP));
+            button->woStatus |= WOS_SELECTED;
+            manager->Put(UI_EVENT(TOOL_DRAW, button), Q_END);
+            return;
+        }
+        if (got != KIT_GET_OK && !screen->Wait(screen->TheClock().NowMs() + 10)) return;
+    }
+}
+
+} // namespace
+
+bool IsToolDoubleClick() {
+    const ZIL_UTIME now;
+    bool result = false;
+    if (Screen *screen = CurrentScreen(); screen && (screen->ShiftFlags() & kShiftCtrl))
+        result = true;
+    else if (haveLastClick) {
+        // A clock that went back (a new day's date set) is no quick second press.
+        const int32_t elapsed = int32_t((now.Milliseconds() - lastToolClickMs) / 10);
+        result = elapsed >= 0 && elapsed < 2 * int32_t(doubleClickTime);
+    }
+    lastToolClickMs = now.Milliseconds();
+    haveLastClick = true;
+    return result;
+}
+
+bool ToolCommand(GWIN &w, int16_t code, void *data) {
+    Tools t(w, data);
+    switch (code) {
+    case TOOL_OBJECT_INFO:
+        t.ObjectTool();
+        return true;
+    case TOOL_ELEMENT_INFO:
+        t.ElementInfo();
+        return true;
+    case TOOL_RENUMBER:
+        t.Renumber();
+        return true;
+    case TOOL_CUT_DIRECTION:
+        t.CutDirection();
+        return true;
+    case TOOL_GOTO_POSITION:
+        w.toolWord = t.Pressed() ? uint32_t(TW_GOTO_POSITION) : 0u;
+        return true;
+    case TOOL_KERF:
+        t.Kerf();
+        return true;
+    case TOOL_PICK_PAIR:
+        t.PickPair();
+        return true;
+    case TOOL_KERF_POINT:
+        t.KerfPoint();
+        return true;
+    case TOOL_POINT:
+        t.PointTool();
+        return true;
+    case TOOL_CUT_WAY:
+        t.CutWay();
+        return true;
+    case TOOL_DRAW:
+    case TOOL_LEAVE:
+        t.DrawTools(code);
+        return true;
+    case TOOL_DRAW_AT_CLICK:
+        t.DrawAtClick();
+        return true;
+    default:
+        return false;
+    }
+}
