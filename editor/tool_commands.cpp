@@ -10,6 +10,10 @@
 #include "document/element_list.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "editor/cut_way_windows.h"
+#include "editor/info_dialogs.h"
+#include "editor/tool_dialogs.h"
+#include "platform/kit/button.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/time.h"
 #include "platform/kit/window_manager.h"
@@ -22,11 +26,7 @@
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
-UIW_WINDOW *renumberWindow = nullptr;
-UIW_WINDOW *cutWayDialog = nullptr;
 uint8_t cutWayMenuState = 0;
-UIW_WINDOW *(*makeToolWindow)(int16_t code) = nullptr;
-int16_t (*runDrawToolsPalette)(UI_WINDOW_OBJECT *button) = nullptr;
 
 // The cut-order window, kept by the main window (app/main_window.h, whose command names this
 // file also defines).
@@ -89,10 +89,11 @@ public:
 private:
     int16_t RunModalDialog(UIW_WINDOW *dialog) {
         if (!dialog) return 0;
-        if (UI_WINDOW_OBJECT::windowManager) UI_WINDOW_OBJECT::windowManager->Add(dialog);
+        UI_WINDOW_MANAGER *manager = UI_WINDOW_OBJECT::windowManager;
+        if (manager && manager->Index(dialog) < 0) manager->Add(dialog);
         return RunModal(&w, dialog);
     }
-    void OpenModeless(UIW_WINDOW *&window, int16_t code);
+    void OpenCutWayWindow();
     template <class T> void CloseModeless(T *&window);
     GWIN &w;
     UI_WINDOW_OBJECT *button;
@@ -117,25 +118,35 @@ void Tools::ElementInfo() {
         OverlayOff();
         w.toolWord = TW_ELEMENT_INFO;
         selection.Clear(1);
-        RunModalDialog(makeToolWindow ? makeToolWindow(TOOL_ELEMENT_INFO) : nullptr);
+        OpenElementInfo(nullptr); // the drawing information
         OverlayOn();
         return;
     }
     Choose(TW_ELEMENT_INFO);
 }
 
-void Tools::OpenModeless(UIW_WINDOW *&window, int16_t code) {
+void Tools::OpenCutWayWindow() {
+    if (!cutWayDialog) cutWayDialog = new CUTWAY_DIALOG;
     auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent);
-    if (!window && makeToolWindow) window = makeToolWindow(code);
-    if (!window || !parent) return;
-    parent->AddObject(window);
-    Redisplay(window);
+    if (parent) {
+        if (cutWayDialog->parent != parent) parent->AddObject(cutWayDialog);
+    } else if (UI_WINDOW_MANAGER *manager = UI_WINDOW_OBJECT::windowManager) {
+        if (manager->Index(cutWayDialog) < 0) manager->Add(cutWayDialog);
+    }
+    Redisplay(cutWayDialog);
 }
 
+// Closes a modeless tool window, wherever it was put: a child of the drawing window's parent
+// or a window of the window manager.
 template <class T> void Tools::CloseModeless(T *&window) {
     if (!window) return;
-    if (auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent)) parent->SubtractObject(window);
-    delete window;
+    T *closing = window;
+    auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent);
+    if (parent && closing->parent == parent)
+        parent->SubtractObject(closing);
+    else if (UI_WINDOW_OBJECT::windowManager)
+        UI_WINDOW_OBJECT::windowManager->Subtract(closing);
+    delete closing;
     window = nullptr;
 }
 
@@ -147,7 +158,7 @@ void Tools::Renumber() {
         renumberRunActive = 0;
         if (IsToolDoubleClick()) {
             if (w.objectList) w.objectList->RenumberCutOrder();
-            OpenModeless(renumberWindow, TOOL_RENUMBER);
+            OpenRenumberWindow();
         }
     } else {
         w.toolWord = 0;
@@ -234,7 +245,7 @@ void Tools::KerfPoint() {
     OverlayOff();
     if (Pressed()) {
         if (IsToolDoubleClick())
-            RunModalDialog(makeToolWindow ? makeToolWindow(TOOL_KERF_POINT) : nullptr);
+            RunModalDialog(new KORR_POINT_DIALOG);
         else
             w.toolWord = TW_KERF_POINT;
     } else {
@@ -269,7 +280,7 @@ void Tools::CutWay() {
     UI_WINDOW_OBJECT *auxiliary = MenuItem(w, "MENU_SHOW_HILFSSCHNITTE");
     if (Pressed()) {
         w.toolWord = TW_CUT_WAY;
-        if (IsToolDoubleClick()) OpenModeless(cutWayDialog, TOOL_CUT_WAY);
+        if (IsToolDoubleClick()) OpenCutWayWindow();
         cutWayMenuState = 0;
         if (contour) {
             if (contour->woStatus & WOS_SELECTED) cutWayMenuState |= 1;
@@ -304,8 +315,16 @@ void Tools::CutWay() {
 }
 
 void Tools::DrawTools(int16_t code) {
-    if (code == TOOL_DRAW && runDrawToolsPalette) {
-        if (int16_t mode = runDrawToolsPalette(button)) w.drawMode = mode;
+    if (code == TOOL_DRAW) {
+        // The palette is made once and shown again on every press.
+        static DRAW_DIALOG *palette = nullptr;
+        auto *drawButton = dynamic_cast<UIW_BUTTON *>(button);
+        if (!palette && drawButton) {
+            palette = new DRAW_DIALOG(drawButton);
+            // Closing takes it off the screen; it is kept for the next press.
+            palette->woAdvancedFlags |= WOAF_NO_DESTROY;
+        }
+        if (palette) w.drawMode = palette->Run(&w);
     }
     OverlayOff();
     if (button && (button->woStatus & WOS_SELECTED)) {

@@ -43,19 +43,6 @@ bool ToolCommand(GWIN &window, int16_t code, void *data);
 // double-click time; every call remembers the time of this press.
 bool IsToolDoubleClick();
 
-// The modeless tool windows, null while closed; their own code clears them when they close.
-// (The cut-order window, elementInfoWindow, is the main window's: app/main_window.h.)
-extern UIW_WINDOW *renumberWindow;
-extern UIW_WINDOW *cutWayDialog;
 // Bit 0: the view-contour item was checked, bit 1: the auxiliary-cuts item was checked when the
 // cut-way tool was entered.
 extern uint8_t cutWayMenuState;
-
-// The tools' windows that their own code builds: the drawing information (TOOL_ELEMENT_INFO),
-// the renumbering window (TOOL_RENUMBER), the kerf-point dialog (TOOL_KERF_POINT) and the
-// cut-way window (TOOL_CUT_WAY). Null (or a null answer): the window is not opened, the tool is
-// chosen all the same.
-extern UIW_WINDOW *(*makeToolWindow)(int16_t code);
-// The drawing-tools palette for the draw button: runs it modally and answers the chosen drawing
-// tool 10301 to 10307, or 0 to keep the current one. Null: no palette.
-extern int16_t (*runDrawToolsPalette)(UI_WINDOW_OBJECT *button);
