@@ -137,7 +137,8 @@ public:
     // Makes list the shown drawing; newObject, when given, has just been added to it and
     // becomes the selection.
     virtual void SetDocument(ElementListe *list, CutObject *newObject);
-    virtual void MarkerClick(const UI_EVENT &event);
+    // 1 when the event hit a zero or reference marker (markerPoint then holds its position).
+    virtual int MarkerClick(const UI_EVENT &event);
     virtual void PreviewTransform(float dx, float dy, float cx, float cy, double sine,
                                   double cosine);
     virtual int HitTestObject(CutObject *object, int16_t flags);
@@ -240,6 +241,40 @@ public:
                        const UI_REGION &clip);
     // Opens, replaces or closes the coordinate-entry window of the drawing tool drawMode.
     void ShowToolPositionWindow();
+
+    // --- Picking and selection handles (picking.cpp) ---
+    // The pick window around a screen point: pickPoint, pickBox and pickTolerance.
+    void SetPickPoint(int16_t px, int16_t py);
+    // What lies under a mouse event: 1 when an object was hit (the hit members tell which) or a
+    // rubber band selected something, else 0. flags 0x01 allows the band on empty background,
+    // 0x02 skips the pixel test; every object hit test gets the flags too.
+    int PickAt(const UI_EVENT &event, EVENT_TYPE logicalCode, int16_t flags);
+    // The handle of the selection frame under a screen point: 0 to 7 (gripBox), 8 the rotation
+    // centre, -1 none; 256 added when found at the B face. Callers pass recursive = 0.
+    int HitSelectionHandle(ViewPoint point, int recursive);
+    void ComputeGripBoxes(const Box &world);
+    // The selection marks of the current tool, with exclusive-or.
+    void DrawPointMarkers(const UI_REGION &clip);
+
+    // --- Modal mouse loops (mouse_loops.cpp, transform_loops.cpp, tracking_loops.cpp) ---
+    // The next event of a loop and its logical code; a program command (type above 9999) also
+    // goes to the window manager. Without wait an empty queue answers 0 after a short idle.
+    EVENT_TYPE NextEvent(UI_EVENT &event, bool wait = true);
+    // The common answer of every loop to EV_AUTO_SCROLL: the view moves by the step in pixels
+    // and the window is repainted.
+    void AutoScroll(const UI_EVENT &event);
+    int RotateByMouse(const UI_EVENT &event, EVENT_TYPE logicalCode, int handle,
+                      const Box &selectionBox, double &angle);
+    int MoveByMouse(const UI_EVENT &event, EVENT_TYPE logicalCode, Box &frame);
+    int StretchByMouse(const UI_EVENT &event, EVENT_TYPE logicalCode, int handle, Box &frame);
+    int TrackLine(const UI_EVENT &event, uint16_t flags);
+    int DragPoints(const UI_EVENT &event);
+    int DragMarker(const UI_EVENT &event, EVENT_TYPE logicalCode, ViewPoint &point,
+                   uint16_t sideFlags);
+    // A rubber band from the event position; 1 when it is at least 3 x 3 pixels.
+    int TrackRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode, UI_REGION &band, int snap);
+    int ZoomToRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode);
+    void PickPoint(const UI_EVENT &event, float &x, float &y);
 
     UI_DEVICE *inputDevice = nullptr;
     CutElement *hitElement = nullptr;

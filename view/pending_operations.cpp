@@ -10,7 +10,9 @@ EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE) {
 }
 
 // Markers and fitting.
-void GWIN::MarkerClick(const UI_EVENT &) {}
+int GWIN::MarkerClick(const UI_EVENT &) {
+    return 0;
+}
 void GWIN::ResetPositionMarkers() {}
 void GWIN::FitView(int16_t) {}
 void GWIN::ComputeTowerOffsets() {}
