@@ -252,9 +252,7 @@ public:
     // The handle of the selection frame under a screen point: 0 to 7 (gripBox), 8 the rotation
     // centre, -1 none; 256 added when found at the B face. Callers pass recursive = 0.
     int HitSelectionHandle(ViewPoint point, int recursive);
-    void ComputeGripBoxes(const Box &world);
-    // The selection marks of the current tool, with exclusive-or.
-    void DrawPointMarkers(const UI_REGION &clip);
+    // ComputeGripBoxes and DrawPointMarkers (declared with the paint) live there too.
 
     // --- Modal mouse loops (mouse_loops.cpp, transform_loops.cpp, tracking_loops.cpp) ---
     // The next event of a loop and its logical code; a program command (type above 9999) also

@@ -19,10 +19,6 @@ void GWIN::ComputeTowerOffsets() {}
 void GWIN::UpdatePositionMarkers() {}
 void GWIN::DrawPositionMarker(int16_t, int16_t, int16_t) {}
 
-// Selection grips and marks.
-void GWIN::ComputeGripBoxes(const Box &) {}
-void GWIN::DrawPointMarkers(const UI_REGION &) {}
-
 // The cut way of the overlay.
 void GWIN::DrawCutWay(const UI_REGION &) {}
 

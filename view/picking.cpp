@@ -224,15 +224,19 @@ void GWIN::ComputeGripBoxes(const Box &world) {
     g[1] = HandleAround(R + 5, T - 5);
     g[2] = HandleAround(R + 5, B + 5);
     g[3] = HandleAround(L - 5, B + 5);
-    // A tiny or empty selection still gets handles at least 16 pixels apart.
-    while (g[1].left - g[0].right < 16.0f) {
-        Shift(g[1], 1, 0), Shift(g[2], 1, 0);
-        Shift(g[0], -1, 0), Shift(g[3], -1, 0);
-    }
-    while (g[3].top - g[0].bottom < 16.0f) {
-        Shift(g[0], 0, -1), Shift(g[1], 0, -1);
-        Shift(g[2], 0, 1), Shift(g[3], 0, 1);
-    }
+    // A tiny or empty selection still gets handles at least 16 pixels apart: the handles move
+    // apart a pixel on each side at a time until the gap is 16. The steps are counted at once,
+    // since a pixel added to a coordinate far off the screen (or to the empty box) changes
+    // nothing and a loop would never end.
+    auto steps = [](float gap) {
+        return std::isfinite(gap) && gap < 16.0f ? std::ceil((16.0f - gap) / 2.0f) : 0.0f;
+    };
+    const float sx = steps(g[1].left - g[0].right);
+    Shift(g[1], sx, 0), Shift(g[2], sx, 0);
+    Shift(g[0], -sx, 0), Shift(g[3], -sx, 0);
+    const float sy = steps(g[3].top - g[0].bottom);
+    Shift(g[0], 0, -sy), Shift(g[1], 0, -sy);
+    Shift(g[2], 0, sy), Shift(g[3], 0, sy);
     const float middleY = g[0].bottom + (g[3].top - g[0].bottom) / 2.0f;
     const float middleX = g[0].right + (g[1].left - g[0].right) / 2.0f;
     g[4] = HandleAround(Centre(g[0]).x, middleY);

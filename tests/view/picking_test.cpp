@@ -205,6 +205,9 @@ TEST_F(Picking, HandlesOfTheSelectionFrame) {
             EXPECT_EQ(window->gripDisabled[i], c.disabled[i]) << c.name << ", handle " << i;
     }
     menuLockMask = savedLocks;
+    // Boxes far off the screen, where a pixel more changes nothing, still get their handles.
+    window->ComputeGripBoxes(EmptyBox());
+    window->ComputeGripBoxes({-1e30f, 1e30f, 1e30f, -1e30f});
 }
 
 TEST_F(Picking, APointSelectionHasNoHandlesButItsFrameIsSpread) {
