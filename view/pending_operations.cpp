@@ -22,9 +22,6 @@ void GWIN::DrawPositionMarker(int16_t, int16_t, int16_t) {}
 // The cut way of the overlay.
 void GWIN::DrawCutWay(const UI_REGION &) {}
 
-// Selection transform preview.
-void GWIN::PreviewTransform(float, float, float, float, double, double) {}
-
 // Drawing tools and point editing.
 void GWIN::DrawingToolMouse(const UI_EVENT &) {}
 void GWIN::MultiPointInput(const UI_EVENT &) {}

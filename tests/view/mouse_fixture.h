@@ -110,11 +110,16 @@ protected:
     // steps that follow are scripted with it, since the screen carries a held button only
     // within one script.
     UI_EVENT Press(int x, int y, const std::string &then, const char *button = "left") {
-        Script("down " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n" + then);
+        // What an earlier loop left in the script or the queue goes first, and both buttons
+        // are up before the press.
         UI_EVENT e;
+        while (!screen.ScriptDone() || events->Get(e, Q_NO_BLOCK) == KIT_GET_OK)
+            events->Get(e, Q_NO_BLOCK);
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        Script("up " + at + "\nup " + at + " right\ndown " + at + " " + button + "\n" + then);
         do {
             events->Get(e);
-        } while (e.type != KIT_EVENT_MOUSE || !(e.rawCode & 0xF000));
+        } while (e.type != KIT_EVENT_MOUSE || !(e.rawCode & 0xF000) || !(e.rawCode & 0x0F00));
         return e;
     }
     // The pixels of the drawing area, to show that feedback was taken away again (the rulers
