@@ -8,7 +8,8 @@
 // a drawing and the view chunk here (drawing_window.cpp); the world-to-screen arithmetic
 // (view_arithmetic.cpp); the repaint of an area, the status text, the edit-menu state and the
 // side-aware primitives (view_services.cpp); the drawing of one element and the hit tests
-// (element_drawing.cpp); the paint (painting.cpp). The operations of the markers, the event
+// (element_drawing.cpp); the paint (painting.cpp); the wire markers, the fit of the view and the
+// side offsets (position_markers.cpp). The operations of the event
 // handling and the command interface have placeholders in pending_operations.cpp until their
 // own files take them over.
 #pragma once
@@ -137,7 +138,8 @@ public:
     // Makes list the shown drawing; newObject, when given, has just been added to it and
     // becomes the selection.
     virtual void SetDocument(ElementListe *list, CutObject *newObject);
-    // 1 when the event hit a zero or reference marker (markerPoint then holds its position).
+    // A click on the zero or reference mark with the point, element-info or object tool: 1 when
+    // the click took the mark's position.
     virtual int MarkerClick(const UI_EVENT &event);
     virtual void PreviewTransform(float dx, float dy, float cx, float cy, double sine,
                                   double cosine);

@@ -9,16 +9,6 @@ EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE) {
     return UIW_WINDOW::Event(event);
 }
 
-// Markers and fitting.
-int GWIN::MarkerClick(const UI_EVENT &) {
-    return 0;
-}
-void GWIN::ResetPositionMarkers() {}
-void GWIN::FitView(int16_t) {}
-void GWIN::ComputeTowerOffsets() {}
-void GWIN::UpdatePositionMarkers() {}
-void GWIN::DrawPositionMarker(int16_t, int16_t, int16_t) {}
-
 // The cut way of the overlay.
 void GWIN::DrawCutWay(const UI_REGION &) {}
 
