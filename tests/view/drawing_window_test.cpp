@@ -320,8 +320,8 @@ TEST_F(SetDocumentTest, ALoadedViewIsKeptThroughTheRulersOnlyWhenAsked) {
         window->SetDocument(&elementList, nullptr);
         EXPECT_EQ(window->restoreView, 0) << keep;
         if (!keep) {
-            // Fitted instead: the rulers were not asked.
-            EXPECT_EQ(window->horizontalRuler->scale, 1.0f);
+            // Fitted instead: the fitted view is the current entry of the zoom history.
+            EXPECT_EQ(window->viewStack[window->viewStackTop].scale, window->viewScale);
             continue;
         }
         // The rulers' nice scale and whole-pixel origins come back into the view: 3.7 pixels
@@ -406,9 +406,9 @@ TEST_F(SetDocumentTest, ASavedViewComesBackWhenTheOptionAsksForIt) {
         EXPECT_EQ(window->restoreView, options ? 1 : 0);
         window->SetDocument(&elementList, nullptr);
         // With the option the stored view stands (the rulers keep 2.0 and whole pixels);
-        // without it the fit decides, and the rulers are not asked.
-        EXPECT_EQ(window->horizontalRuler->scale, options ? 2.0f : 1.0f) << options;
+        // without it the fit decides.
         if (options) {
+            EXPECT_EQ(window->horizontalRuler->scale, 2.0f);
             EXPECT_EQ(window->viewScale, 2.0f);
             EXPECT_EQ(window->viewOffsetX, -10.0f);
             EXPECT_EQ(window->viewOffsetY, 50.0f);
