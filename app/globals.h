@@ -18,7 +18,10 @@ extern uint16_t basicOptions;
 enum : uint16_t {
     OPT_OPEN_LAST_DRAWING = 0x0001, // the last drawing is opened at start
     OPT_TAKE_DRAWING_ZERO = 0x0002, // a drawing's "\nMIF" chunk may offer its zero point
-    OPT_TRACE_WIRE = 0x0080,        // the wire leaves a trace on the drawing while it moves
+    // The simulation shows the wire marks, which then stand on the tower planes instead of the
+    // block faces (the part itself: OPT_SIM_PART_VIEW).
+    OPT_SIM_SHOW_MARKERS = 0x0040,
+    OPT_TRACE_WIRE = 0x0080, // the wire leaves a trace on the drawing while it moves
 };
 
 // Key EDGE of the general settings: the defaults of a new cut element's corner-loop angle

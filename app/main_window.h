@@ -79,9 +79,6 @@ enum : uint16_t {
     ITEM_CENTRED_BLOCK = 799,
 };
 
-// The simulation shows the wire marks (the part itself: OPT_SIM_PART_VIEW).
-inline constexpr uint16_t OPT_SIM_SHOW_MARKERS = 0x0040;
-
 // Bits of menuLockMask and the items they grey.
 enum : uint16_t {
     LOCK_EDIT = 0x0020,

@@ -95,7 +95,7 @@ bool Unset(const gpoint &p) {
 // Where the markers belong for the machine's position now: on the block faces, or on the tower
 // planes when the option says so.
 static MarkerPositions ComputeMarkers(const GWIN &w, const HW &m) {
-    const uint16_t s = (basicOptions & OPT_MARKERS_ON_TOWERS) ? kTowerA : 0;
+    const uint16_t s = (basicOptions & OPT_SIM_SHOW_MARKERS) ? kTowerA : 0;
     MarkerPositions p;
     p.ax = Rounded(w.WorldToScreenXFSide(AxisMm(m, 0), s, nullptr));
     p.ay = Rounded(w.WorldToScreenYFSide(AxisMm(m, 1), s, nullptr));

@@ -6,9 +6,6 @@
 
 class HW;
 
-// basicOptions bit: the wire markers stand on the tower planes instead of the block faces.
-constexpr uint16_t OPT_MARKERS_ON_TOWERS = 0x0040;
-
 // Marker kinds, which are also their colours: side A and side B.
 constexpr int16_t MARKER_SIDE_A = 3;
 constexpr int16_t MARKER_SIDE_B = 6;
