@@ -27,6 +27,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "platform/pc/input_pump.h"
+#include "platform/screen/screen.h"
 #include "ui/layer_bar.h"
 #include "ui/layer_colour.h"
 #include "ui/line_float.h"
@@ -67,6 +68,19 @@ bool SideShown(bool sideB) {
     const auto *bar = dynamic_cast<const CUTEBENEN *>(layerBar);
     if (!bar) return true;
     return (sideB ? bar->sideBShown : bar->sideAShown) != 0;
+}
+
+// Esc waiting in the keyboard buffer (the screen's keys the keyboard device has not read yet,
+// or the key queue of the machine loops) is taken, and true; any other key stays.
+bool EscapeWaiting() {
+    uint16_t code = 0;
+    if (Screen *screen = CurrentScreen(); screen && screen->PeekKey(code) && code == kEscape)
+        return screen->ReadKey(code);
+    if (BiosKeyWaiting() == kEscape) {
+        BiosReadKey();
+        return true;
+    }
+    return false;
 }
 
 bool Heated() {
@@ -434,10 +448,7 @@ void GWIN::PaintObjects(const ViewPainter &p) {
     for (Element *e = objectList->FirstElement(); e; e = e->NextElement()) {
         if (!ObjectVisible(e)) continue;
         // A long paint can be cut short with Esc; the key is taken, any other is left.
-        if (BiosKeyWaiting() == kEscape) {
-            BiosReadKey();
-            break;
-        }
+        if (EscapeWaiting()) break;
         CutElement *c = AsCut(e);
         if (!c) continue;
         if (machine) {

@@ -39,6 +39,12 @@ bool Screen::ReadKey(uint16_t &code) {
     return true;
 }
 
+bool Screen::PeekKey(uint16_t &code) const {
+    if (keys.empty()) return false;
+    code = keys.front();
+    return true;
+}
+
 void Screen::QueueKey(uint16_t code) {
     // The BIOS buffer holds 15 keys; further keys are dropped as a PC would.
     if (keys.size() < 15) keys.push_back(code);

@@ -59,6 +59,8 @@ public:
 
     // Keyboard: the next BIOS key code, if any, and the shift flags.
     bool ReadKey(uint16_t &code);
+    // The next key code without taking it.
+    bool PeekKey(uint16_t &code) const;
     uint8_t ShiftFlags() const { return shiftFlags; }
 
     // Mouse driver: whether one answers its reset, its state, moving the pointer, and the ranges

@@ -235,12 +235,27 @@ TEST_F(Painting, FineGridIsThinnedAndDoesNotHang) {
 
 TEST_F(Painting, EscapeEndsTheObjectLoop) {
     Add(Contour({{10, 10}, {60, 10}}));
+    // From the machine loops' key queue.
     PumpKey(0x01, 0x1B);
     Paint(GWIN_REDRAW_ALL);
     EXPECT_EQ(Pixel(150, 330), 15);
     EXPECT_EQ(BiosKeyWaiting(), 0); // taken
     Paint(GWIN_REDRAW_ALL);
     EXPECT_NE(Pixel(150, 330), 15);
+    // From the screen's keys that the keyboard device has not read yet.
+    screen.PushKey(0x011B);
+    screen.Pump();
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_EQ(Pixel(150, 330), 15);
+    uint16_t code = 0;
+    EXPECT_FALSE(screen.ReadKey(code));
+    // Another key is left for the keyboard and the paint goes on.
+    screen.PushKey(0x1E61); // 'a'
+    screen.Pump();
+    Paint(GWIN_REDRAW_ALL);
+    EXPECT_NE(Pixel(150, 330), 15);
+    ASSERT_TRUE(screen.ReadKey(code));
+    EXPECT_EQ(code, 0x1E61);
 }
 
 TEST_F(Painting, OverlayDrawnAndErasedLeavesTheScreenAsBefore) {
@@ -434,4 +449,63 @@ TEST_F(Painting, CutWayFilterPassesOnlyThePickInTheCutWayTool) {
     }
     window->hitPoint = nullptr;
     window->hitSegmentStart = window->hitSegmentEnd = nullptr;
+}
+
+TEST_F(Painting, HighlightModeFollowsTheTool) {
+    CutElement *a = Add(Contour({{10, 10}, {60, 10}}));            // y = 330
+    CutElement *b = Add(Contour({{10, 30}, {60, 30}}, OF_B_SIDE)); // y = 290
+    CutElement *single = Add(Contour({{10, 50}, {60, 50}}));       // y = 250
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    auto rows = [&](CutElement *e, int y) {
+        const int colour = LayerPalette(e->layer, int16_t(e->flags & OF_B_SIDE))->colorForeground;
+        int lit = 0;
+        for (int row = y; row <= y + 2; ++row)
+            for (int x = 130; x < 210; ++x)
+                lit += Pixel(x, row) == colour;
+        return lit;
+    };
+    struct Case {
+        const char *name;
+        uint32_t tool;
+        bool picked;
+        int16_t renumbering;
+        int a, b, single; // lit pixels of each line, three rows
+    } cases[] = {
+        {"plain", TW_OBJECT, false, 0, 80, 80, 80},
+        {"pairs being picked: paired dotted", TW_PICK_PAIR, false, 0, 40, 40, 80},
+        {"picked pair bold", TW_PICK_PAIR, true, 0, 240, 240, 80},
+        {"renumbering run: numbered bold", TW_RENUMBER, false, 1, 240, 240, 80},
+        {"renumbering tool without a run", TW_RENUMBER, false, 0, 80, 80, 80},
+    };
+    for (const Case &c : cases) {
+        single->cutNumber = 0;
+        window->toolWord = c.tool;
+        pickedElementA = c.picked ? a : nullptr;
+        pickedElementB = c.picked ? b : nullptr;
+        renumberRunActive = c.renumbering;
+        Paint(GWIN_REDRAW_ALL);
+        EXPECT_EQ(rows(a, 330), c.a) << c.name;
+        EXPECT_EQ(rows(b, 290), c.b) << c.name;
+        EXPECT_EQ(rows(single, 250), c.single) << c.name;
+    }
+    pickedElementA = pickedElementB = nullptr;
+    renumberRunActive = 0;
+}
+
+TEST_F(Painting, MachineViewDrawsAContourAsItsWayAcrossTheBlock) {
+    Add(Contour({{10, 10}, {60, 10}}));
+    Add(Contour({{10, 40}, {60, 40}}, OF_B_SIDE)); // unpaired B: not drawn in this view
+    viewFlags = VIEW_MACHINE;
+    window->towerOffset[4] = 10; // the A face at 10 mm: pixel 120
+    window->towerOffset[6] = 60; // the B face at 60 mm: pixel 220
+    Paint(GWIN_REDRAW_ALL);
+    // x from 10 to 60 mm runs down the screen from y = 230 to y = 330 at both faces.
+    const int colour = LayerPalette(1, 0)->colorForeground;
+    EXPECT_EQ(Pixel(120, 280), colour);
+    EXPECT_EQ(Pixel(220, 280), colour);
+    EXPECT_EQ(Pixel(170, 230), colour);
+    EXPECT_EQ(Pixel(170, 330), colour);
+    EXPECT_EQ(Pixel(170, 280), 15);
+    EXPECT_EQ(Pixel(170, 270), 15); // the B contour's row in the plain view
 }
