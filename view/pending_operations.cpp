@@ -4,11 +4,6 @@
 // over one by one and delete them here.
 #include "view/drawing_window.h"
 
-// Mouse handling of the tools: the kit window's handling.
-EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE) {
-    return UIW_WINDOW::Event(event);
-}
-
 // The cut way of the overlay.
 void GWIN::DrawCutWay(const UI_REGION &) {}
 
