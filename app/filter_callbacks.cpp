@@ -23,6 +23,7 @@
 #include "ui/file_dialog.h"
 #include "ui/layer_bar.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/program_controls.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
@@ -45,11 +46,6 @@ constexpr int kMsgNotADrawing = 11;
 constexpr int kMsgCannotRead = 7;
 constexpr int kMsgNewerVersion = 107;
 constexpr uint16_t kTemporaryWindow = 0x0004; // advanced flag
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
-}
 
 UI_WINDOW_MANAGER *Windows() {
     return UI_WINDOW_OBJECT::windowManager;
@@ -357,7 +353,7 @@ void MainEndDecode() {
         Events()->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
         PumpUntilGone(front, false);
     }
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     if (container && container->Count() > 0) {
         elementList.Add(container);
         elementList.RenumberCutOrder();
@@ -471,7 +467,7 @@ int16_t MainImportDrawing(const char *path) {
 
 int16_t MainGetFile(char *path, const char *patterns) {
     if (!path || !fileDialog || !Events() || !Windows()) return 0;
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     char start[80];
     std::snprintf(start, sizeof start, "%s", path);
     fileDialog->SetPathAndFilter(start, patterns ? patterns : "");

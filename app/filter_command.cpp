@@ -18,6 +18,7 @@
 #include "platform/kit/window_manager.h"
 #include "ui/file_dialog.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/run_modal.h"
 
 #include <sys/stat.h>
@@ -35,11 +36,6 @@ namespace {
 
 constexpr EVENT_TYPE kPointerNormal = -1200;
 constexpr EVENT_TYPE kPointerBusy = -1202;
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
-}
 
 void Copy(char *target, size_t size, const std::string &text) {
     std::snprintf(target, size, "%s", text.c_str());
@@ -179,7 +175,7 @@ struct ModuleGuard {
     uint16_t handle = 0;
     ~ModuleGuard() {
         if (handle > MODULE_LAST_ERROR) FreeFilterModule(handle);
-        Pointer(kPointerNormal);
+        ShowPointerImage(kPointerNormal);
     }
 };
 
@@ -253,7 +249,7 @@ void RunImport(J8_MAIN_WINDOW *frame, ProFile &settings, int16_t n, const Filter
         auto *dialog = new IMPORT_WINDOW(line.name, base.c_str(), &importParams);
         if (!RunModal(frame, dialog)) return;
     }
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     Copy(filterFilePath, sizeof filterFilePath, chosen);
     std::string patterns = PatternsWithCurrentFirst(line.patterns, currentPattern);
     settings.SetKey(Key("FILTER", n).c_str());
@@ -289,7 +285,7 @@ void RunImport(J8_MAIN_WINDOW *frame, ProFile &settings, int16_t n, const Filter
         if (frame) frame->SetTitle(currentDrawingPath, 1);
     }
     if (frame) frame->UpdateFileMenu();
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
 }
 
 void RunExport(J8_MAIN_WINDOW *frame, ProFile &settings, int16_t n, const FilterLine &line,
@@ -305,7 +301,7 @@ void RunExport(J8_MAIN_WINDOW *frame, ProFile &settings, int16_t n, const Filter
         if (startEncoder && configText[0]) startEncoder(configText);
         BeginFilterExport();
         mainEntry(host.data());
-        Pointer(kPointerNormal);
+        ShowPointerImage(kPointerNormal);
         return;
     }
     settings.SetKey(Key("FLAGS", n).c_str());
@@ -317,7 +313,7 @@ void RunExport(J8_MAIN_WINDOW *frame, ProFile &settings, int16_t n, const Filter
     if (!extension.empty()) title += "." + Lower(extension);
     auto *dialog = new EXPORT_WINDOW(title.c_str());
     if (!RunModal(frame, dialog)) return;
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     std::string patterns = PatternsWithCurrentFirst(line.patterns, currentPattern);
     settings.SetKey(Key("FILTER", n).c_str());
     settings.PutItem(line.name)
@@ -333,7 +329,7 @@ void RunExport(J8_MAIN_WINDOW *frame, ProFile &settings, int16_t n, const Filter
     if (startEncoder && configText[0]) startEncoder(configText);
     BeginFilterExport();
     int16_t result = mainEntry(host.data());
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     if (result != 0) MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgFilterWriteFailed, path);
 }
 
@@ -414,7 +410,7 @@ void RunFilterCommand(J8_MAIN_WINDOW *frame, EVENT_TYPE command) {
     if (!RunModal(frame, choice) || last < 1) return;
 
     ModuleGuard guard;
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     settings.SetSection(sectionName);
     settings.SetKey("LAST");
     settings.Decimal().PutWord(uint16_t(last));
@@ -440,7 +436,7 @@ void RunFilterCommand(J8_MAIN_WINDOW *frame, EVENT_TYPE command) {
         MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgFilterLibrary, -1, filterDllName);
         return;
     }
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     std::string start = filterFilePath;
     if (kind == FilterKind::export_) {
         std::string base =

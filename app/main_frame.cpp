@@ -32,6 +32,7 @@
 #include "ui/grid_dialog.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
@@ -102,19 +103,6 @@ constexpr HotKey kHotKeys[] = {
 bool ForwardedToDrawingWindow(EVENT_TYPE code) {
     return (code >= 10201 && code <= 10211) || (code >= 10213 && code <= 10218) || code == 10223 ||
            (code >= 10302 && code <= 10305);
-}
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
-}
-
-void SetEnabled(UI_WINDOW_OBJECT *item, bool enabled) {
-    if (!item) return;
-    if (enabled)
-        EnableField(item);
-    else
-        DisableField(item);
 }
 
 bool Checked(const UI_EVENT &event) {
@@ -214,11 +202,11 @@ void J8_MAIN_WINDOW::UpdateFileMenu() {
 }
 
 void J8_MAIN_WINDOW::UpdateFileMenuItems(UIW_WINDOW *container) {
-    SetEnabled(container->Get(ITEM_SAVE),
-               !IsUntitledName(currentDrawingPath) && drawingNameFromImport != 1);
+    SetFieldEnabled(container->Get(ITEM_SAVE),
+                    !IsUntitledName(currentDrawingPath) && drawingNameFromImport != 1);
     bool hasObjects = elementList.Count() > 0;
     for (uint16_t n : {ITEM_SAVE_AS, ITEM_EXPORT, ITEM_PRINT})
-        SetEnabled(container->Get(n), hasObjects);
+        SetFieldEnabled(container->Get(n), hasObjects);
 }
 
 void J8_MAIN_WINDOW::UpdateMachineMenu() {
@@ -227,8 +215,8 @@ void J8_MAIN_WINDOW::UpdateMachineMenu() {
 
 void J8_MAIN_WINDOW::UpdateMachineMenuItems(UIW_WINDOW *container) {
     bool simulating = RunStateHas(RUN_SIMULATION);
-    SetEnabled(container->Get(ITEM_MACHINE_MOVE_A), !simulating);
-    SetEnabled(container->Get(ITEM_MACHINE_MOVE_B), !simulating);
+    SetFieldEnabled(container->Get(ITEM_MACHINE_MOVE_A), !simulating);
+    SetFieldEnabled(container->Get(ITEM_MACHINE_MOVE_B), !simulating);
 }
 
 void J8_MAIN_WINDOW::SetTitle(const char *, int16_t) {}
@@ -300,7 +288,7 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         RunModal(this, new INFO_WINDOW);
         return ccode;
     case CMD_PALETTE:
-        Pointer(kPointerBusy);
+        ShowPointerImage(kPointerBusy);
         RunModal(this, new Pal_Dialog);
         return ccode;
     case CMD_VIEW_CONTOUR:
@@ -421,7 +409,7 @@ EVENT_TYPE J8_MAIN_WINDOW::FileOpen() {
 int16_t J8_MAIN_WINDOW::OpenDrawing(const char *pathIn, int16_t mode) {
     char path[80];
     CopyPath(path, pathIn);
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     j8ifstream *stream = nullptr;
     if (mode == OPEN_READ) {
         stream = new j8ifstream(path);
@@ -470,7 +458,7 @@ int16_t J8_MAIN_WINDOW::OpenDrawing(const char *pathIn, int16_t mode) {
             AfterOpen();
         }
     }
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     delete stream;
     return mode;
 }
@@ -492,7 +480,7 @@ EVENT_TYPE J8_MAIN_WINDOW::FileSave() {
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     // The name part decides about the extension; a point in a directory name does not count.
     if (!std::strchr(currentDrawingPath, '.')) {
         size_t n = std::strlen(currentDrawingPath);
@@ -501,7 +489,7 @@ EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
     for (char *p = currentDrawingPath; *p; ++p)
         *p = char(std::tolower(static_cast<unsigned char>(*p)));
     if (!std::strstr(currentDrawingPath, ".tkx")) {
-        Pointer(kPointerNormal);
+        ShowPointerImage(kPointerNormal);
         return CMD_FILE_SAVE;
     }
     j8ofstream *stream = nullptr;
@@ -514,11 +502,11 @@ EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
         stream = nullptr;
         if (!critical) {
             MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgCannotWrite, currentDrawingPath);
-            Pointer(kPointerNormal);
+            ShowPointerImage(kPointerNormal);
             return CMD_FILE_SAVE;
         }
         if (CriticalErrorPrompt() != ANSWER_RETRY) {
-            Pointer(kPointerNormal);
+            ShowPointerImage(kPointerNormal);
             return CMD_FILE_SAVE;
         }
     }
@@ -531,7 +519,7 @@ EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
     RunModal(this, new SaveWindow(stream));
     delete stream;
     UpdateFileMenu();
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     return CMD_FILE_SAVE;
 }
 
@@ -573,7 +561,7 @@ EVENT_TYPE J8_MAIN_WINDOW::OpenRecent(const UI_EVENT &event) {
 
 EVENT_TYPE J8_MAIN_WINDOW::AutoLoad() {
     if (IsUntitledName(currentDrawingPath)) return EV_AUTOLOAD;
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     bool loaded = false;
     {
         j8ifstream stream(currentDrawingPath);
@@ -589,7 +577,7 @@ EVENT_TYPE J8_MAIN_WINDOW::AutoLoad() {
         }
     }
     if (!loaded) MakeWildcardName(currentDrawingPath);
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     return EV_AUTOLOAD;
 }
 

@@ -47,6 +47,7 @@
 #include "ui/machine_position_display.h"
 #include "ui/material_dialogs.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
@@ -95,19 +96,6 @@ constexpr const char *kConfigFiles[] = {"D8IVU.POS", "D8IVU.CFG", "ebenen.set", 
 constexpr const char kConfigTarget[] = "A:\\";
 constexpr const char kConfigCopyTitle[] = "SAVE CONFIG FILES";
 constexpr int32_t kCopyBlock = 80;
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
-}
-
-void SetEnabled(UI_WINDOW_OBJECT *item, bool enabled) {
-    if (!item) return;
-    if (enabled)
-        EnableField(item);
-    else
-        DisableField(item);
-}
 
 UI_WINDOW_OBJECT *Sender(const UI_EVENT &event) {
     return static_cast<UI_WINDOW_OBJECT *>(event.data);
@@ -158,7 +146,7 @@ UI_WINDOW_OBJECT *ModelessKeyWindow(UIW_WINDOW *main) {
 void EndMove(HW &hw) {
     EndMotion(hw, 0);
     if (RunStateHas(RUN_HEAT_ON)) hw.HeatOff();
-    Pointer(kPointerNormal);
+    ShowPointerImage(kPointerNormal);
     ReportMoveFailure(hw, nullptr);
 }
 
@@ -278,7 +266,7 @@ EVENT_TYPE MAIN_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
 }
 
 void MAIN_WINDOW::UpdateFileMenuItems(UIW_WINDOW *container) {
-    SetEnabled(container->Get(ITEM_CENTRED_BLOCK), workpieceBlock.Centred());
+    SetFieldEnabled(container->Get(ITEM_CENTRED_BLOCK), workpieceBlock.Centred());
     J8_MAIN_WINDOW::UpdateFileMenuItems(container);
 }
 
@@ -288,7 +276,7 @@ void MAIN_WINDOW::UpdateMachineMenuItems(UIW_WINDOW *container) {
 
 void MAIN_WINDOW::SyncOptionChecks() {
     for (uint16_t n : kEditMenuItems)
-        SetEnabled(Get(n), !(menuLockMask & LOCK_EDIT_MENU));
+        SetFieldEnabled(Get(n), !(menuLockMask & LOCK_EDIT_MENU));
     for (uint16_t n : k2dOnlyItems) {
         UI_WINDOW_OBJECT *item = Get(n);
         if (!item) continue;
@@ -299,18 +287,18 @@ void MAIN_WINDOW::SyncOptionChecks() {
                 SetItemCheck(Get(ITEM_VIEW_SELECT), true);
                 if (drawingWindow) drawingWindow->toolWord = 0;
             }
-            SetEnabled(item, false);
+            SetFieldEnabled(item, false);
         } else {
-            SetEnabled(item, true);
+            SetFieldEnabled(item, true);
         }
     }
-    SetEnabled(Get(kEditItem), !(menuLockMask & LOCK_EDIT));
+    SetFieldEnabled(Get(kEditItem), !(menuLockMask & LOCK_EDIT));
     ForBarContainers(this, MENU_VIEW, [this](UIW_WINDOW *c) { UpdateMenu902Items(c); });
 }
 
 void MAIN_WINDOW::UpdateMenu902Items(UIW_WINDOW *container) {
-    SetEnabled(container->Get(kMotionTestItem), !(menuLockMask & LOCK_MACHINE));
-    SetEnabled(container->Get(kCutWayItem), !(menuLockMask & LOCK_EDIT));
+    SetFieldEnabled(container->Get(kMotionTestItem), !(menuLockMask & LOCK_MACHINE));
+    SetFieldEnabled(container->Get(kCutWayItem), !(menuLockMask & LOCK_EDIT));
 }
 
 void MAIN_WINDOW::UpdateMenu908() {
@@ -319,7 +307,7 @@ void MAIN_WINDOW::UpdateMenu908() {
 
 void MAIN_WINDOW::UpdateMenu908Items(UIW_WINDOW *container) {
     for (uint16_t n : kExtrasItems)
-        SetEnabled(container->Get(n), !(menuLockMask & LOCK_FILE));
+        SetFieldEnabled(container->Get(n), !(menuLockMask & LOCK_FILE));
 }
 
 void MAIN_WINDOW::UpdateMenu906() {
@@ -328,7 +316,7 @@ void MAIN_WINDOW::UpdateMenu906() {
 
 void MAIN_WINDOW::UpdateMenu906Items(UIW_WINDOW *container) {
     for (const LockRow &row : kSettingsRows)
-        SetEnabled(container->Get(row.item), !(menuLockMask & row.bit));
+        SetFieldEnabled(container->Get(row.item), !(menuLockMask & row.bit));
 }
 
 void MAIN_WINDOW::Redraw(EVENT_TYPE code) {
@@ -432,7 +420,7 @@ EVENT_TYPE MAIN_WINDOW::Event(const UI_EVENT &event) {
         Redraw(GWIN_REDRAW_ALL);
         return code;
     case CMD_LAYER_COLOURS:
-        Pointer(kPointerBusy);
+        ShowPointerImage(kPointerBusy);
         RunModal(this, new Ebenen_Color_Dialog);
         return code;
     case CMD_SIMULATION:
@@ -545,7 +533,7 @@ EVENT_TYPE MAIN_WINDOW::ReferenceRun() {
         return CMD_REFERENCE_RUN;
     RunStateSet(RUN_REFERENCING);
     if ((sharedData.switchOptions & kSwitchXReference) && !ctrl) {
-        Pointer(kPointerBusy);
+        ShowPointerImage(kPointerBusy);
         ::ReferenceRun(*hw);
         EndMove(*hw);
     } else {
@@ -563,12 +551,12 @@ EVENT_TYPE MAIN_WINDOW::MoveHome(bool toZeroPoint) {
     HW *hw = machineObject;
     if (!hw) return code;
     MoveOptions options(*hw, true);
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     const uint16_t speed = hw->maxPathSpeed;
     if (toZeroPoint) {
         MoveTo(*hw, hw->zeroPoint[0], hw->zeroPoint[1], hw->zeroPoint[2], hw->zeroPoint[3], speed);
         EndMove(*hw);
-        Pointer(kPointerBusy);
+        ShowPointerImage(kPointerBusy);
         MoveRotaryDegrees(*hw, 0.0f, hw->rotarySpeed);
         EndMove(*hw);
         return code;
@@ -582,7 +570,7 @@ EVENT_TYPE MAIN_WINDOW::MoveHome(bool toZeroPoint) {
     // A stopped first move does not go on to the origin.
     if (ok) MoveTo(*hw, 0, 0, 0, 0, speed);
     EndMove(*hw);
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     MoveRotary(*hw, 0, hw->rotarySpeed);
     EndMove(*hw);
     return code;
@@ -592,7 +580,7 @@ EVENT_TYPE MAIN_WINDOW::MoveBlockCorner() {
     HW *hw = machineObject;
     if (!hw) return CMD_MOVE_BLOCK_CORNER;
     MoveOptions options(*hw, false);
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     CornerPoint a = workpieceBlock.ALowerLeft();
     CornerPoint b = workpieceBlock.BLowerLeft();
     MoveToMm(*hw, a.x, a.y, b.x, b.y, hw->maxPathSpeed);
@@ -613,7 +601,7 @@ EVENT_TYPE MAIN_WINDOW::SetZeroPoint() {
 EVENT_TYPE MAIN_WINDOW::MotionTest() {
     HW *hw = machineObject;
     if (!hw) return CMD_MOTION_TEST;
-    Pointer(kPointerBusy);
+    ShowPointerImage(kPointerBusy);
     const uint16_t speed = hw->maxPathSpeed;
     // Runs until Esc, a limit or an input error stops a move; a refused move stops it too.
     while (hw->MotionOk()) {

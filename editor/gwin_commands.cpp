@@ -29,6 +29,7 @@
 #include "ui/grid_dialog.h"
 #include "ui/layer_bar.h"
 #include "ui/machine_position_display.h"
+#include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
 #include "ui/program_events.h"
 #include "ui/ruler.h"
@@ -67,11 +68,6 @@ constexpr float kZoomFactor = 2.0f;
 
 bool EditLocked() {
     return (menuLockMask & MENU_LOCK_EDIT) != 0;
-}
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
 }
 
 void RefreshLayerBar() {
@@ -158,14 +154,14 @@ void Commands::Mirror(int16_t code) {
 
 void Commands::UndoRedo(bool undo) {
     OverlayOff();
-    Pointer(POINTER_BUSY);
+    ShowPointerImage(POINTER_BUSY);
     J8_STEP_BUFFER &buffer = undo ? static_cast<J8_STEP_BUFFER &>(undoBuffer)
                                   : static_cast<J8_STEP_BUFFER &>(redoBuffer);
     int result;
     do
         result = buffer.StepBack();
     while (result == 2);
-    Pointer(POINTER_NORMAL);
+    ShowPointerImage(POINTER_NORMAL);
     if (result == -1) {
         ErrorBeep();
     } else {

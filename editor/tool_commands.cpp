@@ -21,6 +21,7 @@
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/layer_bar.h"
 #include "ui/message.h"
+#include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
@@ -41,11 +42,6 @@ constexpr EVENT_TYPE kChildRemoved = -21;
 
 bool haveLastClick = false;
 int64_t lastToolClickMs = 0;
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
-}
 
 UI_WINDOW_OBJECT *MenuItem(GWIN &w, const char *name) {
     if (UI_WINDOW_OBJECT *o = w.Get(name)) return o;
@@ -201,7 +197,7 @@ void Tools::Kerf() {
     int16_t angle = 0;
     float extension = 0;
     if (RunModalDialog(new ABRAND_KORREKTUR(&mask, &side, &option, &angle, &extension))) {
-        Pointer(POINTER_BUSY);
+        ShowPointerImage(POINTER_BUSY);
         undoBuffer.Add(MessageText(kTextKerfAttributes), kUndoKerfAttributes);
         for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
             if (e->PointCount() < 2) continue;
@@ -217,7 +213,7 @@ void Tools::Kerf() {
         }
         undoBuffer.WriteLong(0);
         undoBuffer.CheckWrite();
-        Pointer(POINTER_NORMAL);
+        ShowPointerImage(POINTER_NORMAL);
     }
     OverlayOn();
 }

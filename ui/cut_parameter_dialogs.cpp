@@ -1,5 +1,6 @@
 // The cut-parameter dialogs.
 #include "ui/cut_parameter_dialogs.h"
+#include "ui/mouse_device.h"
 
 #include <vector>
 
@@ -38,11 +39,6 @@ constexpr RAW_CODE kSpaceKey = 0x3920;
 void Close() {
     if (UI_WINDOW_OBJECT::eventManager)
         UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
-}
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
 }
 
 void Help(UIW_WINDOW *window) {
@@ -191,7 +187,7 @@ EVENT_TYPE FRAES_RICHTUNG::Event(const UI_EVENT &event) {
     switch (ccode) {
     case CMD_CLOCKWISE:
     case CMD_COUNTERCLOCKWISE: {
-        Pointer(POINTER_BUSY);
+        ShowPointerImage(POINTER_BUSY);
         undoBuffer.Add(MessageText(kReverseUndoText), UNDO_REVERSED);
         for (Element *e : TargetElements(true)) {
             ContourOrientation(*e);
@@ -201,7 +197,7 @@ EVENT_TYPE FRAES_RICHTUNG::Event(const UI_EVENT &event) {
         }
         undoBuffer.WriteLong(0);
         undoBuffer.CheckWrite();
-        Pointer(POINTER_NORMAL);
+        ShowPointerImage(POINTER_NORMAL);
         Close();
         return ccode;
     }
@@ -228,14 +224,14 @@ EVENT_TYPE RICHTUNGSVORGABE::Event(const UI_EVENT &event) {
     switch (ccode) {
     case CMD_CLOCKWISE:
     case CMD_COUNTERCLOCKWISE: {
-        Pointer(POINTER_BUSY);
+        ShowPointerImage(POINTER_BUSY);
         uint16_t set = ccode == CMD_CLOCKWISE ? OF_CLOCKWISE : OF_COUNTERCLOCKWISE;
         uint16_t clear = ccode == CMD_CLOCKWISE ? OF_COUNTERCLOCKWISE : OF_CLOCKWISE;
         for (Element *e : TargetElements(false)) {
             if (!(e->flags & set)) e->flags |= kElementChanged;
             e->flags = uint16_t((e->flags | set) & ~clear);
         }
-        Pointer(POINTER_NORMAL);
+        ShowPointerImage(POINTER_NORMAL);
         Close();
         return ccode;
     }

@@ -41,3 +41,11 @@ void EnableField(UI_WINDOW_OBJECT *object) {
     object->font = IsMenuClass(object) ? FONT_MENU : FONT_DIALOG;
     Redisplay(object);
 }
+
+void SetFieldEnabled(UI_WINDOW_OBJECT *object, bool enabled) {
+    if (!object) return;
+    if (enabled)
+        EnableField(object);
+    else
+        DisableField(object);
+}

@@ -12,5 +12,7 @@ void DisableField(UI_WINDOW_OBJECT *object);
 // pull-down bar and font 1 otherwise, and redisplays it. The font it had before DisableField is
 // not remembered. Nothing happens when it was not greyed.
 void EnableField(UI_WINDOW_OBJECT *object);
+// EnableField or DisableField by the flag; nothing for a null object.
+void SetFieldEnabled(UI_WINDOW_OBJECT *object, bool enabled);
 // True once the 12 x 13 font stands in the display's font table.
 bool NonSelectableFontRegistered();

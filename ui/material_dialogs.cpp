@@ -1,5 +1,6 @@
 // The material database window and the material record dialog.
 #include "ui/material_dialogs.h"
+#include "ui/mouse_device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,11 +40,6 @@ int16_t lastPressRow = -1;
 void PostFront(EVENT_TYPE type) {
     if (UI_WINDOW_OBJECT::eventManager)
         UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(type), Q_BEGIN);
-}
-
-void Pointer(EVENT_TYPE image) {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
 }
 
 void ShowHelp(UIW_WINDOW *window) {
@@ -347,10 +343,10 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
         Select(selectedRow, 1);
         return ccode;
     case MAT_SORT:
-        Pointer(POINTER_BUSY);
+        ShowPointerImage(POINTER_BUSY);
         database.Sort();
         recordCount = database.Count();
-        Pointer(POINTER_NORMAL);
+        ShowPointerImage(POINTER_NORMAL);
         Select(selectedRow, 1);
         return ccode;
     case MAT_IMPORT:

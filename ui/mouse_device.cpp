@@ -5,6 +5,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/window_object.h"
 #include "platform/screen/screen.h"
 #include "ui/pointer_images.h"
 
@@ -211,4 +212,9 @@ void UID_MOUSE::Poll() {
     y = lastY = my;
     lastButtons = buttons;
     if (state != EV_DEVICE_HIDE) mousePointerAnswer = int16_t(DrawPointer());
+}
+
+void ShowPointerImage(EVENT_TYPE image) {
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Event(UI_EVENT(image), E_MOUSE);
 }

@@ -59,3 +59,6 @@ private:
 extern UID_MOUSE *mouseDevice;
 // The answer of the screen to the last pointer drawing (starts at 1).
 extern int16_t mousePointerAnswer;
+
+// Asks every mouse device of the kit's event manager to show the pointer image (POINTER_*).
+void ShowPointerImage(EVENT_TYPE image);
