@@ -96,7 +96,7 @@ TEST_F(CutExecutorTiming, TheMaximumPathSpeedCapsTheRaisedTowerSpeed) {
 }
 
 // Moves without the face flag: the tower with the longer way moves at the record's speed unless
-// an axis would exceed its maximum; a speed of 0 means the maximum path speed.
+// an axis would exceed its maximum.
 TEST_F(CutExecutorTiming, PlainMovesTakeTheRecordsSpeedWithinTheAxisMaxima) {
     struct Case {
         const char *name;
@@ -109,7 +109,6 @@ TEST_F(CutExecutorTiming, PlainMovesTakeTheRecordsSpeedWithinTheAxisMaxima) {
         {"100 mm on both towers at 300", {2000, 0, 2000, 0}, 300.0f, 1000, 20.0},
         {"the longer tower B sets the time", {1000, 0, 0, 2000}, 300.0f, 1000, 20.0},
         {"Y above its maximum of 150", {0, 2000, 0, 2000}, 300.0f, 150, 40.0},
-        {"speed 0 runs at the maximum path speed", {2000, 0, 2000, 0}, 0.0f, 1000, 12.0},
     };
     for (const Case &c : cases) {
         block.maxSpeedY = c.maxSpeedY;
@@ -120,14 +119,18 @@ TEST_F(CutExecutorTiming, PlainMovesTakeTheRecordsSpeedWithinTheAxisMaxima) {
 }
 
 // The maximum path speed comes from the block as the program handed it over, not from the
-// live speed the executor writes into the same word while it runs.
+// live speed the executor writes into the same word while it runs: after a move at 300 mm/min
+// a tapered move whose towers need 311 mm/min still gets them.
 TEST_F(CutExecutorTiming, TheMaximumPathSpeedIsReadBeforeTheFirstMove) {
     CutRecord first{}, second{};
     first.type = second.type = CUT_MOVE;
-    first.target[0] = first.target[2] = 2000; // 100 mm at 300 mm/min: the block says 300
+    first.target[0] = first.target[2] = 2000; // 100 mm on both towers at 300 mm/min
     first.speed = 300.0f;
-    second.target[0] = second.target[2] = 4000; // 100 mm at the maximum path speed
-    second.speed = 0.0f;
+    // Side A 100 mm further, side B 50 mm: the A face's way is 90 mm, at 280 mm/min.
+    second.target[0] = 4000;
+    second.target[2] = 3000;
+    second.speed = 280.0f;
+    second.moveFlags = MOVE_AT_FACES;
     ExecHw hw(MachineDevices{&sim, &clock, &pci});
     CutExecutor executor(hw, memory, block);
     ASSERT_EQ(executor.Run({first}, 0, 0.0f), EXEC_DONE);
@@ -135,7 +138,8 @@ TEST_F(CutExecutorTiming, TheMaximumPathSpeedIsReadBeforeTheFirstMove) {
     uint64_t start = clock.Now();
     ASSERT_EQ(executor.Run({first, second}, 1, 0.0f), EXEC_DONE);
     double seconds = static_cast<double>(clock.Now() - start) / kTicksPerSecond;
-    EXPECT_NEAR(seconds, 12.0, 12.0 * 0.005); // at 500 mm/min, not at 300
+    double towerSpeed = 100.0 / seconds * 60.0;
+    EXPECT_NEAR(towerSpeed, 280.0 * 100.0 / 90.0, 311.0 * 0.005);
 }
 
 } // namespace

@@ -186,8 +186,9 @@ int CutExecutor::Move(const CutRecord &record) {
     if (seconds <= 0.0) seconds = static_cast<double>(steps) / rate;
     seconds = std::max(seconds, static_cast<double>(steps) / 20000.0);
     double ticksPerStep = seconds * kTicksPerSecond / static_cast<double>(steps);
-    float speed = record.speed > 0.0f ? record.speed : static_cast<float>(maxPathSpeed_);
-    speed_ = static_cast<uint16_t>(std::clamp(speed, 0.0f, 65535.0f));
+    bool given = std::isfinite(record.speed) && record.speed > 0.0f;
+    float speed = given ? record.speed : static_cast<float>(maxPathSpeed_);
+    speed_ = static_cast<uint16_t>(std::min(speed, 65535.0f));
 
     static constexpr uint16_t kStep[5] = {SIG_STEP_XA, SIG_STEP_YA, SIG_STEP_XB, SIG_STEP_YB,
                                           SIG_STEP_R};
