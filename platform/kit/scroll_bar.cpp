@@ -3,6 +3,7 @@
 
 #include "platform/kit/display.h"
 #include "platform/kit/field.h"
+#include "platform/kit/window.h"
 
 #include <algorithm>
 
@@ -30,6 +31,32 @@ bool UIW_SCROLL_BAR::Vertical() const {
     if (userFlags & SBF_VERTICAL) return true;
     if (userFlags & SBF_HORIZONTAL) return false;
     return region.Height() > region.Width();
+}
+
+UI_REGION UIW_SCROLL_BAR::SupportRegion(UI_REGION &remaining) const {
+    UI_REGION mine = remaining;
+    // The stored region gives the thickness across the bar; its length follows the window.
+    const bool vertical = (userFlags & SBF_VERTICAL) != 0;
+    int thickness = vertical ? relative.Width() : relative.Height();
+    if (thickness <= 0) thickness = 16;
+    if (vertical) {
+        mine.left = int16_t(remaining.right - thickness + 1);
+        remaining.right = int16_t(mine.left - 1);
+    } else {
+        mine.top = int16_t(remaining.bottom - thickness + 1);
+        remaining.bottom = int16_t(mine.top - 1);
+    }
+    return mine;
+}
+
+void UIW_SCROLL_BAR::ComputeRegion() {
+    UIW_WINDOW *window = ParentWindow();
+    if (!IsSupport() || !window) {
+        UI_WINDOW_OBJECT::ComputeRegion();
+        return;
+    }
+    region = window->SupportArea(this);
+    screenID = window->screenID;
 }
 
 int UIW_SCROLL_BAR::Arrow() const {
