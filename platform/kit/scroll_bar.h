@@ -25,6 +25,9 @@ constexpr EVENT_TYPE KIT_EVENT_HSCROLL = -301;
 constexpr uint16_t SBF_VERTICAL = 0x0001;
 constexpr uint16_t SBF_HORIZONTAL = 0x0002;
 constexpr uint16_t SBF_SUPPORT = 0x0004;
+// A vertical bar whose values grow upward (a drawing's y): the thumb is at the top at the
+// maximum, and the upper arrow and the trough above the thumb raise the value.
+constexpr uint16_t SBF_UPWARD = 0x0008;
 
 class UIW_SCROLL_BAR : public UI_WINDOW_OBJECT {
 public:
@@ -52,4 +55,5 @@ public:
 private:
     void Init();
     int Arrow() const; // the side of an arrow button, pixels
+    bool Upward() const { return Vertical() && (userFlags & SBF_UPWARD); }
 };

@@ -103,7 +103,7 @@ protected:
         vt.classFlags = RULER_VERTICAL;
         // The scroll bars are support objects 16 pixels thick at the right and the bottom.
         ZIL_STORED_OBJECT vbar = Stored(ID_SCROLL_BAR, 0, "VSCROLL", {0, 0, 15, 0});
-        vbar.classFlags = SBF_SUPPORT | SBF_VERTICAL;
+        vbar.classFlags = SBF_SUPPORT | SBF_VERTICAL | SBF_UPWARD;
         ZIL_STORED_OBJECT hbar = Stored(ID_SCROLL_BAR, 0, "HSCROLL", {0, 0, 0, 15});
         hbar.classFlags = SBF_SUPPORT | SBF_HORIZONTAL;
         w.children.push_back(hz);
