@@ -57,9 +57,15 @@ void SetEmpty(Box &b) {
     BoxSetEmpty(b);
 }
 
-// The grid dialog's view refresh goes to the drawing window's event handler.
+// The grid dialog's view refresh goes to the drawing window. The refresh is a command of the
+// window's command interface, which its event handler does not take: it goes there.
 EVENT_TYPE DrawingWindowEvent(const UI_EVENT &event) {
-    return drawingWindow ? drawingWindow->Event(event) : S_UNKNOWN;
+    if (!drawingWindow) return S_UNKNOWN;
+    if (event.type == CMD_REFRESH_VIEW) {
+        drawingWindow->Information(int16_t(event.type), event.data);
+        return event.type;
+    }
+    return drawingWindow->Event(event);
 }
 
 // The mapping the wire marks of the machine's moves draw with.

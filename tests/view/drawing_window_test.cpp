@@ -93,6 +93,16 @@ TEST_F(ViewFixture, TheMachineAndTheGridDialogReachTheWindowWhileItExists) {
     viewFlags = saved;
     EXPECT_EQ(drawingWindowEvent(UI_EVENT(EV_DEVICE_OFF)), EV_DEVICE_OFF);
     EXPECT_EQ(window->state, EV_DEVICE_OFF);
+    {
+        // The grid dialog's refresh repaints the drawing area of the window on the screen.
+        UI_WINDOW_MANAGER windows(display.get(), events.get());
+        windows.Add(window);
+        window->viewScale = 1;
+        GfxPutPixel(300, 200, 4);
+        EXPECT_EQ(drawingWindowEvent(UI_EVENT(CMD_REFRESH_VIEW)), CMD_REFRESH_VIEW);
+        EXPECT_NE(GfxGetPixel(300, 200), 4);
+        windows.Subtract(window);
+    }
     delete window;
     window = nullptr;
     EXPECT_EQ(markerViewSource, nullptr);
