@@ -406,6 +406,7 @@ POINT_DIALOG::POINT_DIALOG()
     woAdvancedFlags |= WOAF_NO_DESTROY;
     fieldX = Get(302);
     fieldY = Get(303);
+    fullSize = relative;
 }
 
 void POINT_DIALOG::Prepare() {
@@ -441,6 +442,9 @@ void POINT_DIALOG::Prepare() {
 
 int16_t POINT_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
     Prepare();
+    // Each run is centred at the size the resource gives, not at the size the last run left.
+    relative = fullSize;
+    region = fullSize;
     if (windowManager) windowManager->AddCentred(this);
     // The dialog ends just below the position fields.
     if (fieldX) {

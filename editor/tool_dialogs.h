@@ -104,6 +104,7 @@ public:
     int16_t result = 0;
     UI_WINDOW_OBJECT *fieldX = nullptr;
     UI_WINDOW_OBJECT *fieldY = nullptr;
+    UI_REGION fullSize{};
 };
 
 // Moves all marked points of the selected objects to typed positions or by a typed offset, as

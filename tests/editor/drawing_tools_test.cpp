@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "document/undo.h"
 #include "editor/drawing_tools.h"
 #include "editor/tool_dialogs.h"
+#include "platform/kit/keyboard.h"
+#include "platform/kit/storage.h"
 
 using view_test::Contour;
 using view_test::MouseFixture;
@@ -472,4 +475,87 @@ TEST_F(DrawingTools, CuttingContoursAtAPoint) {
             << c.name;
         Fresh();
     }
+}
+
+// The point dialog of a right click, from the program's resource file; the test answers it
+// with the code of the button the operator would press.
+class PointDialogTools : public DrawingTools {
+protected:
+    void SetUp() override {
+        DrawingTools::SetUp();
+        resources =
+            std::make_unique<ZIL_STORAGE>((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
+        saved = kitResourceStorage;
+        kitResourceStorage = resources.get();
+        events->Add(new UID_KEYBOARD);
+    }
+    void TearDown() override {
+        kitResourceStorage = saved;
+        DrawingTools::TearDown();
+    }
+    // In the rectangle tool, which picks points and segments alike.
+    int RightClick(float x, float y, EVENT_TYPE answer) {
+        window->drawMode = 10305;
+        const UI_EVENT press = MouseFixture::Press(PixelX(x), PixelY(y), "", "right");
+        events->Put(UI_EVENT(answer));
+        return window->DrawingToolMouse(press, KIT_EVENT_RIGHT_DOWN);
+    }
+    std::unique_ptr<ZIL_STORAGE> resources;
+    ZIL_STORAGE *saved = nullptr;
+};
+
+TEST_F(PointDialogTools, DeletingTheFirstPointOfAClosedContourKeepsItClosed) {
+    CutElement *e = Add(Square(0, 0));
+    Ink(0, 0);
+    EXPECT_EQ(RightClick(0, 0, 12075), 1);
+    EXPECT_TRUE(e->IsClosed());
+    ExpectNear(PointsOf(e), {{10, 0}, {10, 10}, {0, 10}, {10, 0}}, "deleted");
+    EXPECT_EQ(window->hitPoint, nullptr);
+    Undo();
+    ExpectNear(PointsOf(e), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, "undone");
+}
+
+TEST_F(PointDialogTools, AFreshRectangleIsCutWhereTheRightClickFallsOnItsSide) {
+    CreateRectangle(*window, 0, 0, 10, 10);
+    ASSERT_EQ(elementList.Count(), 1);
+    EXPECT_EQ(window->hitElement, nullptr);
+    Ink(10, 5);
+    EXPECT_EQ(RightClick(10, 5, 12076), 1);
+    CutElement *e = Only();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->IsClosed());
+    ExpectNear(PointsOf(e), {{10, 5}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 5}}, "cut");
+}
+
+TEST_F(PointDialogTools, ARightClickBesideTheDrawingGivesTheLineItsStart) {
+    toolPositionWindow = dynamic_cast<UIW_WINDOW *>(MakeToolPositionWindow("L_RES"));
+    ASSERT_NE(toolPositionWindow, nullptr);
+    ASSERT_EQ(toolPositionWindow->woStatus & WOS_READ_ERROR, 0);
+    window->drawMode = 10302;
+    const UI_EVENT press = MouseFixture::Press(PixelX(20), PixelY(30), "", "right");
+    EXPECT_EQ(window->DrawingToolMouse(press, KIT_EVENT_RIGHT_DOWN), 1);
+    float x = 0, y = 0;
+    toolPositionWindow->Get(380)->Information(I_GET_VALUE, &x);
+    toolPositionWindow->Get(381)->Information(I_GET_VALUE, &y);
+    EXPECT_NEAR(x, 20, 0.01f);
+    EXPECT_NEAR(y, 30, 0.01f);
+    delete toolPositionWindow;
+    toolPositionWindow = nullptr;
+}
+
+TEST_F(PointDialogTools, MovingTheFirstPointOfAClosedContourMovesItsLastPoint) {
+    CutElement *e = Add(Square(0, 0));
+    Ink(0, 0);
+    window->drawMode = 10305;
+    // The dialog stands in the middle of the screen: x is typed, then OK.
+    std::string steps = "up 200 250 right\nclick 268 257\nkey 0x4FE0\n";
+    for (int i = 0; i < 8; i++)
+        steps += "key 0x0E08\n";
+    steps += "type -5\nclick 387 227\n";
+    const UI_EVENT press = MouseFixture::Press(PixelX(0), PixelY(0), steps, "right");
+    EXPECT_EQ(window->DrawingToolMouse(press, KIT_EVENT_RIGHT_DOWN), 1);
+    ExpectNear(PointsOf(e), {{-5, 0}, {10, 0}, {10, 10}, {0, 10}, {-5, 0}}, "moved");
+    EXPECT_EQ(undoBuffer.StepCount(), 1);
+    Undo();
+    ExpectNear(PointsOf(e), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, "undone");
 }
