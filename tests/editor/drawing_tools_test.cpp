@@ -559,3 +559,22 @@ TEST_F(PointDialogTools, MovingTheFirstPointOfAClosedContourMovesItsLastPoint) {
     Undo();
     ExpectNear(PointsOf(e), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, "undone");
 }
+
+TEST_F(DrawingTools, TheKerfPathsLinksFollowTheirPointsThroughACut) {
+    CutElement *e = Add(Square(0, 0));
+    for (int i = 0; i < 4; i++) {
+        auto *k = new gpoint(0, 0);
+        k->link = PointLinkFromIndex(i);
+        e->kerfPath.Add(k);
+    }
+    window->hitElement = e;
+    window->hitPoint = nullptr;
+    window->hitSegmentStart = e->contour.Get(1);
+    window->hitSegmentEnd = e->contour.Get(2);
+    window->InsertPoint(10, 5);
+    // The contour now starts at (10, 5): (0, 0) is point 3, (10, 0) 4, (10, 10) 1, (0, 10) 2.
+    std::vector<int> links;
+    for (gpoint *k = e->kerfPath.First(); k; k = k->Next())
+        links.push_back(PointIndexFromLink(k->link));
+    EXPECT_EQ(links, (std::vector<int>{3, 4, 1, 2}));
+}
