@@ -578,3 +578,14 @@ TEST_F(DrawingTools, TheKerfPathsLinksFollowTheirPointsThroughACut) {
         links.push_back(PointIndexFromLink(k->link));
     EXPECT_EQ(links, (std::vector<int>{3, 4, 1, 2}));
 }
+
+TEST_F(DrawingTools, APressTheToolsDoNotUseIsAPickAsUsual) {
+    CutElement *e = Add(Square(0, 0));
+    Ink(10, 5);
+    // The pointer mode has nothing for the left button: the press selects what it hits.
+    window->drawMode = 10301;
+    UI_EVENT press = MouseFixture::Press(PixelX(10), PixelY(5), "up " + At(10, 5) + "\n");
+    window->MouseEvent(press, KIT_EVENT_LEFT_DOWN);
+    EXPECT_TRUE(selection.Find(e));
+    EXPECT_EQ(undoBuffer.StepCount(), 0);
+}
