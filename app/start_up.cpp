@@ -495,11 +495,13 @@ int J8CutMain(int argc, char **argv) {
     guiWindowManager = new UI_WINDOW_MANAGER(guiDisplay, guiEventManager, ExitCallback);
     InstallLoaderTables();
     kitBreakEvent = 0;
-    kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
+    // The messages are shown on the screen before the help system is built, so that its
+    // report of a damaged help file reaches the operator.
     startMessageSystem = messageSystem;
     messageSystem = new MY_ERROR_SYSTEM;
     messagePresenter = new KitMessagePresenter;
     messageSystem->presenter = messagePresenter;
+    kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
 
     // 23, 24: the general settings; a first event may already end the program.
     ReadConfigFile();
