@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ZIL_LANGUAGE;
 class ZIL_STORAGE;
@@ -41,10 +42,11 @@ inline constexpr int16_t DISPLAY_1024 = 0x104;
 inline constexpr int16_t DISPLAY_FLAG_V = 0x4000;
 
 // Texts of the table "MESSAGES" used before the display exists.
-inline constexpr int TEXT_LOW_MEMORY = 42;       // free memory in KB (long)
-inline constexpr int TEXT_TOO_FEW_FILES = 310;   // fewer than 21 files can be open
-inline constexpr int TEXT_NO_MACHINE_FILE = 311; // "D8IVU.POS" is missing
-inline constexpr int TEXT_USAGE = 320;           // the usage text
+inline constexpr int TEXT_LOW_MEMORY = 42;            // free memory in KB (long)
+inline constexpr int TEXT_TOO_FEW_FILES = 310;        // fewer than 21 files can be open
+inline constexpr int TEXT_NO_MACHINE_FILE = 311;      // "D8IVU.POS" is missing
+inline constexpr int TEXT_USAGE = 320;                // the usage text
+inline constexpr int TEXT_DAMAGED_MACHINE_FILE = 400; // "D8IVU.POS" is damaged
 
 // Sets the globals above to their values at load.
 void ResetStartUpValues();
@@ -69,6 +71,16 @@ int32_t SwapFileSizeFor(int64_t freeDiskBytes);
 
 // Text n of messageTable, converted for the text screen and formatted with the arguments.
 void PrintMessage(int n, ...);
+// Text n of messageTable formatted with the arguments, in the program's own code page; empty
+// when there is no such text.
+std::string FormatMessage(int n, ...);
+
+// Start-up messages that come before the program's screen exists wait for it: NoteForScreen
+// keeps text n (formatted), ShowScreenNotes shows each in turn on the screen and waits for a
+// key, and forgets them. It gives -1 to go on, or the program's exit status: 1 for Esc on a
+// note marked escEnds, 0 when the window was closed.
+void NoteForScreen(bool escEnds, int n, ...);
+int ShowScreenNotes();
 // Bell, banner, the usage text and exit(1).
 [[noreturn]] void PrintUsage();
 

@@ -157,8 +157,11 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
         int status;
         const char *trace;
     };
+    // The first case starts without the machine settings file: a key answers the question on
+    // the screen, and the file is written at the end; the other cases find it.
+    std::filesystem::remove("D8IVU.POS");
     const Case cases[] = {
-        {"exit command", {}, "wait 50\nkey 0x6B00\n", true, 0, all},
+        {"exit command", {}, "wait 50\nkey 0x1C0D\nwait 50\nkey 0x6B00\n", true, 0, all},
         {"refused settings file", {}, "wait 50\nkey 0x011B\n", false, 1, all},
         {"usage", {"-q"}, "", true, 1, "^AtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
         {"names dropped", {"-rnothere.dat", "-lfr"}, "wait 50\nkey 0x6B00\n", true, 0, all},
@@ -166,7 +169,6 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
     for (const Case &c : cases) {
         WriteText("script.txt", c.script);
         std::filesystem::remove("D8IVU.CFG");
-        std::filesystem::remove("D8IVU.POS");
         if (c.settingsFile) WriteText("D8IVU.CFG", "");
         Arguments a(c.args);
         EXPECT_EXIT(
@@ -192,7 +194,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
 // The handle test needs 21 files open at once; option f leaves it out.
 TEST_F(StartUpTest, TooFewFileHandlesEndStartUpUnlessOptionF) {
     WriteText("D8IVU.CFG", "");
-    WriteText("exit.txt", "wait 50\nkey 0x6B00\n");
+    WriteText("exit.txt", "wait 50\nkey 0x1C0D\nwait 50\nkey 0x6B00\n");
     setenv("J8CUT_SCREEN", "headless", 1);
     setenv("J8CUT_SCRIPT", "exit.txt", 1);
     for (bool optionF : {false, true}) {
@@ -215,13 +217,14 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     std::string run = env + kProgram + " </dev/null >out.txt 2>&1";
 
     // The first start asks message 108: Esc ends the program with exit code 1 and makes no
-    // file; Enter takes OK, and the defaults are written at the end.
+    // file; Enter takes OK, a key goes on with the machine's defaults, and the defaults are
+    // written at the end.
     WriteText("exit.txt", "wait 100\nkey 0x011B\n");
     int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << ReadText("out.txt");
     EXPECT_FALSE(std::filesystem::exists("D8IVU.CFG"));
-    WriteText("exit.txt", "wait 100\nkey 0x1C0D\nwait 100\nkey 0x6B00\n");
+    WriteText("exit.txt", "wait 100\nkey 0x1C0D\nwait 100\nkey 0x1C0D\nwait 100\nkey 0x6B00\n");
     status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
