@@ -169,7 +169,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
     for (const Case &c : cases) {
         WriteText("script.txt", c.script);
         std::filesystem::remove("D8IVU.CFG");
-        if (c.settingsFile) WriteText("D8IVU.CFG", "");
+        if (c.settingsFile) WriteText("D8IVU.CFG", "[GENERAL]\r\n");
         Arguments a(c.args);
         EXPECT_EXIT(
             {
@@ -193,7 +193,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
 
 // The handle test needs 21 files open at once; option f leaves it out.
 TEST_F(StartUpTest, TooFewFileHandlesEndStartUpUnlessOptionF) {
-    WriteText("D8IVU.CFG", "");
+    WriteText("D8IVU.CFG", "[GENERAL]\r\n");
     WriteText("exit.txt", "wait 50\nkey 0x1C0D\nwait 50\nkey 0x6B00\n");
     setenv("J8CUT_SCREEN", "headless", 1);
     setenv("J8CUT_SCRIPT", "exit.txt", 1);
@@ -260,7 +260,7 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
 #endif
     if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
         GTEST_SKIP() << "no xvfb-run or xwininfo";
-    WriteText("D8IVU.CFG", "");
+    WriteText("D8IVU.CFG", "[GENERAL]\r\n");
     // Option f leaves the fault handlers out, so the TERM signal stays SDL's close request
     // instead of the fatal end that the handlers make of it. The signal goes once: the window
     // system's handlers are gone while the program shuts down, so a second one would kill it
