@@ -50,6 +50,8 @@
 #include "ui/mouse_device.h"
 
 char resourceFileName[80] = "";
+// A resource file of the folder that the choice refused for its contents.
+static char refusedResourceFile[80] = "";
 int16_t guardsEnabled = 1;
 int16_t displayMode = DISPLAY_VGA;
 int16_t helpEditMode = 0;
@@ -366,6 +368,7 @@ int CountryCode() {
 }
 
 void ChooseResourceFile(int countryCode) {
+    refusedResourceFile[0] = '\0';
     if (!resourceFileName[0] && (countryCode == 41 || countryCode == 43 || countryCode == 49)) {
         std::strcpy(resourceFileName, "RES_DE.DAT");
         CheckResourceFile("RES_DE.DAT", resourceFileName, &languageCode);
@@ -388,7 +391,13 @@ void ChooseResourceFile(int countryCode) {
         struct stat st;
         if (stat(n.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         if (CheckResourceFile(n.c_str(), resourceFileName, &languageCode)) return;
+        if (!refusedResourceFile[0] && n.size() < sizeof refusedResourceFile)
+            std::strcpy(refusedResourceFile, n.c_str());
     }
+}
+
+const char *ResourceFileTried() {
+    return resourceFileName[0] ? resourceFileName : refusedResourceFile;
 }
 
 void FillFontTable(UI_DISPLAY &display) {
@@ -520,7 +529,14 @@ int J8CutMain(int argc, char **argv) {
     // No name at all is no file; the storage is not asked to search for it.
     if (resourceFileName[0]) resourceStorage = new ZIL_STORAGE(resourceFileName, UIS_READ);
     if (!resourceStorage || resourceStorage->storageError != ZIL_STORAGE_OK) {
-        std::printf("Resourcedatei %s nicht gefunden\n", resourceFileName);
+        // The file that was tried is named; one that is there was refused by its contents.
+        const char *tried = ResourceFileTried();
+        if (tried[0] && Exists(tried))
+            std::printf("Resourcedatei %s ist beschädigt oder keine Resourcedatei dieses "
+                        "Programms\n",
+                        tried);
+        else
+            std::printf("Resourcedatei %s nicht gefunden\n", tried[0] ? tried : "RES_??.DAT");
         return -1;
     }
     kitResourceStorage = kitLanguageStorage = resourceStorage;

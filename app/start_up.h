@@ -58,6 +58,9 @@ bool CommandLineSecondPass(int argc, char **argv);
 // Steps 4 and 5 of the choice of the resource file: the country code's file, else the first
 // resource file of the current directory.
 void ChooseResourceFile(int countryCode);
+// The resource file the choice took, else the first one of the folder it refused for its
+// contents (empty when there was none), so that a failed start can name it.
+const char *ResourceFileTried();
 // The DOS country code the environment's language setting stands for (49 for German, 43 for
 // Austria, 41 for Switzerland, 1 otherwise).
 int CountryCode();

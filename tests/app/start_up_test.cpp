@@ -249,6 +249,28 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     EXPECT_EQ(Inode("D8IVU.CFG"), inode);
 }
 
+// A resource file that is there but damaged (random bytes, or empty) is named as damaged, under
+// either language setting, and nothing is written.
+TEST_F(StartUpTest, ADamagedResourceFileIsNamed) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the program is not built";
+    for (const std::string &bytes :
+         {std::string("\x13\x8a\xfe\x00random bytes", 16), std::string()}) {
+        for (const char *lang : {"C", "de_DE"}) {
+            WriteText("RES_DE.DAT", bytes);
+            std::string run = std::string("LC_ALL= LC_MESSAGES= LANG=") + lang +
+                              " J8CUT_SCREEN=headless J8CUT_MACHINE=sim " + kProgram +
+                              " </dev/null >out.txt 2>&1";
+            int status = std::system(run.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            std::string out = ReadText("out.txt");
+            EXPECT_NE(out.find("Resourcedatei RES_DE.DAT ist beschädigt"), std::string::npos)
+                << lang << ": " << out;
+            EXPECT_EQ(ReadText("RES_DE.DAT"), bytes);
+            EXPECT_FALSE(std::filesystem::exists("D8IVU.POS"));
+        }
+    }
+}
+
 // The same in a window on a virtual X display: closing the window (SDL turns the TERM signal
 // into a close request) is the exit command. The shell waits for the window to exist, because a
 // signal before that would end the program before its screen is there, and asks again until the
