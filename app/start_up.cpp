@@ -113,6 +113,7 @@ struct ScreenNote {
 std::vector<ScreenNote> screenNotes;
 
 constexpr uint16_t kEscKey = 0x011B;
+constexpr uint16_t kExitKey = 0x6B00; // Alt+F4, also what closing the window gives
 
 std::string FormatMessageList(int n, va_list args) {
     const char *text = messageTable ? messageTable->GetMessage(uint16_t(n)) : nullptr;
@@ -223,7 +224,7 @@ int ShowScreenNotes() {
     for (const ScreenNote &note : notes) {
         DrawScreenNote(note.text);
         int key = WaitForScreenKey();
-        if (key < 0) return 0;
+        if (key < 0 || key == kExitKey) return 0;
         if (key == kEscKey && note.escEnds) return 1;
     }
     return -1;
@@ -636,8 +637,9 @@ int J8CutMain(int argc, char **argv) {
         return 0;
 
     // The start-up messages that came before the screen existed. Esc at the question about
-    // the machine settings file ends the program and writes no machine settings; closing the
-    // window ends it as the exit command does.
+    // the machine settings file ends the program and writes no machine settings; the exit
+    // command (Alt+F4, which closing the window gives) ends it, and a damaged machine settings
+    // file stays as it is.
     if (int end = ShowScreenNotes(); end >= 0) {
         if (end == 1) machineObject->saveSettingsAtExit = false;
         return end;

@@ -81,7 +81,7 @@ std::string FormatMessage(int n, ...);
 // Start-up messages that come before the program's screen exists wait for it: NoteForScreen
 // keeps text n (formatted), ShowScreenNotes shows each in turn on the screen and waits for a
 // key, and forgets them. It gives -1 to go on, or the program's exit status: 1 for Esc on a
-// note marked escEnds, 0 when the window was closed.
+// note marked escEnds, 0 for the exit command (Alt+F4, or closing the window).
 void NoteForScreen(bool escEnds, int n, ...);
 int ShowScreenNotes();
 // Bell, banner, the usage text and exit(1).

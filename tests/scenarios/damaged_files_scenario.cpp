@@ -45,6 +45,19 @@ TEST_F(Scenario, EscAtTheDamagedMachineFileEndsAndLeavesItAsItWas) {
     EXPECT_EQ(Read("D8IVUPOS.BAD"), damaged);
 }
 
+// Alt+F4 (what closing the window gives) at the question is the exit command.
+TEST_F(Scenario, TheExitCommandAtTheMachineFileQuestionEndsTheProgram) {
+    std::string damaged = Replaced(Read("D8IVU.POS"), "[POSITIONEN]", "[POSITIONEN");
+    Write("D8IVU.POS", damaged);
+    RunResult run = Run(Script().Wait(200).Key(keys::kAltF4).Wait(200));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Read("D8IVU.POS"), damaged);
+    std::filesystem::remove(Path("D8IVU.POS"));
+    run = Run(Script().Wait(200).Key(keys::kAltF4).Wait(200));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(Read("D8IVU.POS").find("[POSITIONEN]"), std::string::npos) << "defaults written";
+}
+
 TEST_F(Scenario, AMissingMachineFileIsAskedForOnTheScreen) {
     std::filesystem::remove(Path("D8IVU.POS"));
     RunResult run = Run(Script().Wait(200).Snapshot("asked.png").Key(keys::kEsc).Wait(200));
