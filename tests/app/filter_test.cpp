@@ -118,6 +118,16 @@ protected:
         file.GetValue(value);
         return value;
     }
+    // Runs the import through the choice, the file and the parameters to the module's error,
+    // which the operator closes; the progress window is gone then.
+    void ImportUntilTheError() {
+        for (int i = 0; i < 3; ++i)
+            kit.events->Put(UI_EVENT(CMD_OK), Q_END);
+        kit.events->Put(UI_EVENT(CMD_CANCEL), Q_END); // closes the error window
+        window->Event(UI_EVENT(CMD_IMPORT));
+        for (UI_WINDOW_OBJECT *w = kit.windows->Front(); w; w = w->Next())
+            EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(w), nullptr);
+    }
     Gruppe *OnlyGroup() {
         if (elementList.Count() != 1) return nullptr;
         return dynamic_cast<Gruppe *>(static_cast<CutObject *>(elementList.First()));
@@ -194,12 +204,7 @@ TEST_F(Filters, AFileThatIsNoPointListIsRefusedAndImportsNothing) {
     WriteText("work/other.pts", "not a point list\nnor this\n");
     WriteText(kConfigFileName, "[IMPORT]\r\nLAST = 1\r\n"
                                "FILTER1 = Punktliste,PTLIST.DLL,*.pts,d:\\work\\other.pts\r\n");
-    for (int i = 0; i < 3; ++i)
-        kit.events->Put(UI_EVENT(CMD_OK), Q_END);
-    kit.events->Put(UI_EVENT(CMD_CANCEL), Q_END); // closes the error window
-    window->Event(UI_EVENT(CMD_IMPORT));
-    for (UI_WINDOW_OBJECT *w = kit.windows->Front(); w; w = w->Next())
-        EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(w), nullptr);
+    ImportUntilTheError();
     EXPECT_EQ(elementList.Count(), 0);
     EXPECT_STREQ(currentDrawingPath, "");
 }
@@ -274,12 +279,7 @@ TEST_F(Filters, AnErrorOfTheModuleIsShownUntilTheOperatorCloses) {
     WriteText("work/bad.pts", "J8PTS 1\ncontour 1\n0 0\n10 0\nend\ncontour 1\n5 5\nkaputt\n");
     WriteText(kConfigFileName, "[IMPORT]\r\nLAST = 1\r\n"
                                "FILTER1 = Punktliste,PTLIST.DLL,*.pts,d:\\work\\bad.pts\r\n");
-    for (int i = 0; i < 3; ++i)
-        kit.events->Put(UI_EVENT(CMD_OK), Q_END);
-    kit.events->Put(UI_EVENT(CMD_CANCEL), Q_END); // closes the error window
-    window->Event(UI_EVENT(CMD_IMPORT));
-    for (UI_WINDOW_OBJECT *w = kit.windows->Front(); w; w = w->Next())
-        EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(w), nullptr);
+    ImportUntilTheError();
     // What the module finished before the error is imported; the open contour is not.
     Gruppe *group = OnlyGroup();
     ASSERT_NE(group, nullptr);
