@@ -85,3 +85,26 @@ TEST_F(Scenario, ADamagedLastDrawingIsReportedAndNotTakenUnderItsName) {
     EXPECT_FALSE(Shown("- last.tkx", "main.png")) << "the title does not name the damaged file";
     EXPECT_EQ(Read("last.tkx"), drawing);
 }
+
+TEST_F(Scenario, AHalvedHelpFileIsReportedOnTheScreenAndKept) {
+    // The first half of the help file, or the first bytes of one where the build has none.
+    std::string help = Exists("HELP_DE.DAT") ? Read("HELP_DE.DAT") : "";
+    std::string halved = help.size() > 64 ? help.substr(0, help.size() / 2) : "J8HLP\x01\x02\x03";
+    Write("HELP_DE.DAT", halved);
+    RunResult run =
+        Run(Script().Wait(200).Snapshot("told.png").Key(keys::kEnter).Wait(200).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Die Hilfedatei HELP_DE.DAT ist zu kurz", "told.png"));
+    EXPECT_TRUE(Shown("HELP_DE.BAK", "told.png"));
+    EXPECT_EQ(Read("HELP_DE.BAK"), halved);
+}
+
+TEST_F(Scenario, ADamagedGeneralSettingsFileIsReportedAndKept) {
+    std::string damaged = "\x8f\x02garbage\r\n" + Read("D8IVU.CFG");
+    Write("D8IVU.CFG", damaged);
+    RunResult run =
+        Run(Script().Wait(200).Snapshot("told.png").Key(keys::kEnter).Wait(200).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Die Einstellungsdatei D8IVU.CFG ist beschädigt", "told.png"));
+    EXPECT_EQ(Read("D8IVU.BAD"), damaged);
+}
