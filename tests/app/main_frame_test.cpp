@@ -288,6 +288,51 @@ TEST_F(MainFrame, AutoLoadOfAMissingDrawingLeavesAWildcardNameAndNoMessage) {
     EXPECT_TRUE(messageSystem->Transcript().empty());
 }
 
+TEST_F(MainFrame, AutoLoadOfADamagedDrawingReportsItAndKeepsTheFile) {
+    // A drawing cut short, and one whose second half is overwritten.
+    for (int damage = 0; damage < 2; damage++) {
+        for (int i = 0; i < 20; i++) {
+            auto *e = new CutElement(0, 0, 1);
+            e->AddPoint(float(i), 5);
+            e->AddPoint(float(i), 50);
+            e->RecalcBox();
+            elementList.Add(e);
+        }
+        WriteDrawing("last.tkx", false);
+        std::filesystem::path file = dir.path / "work" / "last.tkx";
+        auto size = std::filesystem::file_size(file);
+        if (damage == 0) {
+            std::filesystem::resize_file(file, size / 2);
+        } else {
+            std::FILE *f = std::fopen(file.string().c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            std::fseek(f, long(size / 2), SEEK_SET);
+            for (auto i = size / 2; i < size; i++)
+                std::fputc(0xA5, f);
+            std::fclose(f);
+        }
+        auto damagedSize = std::filesystem::file_size(file);
+        messageSystem->Reset();
+        basicOptions |= OPT_OPEN_LAST_DRAWING;
+        UpdateRecentFiles(recentFiles, new FileName("d:\\work\\last.tkx"), nullptr);
+        window->Event(UI_EVENT(KIT_EVENT_INITIALISE));
+        UI_EVENT posted;
+        do
+            ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK);
+        while (posted.type != EV_AUTOLOAD);
+        window->Event(posted);
+        EXPECT_EQ(messageSystem->Count(11), 1) << damage;
+        ASSERT_FALSE(messageSystem->Transcript().empty());
+        EXPECT_NE(messageSystem->Transcript().back().message.find("last.tkx"), std::string::npos);
+        EXPECT_EQ(elementList.Count(), 0) << damage;
+        EXPECT_TRUE(IsUntitledName(currentDrawingPath)) << currentDrawingPath;
+        EXPECT_EQ(documentModified, 0);
+        EXPECT_EQ(std::filesystem::file_size(file), damagedSize) << "the file stays as it was";
+        elementList.Clear();
+        layerList.Clear();
+    }
+}
+
 TEST_F(MainFrame, ExitAsksAboutAModifiedDrawingAndFadesOut) {
     for (int i = 0; i < 16; i++)
         paletteRgb[i] = GfxRgb{63, 40, 0};
