@@ -16,6 +16,7 @@
 #include "geometry/prepare.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -48,12 +49,7 @@ CutElement *Airfoil(int n, double chord, double camber, double thickness, double
 
 void BM_PrepareObjectContour(benchmark::State &state) {
     // The machine object reads and writes its settings file in the current directory.
-    std::filesystem::path old = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "j8bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    std::filesystem::path dir = mkdtemp(name.data());
-    std::filesystem::current_path(dir);
+    ScratchDir dir;
     ResetSharedData();
     HW::missingSettingsHandler = nullptr;
     HW *hw = new HW;
@@ -86,9 +82,6 @@ void BM_PrepareObjectContour(benchmark::State &state) {
     elementList.Clear();
     delete hw;
     machineObject = nullptr;
-    std::filesystem::current_path(old);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_PrepareObjectContour)->Arg(10000)->Unit(benchmark::kMillisecond);
 
