@@ -2,12 +2,15 @@
 // 14 MB) through the program's own save and load, against a plain copy of the same file by a
 // read/write loop of 1 MiB blocks, all in one run. The counters are the ratios of the times:
 // "save/copy", "load/copy" and "saveload/copy". The save commits its file to the medium before
-// it replaces the target; the copy does the same, so both pay for that once.
+// it replaces the target, which the plain copy does not; "saveload/committed_copy" compares with
+// a copy that commits its target as well, and "commit_ms" is what that commit took.
 //
 // Each run checks that the loaded drawing equals the saved one (element and point counts and a
 // coordinate checksum) and that saving the loaded drawing again gives the same bytes.
 //
-// Goal: saveload/copy at most 3.
+// Goal: saveload/copy at most 3. The commit alone takes about as long as three plain copies on
+// a disk that really writes, so saveload/committed_copy is the figure that shows what the save
+// and load themselves cost.
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
@@ -76,8 +79,9 @@ std::string ReadAll(const std::string &name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The plain copy: 1 MiB blocks, then the target committed like the save's.
-bool CopyFile(const char *from, const char *to) {
+// The plain copy: 1 MiB blocks; with commit, the target is committed to the medium like the
+// save's.
+bool CopyFile(const char *from, const char *to, bool commit) {
     int in = ::open(from, O_RDONLY);
     int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     bool ok = in >= 0 && out >= 0;
@@ -90,7 +94,8 @@ bool CopyFile(const char *from, const char *to) {
         }
         ok = ::write(out, block.data(), size_t(got)) == got;
     }
-    if (out >= 0) ok = ::fsync(out) == 0 && ::close(out) == 0 && ok;
+    if (out >= 0 && commit) ok = ::fsync(out) == 0 && ok;
+    if (out >= 0) ok = ::close(out) == 0 && ok;
     if (in >= 0) ::close(in);
     return ok;
 }
@@ -110,7 +115,7 @@ void BM_DrawingFileSaveLoad(benchmark::State &state) {
     }
     const Summary saved = Summarise();
     using Clock = std::chrono::steady_clock;
-    Clock::duration save{}, load{}, copy{};
+    Clock::duration save{}, load{}, copy{}, committedCopy{};
     for (auto _ : state) {
         if (!error.empty()) break;
         Clock::time_point t0 = Clock::now();
@@ -121,11 +126,14 @@ void BM_DrawingFileSaveLoad(benchmark::State &state) {
         j8ifstream in("drawing.tkx");
         int loadedOk = ReadDrawingChunks(in);
         Clock::time_point t3 = Clock::now();
-        bool copied = CopyFile("drawing.tkx", "copy.tkx");
+        bool copied = CopyFile("drawing.tkx", "copy.tkx", false);
         Clock::time_point t4 = Clock::now();
+        copied = CopyFile("drawing.tkx", "committed.tkx", true) && copied;
+        Clock::time_point t5 = Clock::now();
         save += t1 - t0;
         load += t3 - t2;
         copy += t4 - t3;
+        committedCopy += t5 - t4;
 
         state.PauseTiming();
         if (!savedOk || !loadedOk || !copied) error = "save, load or copy failed";
@@ -144,10 +152,16 @@ void BM_DrawingFileSaveLoad(benchmark::State &state) {
         state.counters["save/copy"] = double(save.count()) / c;
         state.counters["load/copy"] = double(load.count()) / c;
         state.counters["saveload/copy"] = double((save + load).count()) / c;
-        double runs = double(state.iterations());
-        state.counters["save_ms"] = std::chrono::duration<double, std::milli>(save).count() / runs;
-        state.counters["load_ms"] = std::chrono::duration<double, std::milli>(load).count() / runs;
-        state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copy).count() / runs;
+        state.counters["saveload/committed_copy"] =
+            double((save + load).count()) / double(committedCopy.count());
+        auto ms = [&state](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count() /
+                   double(state.iterations());
+        };
+        state.counters["save_ms"] = ms(save);
+        state.counters["load_ms"] = ms(load);
+        state.counters["copy_ms"] = ms(copy);
+        state.counters["commit_ms"] = ms(committedCopy - copy);
     }
     state.counters["points"] = double(saved.points);
     elementList.Clear();
