@@ -177,8 +177,10 @@ static bool EdgesCross(const VNode *a, const VNode *b) {
 }
 
 bool PLine::SelfIntersects() const {
-    std::vector<const VNode *> edges;
-    std::vector<SweepBox> boxes;
+    std::vector<const VNode *> &edges = Scratch<const VNode *, kScratchSelfEdges>();
+    std::vector<SweepBox> &boxes = Scratch<SweepBox, kScratchSelfBoxes>();
+    edges.reserve(size_t(count) + 1);
+    boxes.reserve(size_t(count) + 1);
     const VNode *v = &head;
     do {
         // A point that is not finite has no place on the contour at all.
