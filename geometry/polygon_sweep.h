@@ -32,9 +32,9 @@ inline SweepBox SweepEdgeBox(const VNode *v, int index, float margin) {
 // Working storage of one place in the engine that keeps its capacity from call to call, so that
 // the engine's fixed cost per call is not spent on allocation; each thread has its own. The
 // place names itself by its tag and must not be entered again while it holds the storage.
-template <class T, int Tag> std::vector<T> &Scratch() {
+template <class T, int Tag> std::vector<T> &Scratch(bool clear = true) {
     thread_local std::vector<T> storage;
-    storage.clear();
+    if (clear) storage.clear();
     return storage;
 }
 
@@ -92,7 +92,8 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
     }
     // Pairs of runs are merged into a buffer that then takes the place of the boxes.
     std::vector<size_t> &merged = Scratch<size_t, kScratchMerged>();
-    std::vector<SweepBox> &buffer = Scratch<SweepBox, kScratchMergeBuffer>();
+    // Every element of the buffer is written before it is read: what it held stays.
+    std::vector<SweepBox> &buffer = Scratch<SweepBox, kScratchMergeBuffer>(false);
     while (runs.size() > 2) {
         merged.clear();
         merged.push_back(0);
