@@ -42,8 +42,9 @@ public:
     // Reads n bytes as one item. A short read (or one that would cross the limit) sets the
     // error flag and leaves zeros in the whole item; after an error every read gives zeros.
     j8ifstream &Read(void *out, size_t n) {
-        // Items that lie whole in the buffer are taken from it directly.
-        if (n <= bufferEnd - bufferPos && errorFlag == 0 &&
+        // Items that lie whole in the buffer are taken from it directly (n - 1 wraps for an
+        // empty item, which takes the slow path).
+        if (n - 1 < bufferEnd - bufferPos && errorFlag == 0 &&
             (limit < 0 || int64_t(Tell()) + int64_t(n) <= limit)) {
             std::memcpy(out, buffer + bufferPos, n);
             bufferPos += n;
@@ -201,9 +202,10 @@ public:
 
 private:
     enum class Sink { File, Handle, Memory, Closed };
-    // Items that fit into the write buffer are copied there directly.
+    // Items that fit into the write buffer are copied there directly (n - 1 wraps for an empty
+    // item, which takes the slow path).
     void Put(const uint8_t *bytes, size_t n) {
-        if (n <= pending.size() - pendingUsed && int64_t(position) + int64_t(n) <= INT32_MAX) {
+        if (n - 1 < pending.size() - pendingUsed && int64_t(position) + int64_t(n) <= INT32_MAX) {
             std::memcpy(pending.data() + pendingUsed, bytes, n);
             pendingUsed += n;
             position += int32_t(n);
