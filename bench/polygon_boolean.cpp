@@ -1,8 +1,9 @@
 // Timing of the polygon engine's union and difference against the Clipper library on the same
 // input in the same run: two overlapping airfoil outlines of 64 to 8,192 vertices each, and two
 // interleaved combs whose teeth cross many times. Every benchmark times both engines in turn
-// and reports "ours_us", "clipper_us" and their ratio "ours/clipper" per size; the goal is a
-// ratio of at most 1 at about 1,000 vertices and no growth of the ratio with the size.
+// and reports "ours_us", "clipper_us" and their ratio "ours/clipper" per size, with "vertices"
+// counting both inputs together. The goal is a ratio of at most 0.5 for the airfoils at every
+// size from 128 to 16,384 vertices; the combs are reported, not held to it.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -5,11 +5,15 @@
 // step's time plus the sum of the intervals the timer body plays (each 256/255 of the queued
 // interval, the factor of an empty ramp table). The error per step is the distance of the real
 // edge from its ideal time; p50, p99 and the maximum are reported at 1,000, 5,000 and 15,000
-// steps per second. The goal is a p99 below 20 microseconds.
+// steps per second, five runs each. The goal: a p99 below 10 microseconds in every run, and a
+// maximum below 50 microseconds where memory locking and real-time priority are granted. Each
+// line says what the timer thread was refused (memory locking, real-time priority, a core of its
+// own), since without them the figures say more about the machine's load than the program.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "machine/port_output.h"
@@ -96,8 +100,17 @@ void BM_StepTiming(benchmark::State &state) {
     state.counters["p50_us"] = e.p50;
     state.counters["p99_us"] = e.p99;
     state.counters["max_us"] = e.max;
+    StepThreadGrants grants = LastStepThreadGrants();
+    bool granted = grants.realTime && grants.memoryLocked;
+    state.counters["granted"] = granted ? 1 : 0;
+    std::string notes;
+    if (!grants.realTime) notes += "   real-time priority refused";
+    if (!grants.memoryLocked) notes += "   memory locking refused";
+    if (grants.cpu < 0) notes += "   no core of its own";
+    if (e.p99 >= 10.0) notes += "   (p99 above the 10 us goal)";
+    if (granted && e.max >= 50.0) notes += "   (max above the 50 us goal)";
     std::printf("%8d steps/s   p50 %7.2f us   p99 %7.2f us   max %8.2f us%s\n", rate, e.p50, e.p99,
-                e.max, e.p99 < 20.0 ? "" : "   (p99 above the 20 us goal)");
+                e.max, notes.c_str());
 }
 
 BENCHMARK(BM_StepTiming)
@@ -105,6 +118,7 @@ BENCHMARK(BM_StepTiming)
     ->Arg(5000)
     ->Arg(15000)
     ->Iterations(1)
+    ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr size_t kReadBufferSize = 4096;
+// Buffer sizes: streams on a named file move whole drawings, those attached to the undo and
+// redo handles short records.
+constexpr size_t kFileBufferSize = 256 * 1024;
+constexpr size_t kHandleBufferSize = 4096;
 // The program's magic; its digits one and three places behind the "V" give the version.
 constexpr char kOwnMagic[] = "J8TKX V3.1/V4R6";
 
@@ -30,7 +33,7 @@ j8ifstream::j8ifstream(const char *fileName) : source(Source::File) {
         errorFlag = 1;
         return;
     }
-    ownBuffer.resize(kReadBufferSize);
+    ownBuffer.resize(kFileBufferSize);
     buffer = ownBuffer.data();
     ReadHeader();
 }
@@ -44,7 +47,7 @@ j8ifstream::j8ifstream(int attachTo) : source(Source::Handle), sourceHandle(int1
         return;
     }
     bufferStart = pos;
-    ownBuffer.resize(kReadBufferSize);
+    ownBuffer.resize(kHandleBufferSize);
     buffer = ownBuffer.data();
 }
 
@@ -99,7 +102,7 @@ size_t j8ifstream::Fill(uint8_t *out, size_t n) {
     return done;
 }
 
-j8ifstream &j8ifstream::Read(void *out, size_t n) {
+j8ifstream &j8ifstream::ReadSlow(void *out, size_t n) {
     uint8_t *bytes = static_cast<uint8_t *>(out);
     if (n == 0) return *this;
     bool fits = errorFlag == 0 && (limit < 0 || int64_t(Tell()) + int64_t(n) <= limit);
@@ -110,46 +113,6 @@ j8ifstream &j8ifstream::Read(void *out, size_t n) {
     return *this;
 }
 
-j8ifstream &j8ifstream::ReadByte(uint8_t &v) {
-    return Read(&v, 1);
-}
-j8ifstream &j8ifstream::ReadByte(int8_t &v) {
-    return Read(&v, 1);
-}
-j8ifstream &j8ifstream::ReadByte(char &v) {
-    return Read(&v, 1);
-}
-
-j8ifstream &j8ifstream::ReadShort(uint16_t &v) {
-    uint8_t b[2];
-    Read(b, 2);
-    v = GetLE16(b);
-    return *this;
-}
-j8ifstream &j8ifstream::ReadShort(int16_t &v) {
-    uint16_t u;
-    ReadShort(u);
-    v = int16_t(u);
-    return *this;
-}
-j8ifstream &j8ifstream::ReadLong(uint32_t &v) {
-    uint8_t b[4];
-    Read(b, 4);
-    v = GetLE32(b);
-    return *this;
-}
-j8ifstream &j8ifstream::ReadLong(int32_t &v) {
-    uint32_t u;
-    ReadLong(u);
-    v = int32_t(u);
-    return *this;
-}
-j8ifstream &j8ifstream::ReadLong(float &v) {
-    uint32_t u;
-    ReadLong(u);
-    v = FloatFromBits(u);
-    return *this;
-}
 j8ifstream &j8ifstream::ReadDouble(double &v) {
     uint8_t b[8];
     Read(b, 8);
@@ -174,10 +137,6 @@ j8ifstream &j8ifstream::ReadCountedString(std::string &target) {
     ReadCountedString(text, sizeof text);
     target = text;
     return *this;
-}
-
-int32_t j8ifstream::Tell() const {
-    return bufferStart + int32_t(bufferPos);
 }
 
 void j8ifstream::Seek(int32_t pos) {
@@ -220,15 +179,17 @@ j8ofstream::j8ofstream(const char *fileName, const char *header, int, int) : sin
         state |= STATE_FAIL | STATE_BAD;
         return;
     }
+    pending.resize(kFileBufferSize);
     WriteHeader(header);
 }
 
 j8ofstream::j8ofstream(int attachTo, char *, int size) : sink(Sink::Handle), handle(attachTo) {
-    if (size > 0) bufferSize = size_t(size);
+    pending.resize(size > 0 ? size_t(size) : kHandleBufferSize);
     int32_t pos = DosTell(attachTo);
     if (pos < 0) {
         sink = Sink::Closed;
         state |= STATE_FAIL | STATE_BAD;
+        pending.clear();
         return;
     }
     position = bufferBase = handlePos = pos;
@@ -247,7 +208,7 @@ j8ofstream::~j8ofstream() {
     }
 }
 
-void j8ofstream::Put(const uint8_t *bytes, size_t n) {
+void j8ofstream::PutSlow(const uint8_t *bytes, size_t n) {
     if (n == 0) return;
     if (sink == Sink::Closed) {
         state |= STATE_FAIL | STATE_BAD;
@@ -264,15 +225,22 @@ void j8ofstream::Put(const uint8_t *bytes, size_t n) {
         position += int32_t(n);
         return;
     }
-    pending.insert(pending.end(), bytes, bytes + n);
-    position += int32_t(n);
-    if (pending.size() >= bufferSize) Flush();
+    // Fill the buffer, write it out whenever it is full.
+    while (n > 0) {
+        size_t take = std::min(n, pending.size() - pendingUsed);
+        std::memcpy(pending.data() + pendingUsed, bytes, take);
+        pendingUsed += take;
+        position += int32_t(take);
+        bytes += take;
+        n -= take;
+        if (pendingUsed == pending.size()) Flush();
+    }
 }
 
 bool j8ofstream::Flush() {
     if (sink == Sink::Memory) return !Bad();
     if (sink == Sink::Closed) return false;
-    if (pending.empty()) return !Bad();
+    if (pendingUsed == 0) return !Bad();
     bool ok = true;
     if (handlePos != bufferBase) {
         int32_t at = DosSeek(handle, bufferBase, DOS_SEEK_SET);
@@ -280,8 +248,8 @@ bool j8ofstream::Flush() {
         handlePos = at;
     }
     size_t done = 0;
-    while (ok && done < pending.size()) {
-        int32_t put = DosWrite(handle, pending.data() + done, int32_t(pending.size() - done));
+    while (ok && done < pendingUsed) {
+        int32_t put = DosWrite(handle, pending.data() + done, int32_t(pendingUsed - done));
         if (put <= 0) {
             ok = false;
             break;
@@ -289,7 +257,7 @@ bool j8ofstream::Flush() {
         done += size_t(put);
         handlePos += put;
     }
-    pending.clear();
+    pendingUsed = 0;
     bufferBase = position;
     if (!ok) state |= STATE_BAD;
     return ok && !Bad();
@@ -311,6 +279,8 @@ void j8ofstream::Seek(int32_t pos) {
 bool j8ofstream::Close() {
     if (sink == Sink::Closed) return false;
     bool ok = Flush();
+    // Without a buffer every later write takes the slow path, which refuses it.
+    pending.clear();
     if (sink == Sink::Memory) {
         sink = Sink::Closed;
         return ok;
@@ -337,34 +307,6 @@ j8ofstream &j8ofstream::WriteHeader(const char *text) {
     WriteByte(0x1A);
     WriteByte(0x00);
     return *this;
-}
-
-j8ofstream &j8ofstream::Write(const void *bytes, size_t n) {
-    Put(static_cast<const uint8_t *>(bytes), n);
-    return *this;
-}
-
-j8ofstream &j8ofstream::WriteByte(uint8_t v) {
-    Put(&v, 1);
-    return *this;
-}
-
-j8ofstream &j8ofstream::WriteShort(uint16_t v) {
-    uint8_t b[2];
-    PutLE16(b, v);
-    Put(b, 2);
-    return *this;
-}
-
-j8ofstream &j8ofstream::WriteLong(uint32_t v) {
-    uint8_t b[4];
-    PutLE32(b, v);
-    Put(b, 4);
-    return *this;
-}
-
-j8ofstream &j8ofstream::WriteLong(float v) {
-    return WriteLong(FloatBits(v));
 }
 
 j8ofstream &j8ofstream::WriteDouble(double v) {

@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "document/byte_order.h"
 
 class j8ifstream {
 public:
@@ -38,15 +41,50 @@ public:
 
     // Reads n bytes as one item. A short read (or one that would cross the limit) sets the
     // error flag and leaves zeros in the whole item; after an error every read gives zeros.
-    j8ifstream &Read(void *buffer, size_t n);
-    j8ifstream &ReadByte(uint8_t &v);
-    j8ifstream &ReadByte(int8_t &v);
-    j8ifstream &ReadByte(char &v);
-    j8ifstream &ReadShort(int16_t &v);
-    j8ifstream &ReadShort(uint16_t &v);
-    j8ifstream &ReadLong(int32_t &v);
-    j8ifstream &ReadLong(uint32_t &v);
-    j8ifstream &ReadLong(float &v);
+    j8ifstream &Read(void *out, size_t n) {
+        // Items that lie whole in the buffer are taken from it directly (n - 1 wraps for an
+        // empty item, which takes the slow path).
+        if (n - 1 < bufferEnd - bufferPos && errorFlag == 0 &&
+            (limit < 0 || int64_t(Tell()) + int64_t(n) <= limit)) {
+            std::memcpy(out, buffer + bufferPos, n);
+            bufferPos += n;
+            return *this;
+        }
+        return ReadSlow(out, n);
+    }
+    j8ifstream &ReadByte(uint8_t &v) { return Read(&v, 1); }
+    j8ifstream &ReadByte(int8_t &v) { return Read(&v, 1); }
+    j8ifstream &ReadByte(char &v) { return Read(&v, 1); }
+    j8ifstream &ReadShort(uint16_t &v) {
+        uint8_t b[2];
+        Read(b, 2);
+        v = GetLE16(b);
+        return *this;
+    }
+    j8ifstream &ReadShort(int16_t &v) {
+        uint16_t u;
+        ReadShort(u);
+        v = int16_t(u);
+        return *this;
+    }
+    j8ifstream &ReadLong(uint32_t &v) {
+        uint8_t b[4];
+        Read(b, 4);
+        v = GetLE32(b);
+        return *this;
+    }
+    j8ifstream &ReadLong(int32_t &v) {
+        uint32_t u;
+        ReadLong(u);
+        v = int32_t(u);
+        return *this;
+    }
+    j8ifstream &ReadLong(float &v) {
+        uint32_t u;
+        ReadLong(u);
+        v = FloatFromBits(u);
+        return *this;
+    }
     j8ifstream &ReadDouble(double &v);
     // A length byte n, then n bytes (the writer's text and its NUL). At most size - 1 bytes are
     // kept and the target is always terminated; the rest of the string is consumed.
@@ -55,7 +93,7 @@ public:
     j8ifstream &ReadCountedString(std::string &target);
 
     // Absolute position of the next byte the stream delivers.
-    int32_t Tell() const;
+    int32_t Tell() const { return bufferStart + int32_t(bufferPos); }
     // Moves to an absolute position; a failed seek sets the error flag.
     void Seek(int32_t position);
     // Reads that would go past `position` fail (the chunk reader bounds each payload this way);
@@ -69,6 +107,7 @@ private:
     enum class Source { File, Handle, Memory };
     void ReadHeader();
     size_t Fill(uint8_t *out, size_t n); // bytes delivered, up to n
+    j8ifstream &ReadSlow(void *out, size_t n);
 
     Source source;
     int handle = -1;          // the stream's own handle (a duplicate when attached)
@@ -117,13 +156,29 @@ public:
 
     // The text without its NUL, then 0x1A and 0x00.
     j8ofstream &WriteHeader(const char *text);
-    j8ofstream &Write(const void *bytes, size_t n);
-    j8ofstream &WriteByte(uint8_t v);
-    j8ofstream &WriteShort(uint16_t v);
+    j8ofstream &Write(const void *bytes, size_t n) {
+        Put(static_cast<const uint8_t *>(bytes), n);
+        return *this;
+    }
+    j8ofstream &WriteByte(uint8_t v) {
+        Put(&v, 1);
+        return *this;
+    }
+    j8ofstream &WriteShort(uint16_t v) {
+        uint8_t b[2];
+        PutLE16(b, v);
+        Put(b, 2);
+        return *this;
+    }
     j8ofstream &WriteShort(int16_t v) { return WriteShort(uint16_t(v)); }
-    j8ofstream &WriteLong(uint32_t v);
+    j8ofstream &WriteLong(uint32_t v) {
+        uint8_t b[4];
+        PutLE32(b, v);
+        Put(b, 4);
+        return *this;
+    }
     j8ofstream &WriteLong(int32_t v) { return WriteLong(uint32_t(v)); }
-    j8ofstream &WriteLong(float v);
+    j8ofstream &WriteLong(float v) { return WriteLong(FloatBits(v)); }
     j8ofstream &WriteDouble(double v);
     // A length byte (text length + 1, or 0 for a null text), the text and its NUL. Texts of 255
     // characters or more do not fit: the stream turns bad and nothing is written.
@@ -147,7 +202,18 @@ public:
 
 private:
     enum class Sink { File, Handle, Memory, Closed };
-    void Put(const uint8_t *bytes, size_t n);
+    // Items that fit into the write buffer are copied there directly (n - 1 wraps for an empty
+    // item, which takes the slow path).
+    void Put(const uint8_t *bytes, size_t n) {
+        if (n - 1 < pending.size() - pendingUsed && int64_t(position) + int64_t(n) <= INT32_MAX) {
+            std::memcpy(pending.data() + pendingUsed, bytes, n);
+            pendingUsed += n;
+            position += int32_t(n);
+            return;
+        }
+        PutSlow(bytes, n);
+    }
+    void PutSlow(const uint8_t *bytes, size_t n);
 
     Sink sink;
     int handle = -1;
@@ -157,7 +223,8 @@ private:
     int32_t position = 0;   // logical position of the next byte
     int32_t bufferBase = 0; // file position of pending[0]
     int32_t handlePos = 0;  // where the handle stands
+    // The write buffer of a file or handle sink: pending[0..pendingUsed) wait to be written.
     std::vector<uint8_t> pending;
-    size_t bufferSize = 4096;
+    size_t pendingUsed = 0;
     std::vector<uint8_t> memory;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "document/node_pool.h"
 #include "platform/kit/list.h"
 
 // Box in millimetres; top is the largest y (y grows upwards).
@@ -50,7 +51,8 @@ bool BoxDiffers(const Box &a, const Box &b);
 float BoxWidth(const Box &box);
 float BoxHeight(const Box &box);
 
-class gpoint : public UI_ELEMENT {
+// Points come from a pool of their own.
+class gpoint : public UI_ELEMENT, public PooledNode<gpoint> {
 public:
     gpoint() = default;
     gpoint(float x_, float y_) : x(x_), y(y_) {}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "document/node_pool.h"
 #include "document/point.h"
 #include "platform/kit/list.h"
 
@@ -45,8 +46,8 @@ enum : uint16_t {
     LF_KERF = PF_KERF,  // set on kerf path points when written back
 };
 
-// One straight segment of a chain.
-class line : public UI_ELEMENT {
+// One straight segment of a chain; segments come from a pool of their own.
+class line : public UI_ELEMENT, public PooledNode<line> {
 public:
     line();
     line(float x1, float y1, float x2, float y2, uint16_t flags, gpoint *source);

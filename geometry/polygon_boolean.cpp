@@ -24,6 +24,7 @@
 
 #include "geometry/polygon_grid.h"
 #include "geometry/polygon_intersect.h"
+#include "geometry/polygon_sweep.h"
 
 namespace {
 
@@ -252,7 +253,8 @@ PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t 
 void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
     // Only crossings (mark 1 from the walk) can be visited twice: everywhere else the walk
     // follows one contour of a valid input.
-    std::vector<VNode *> order;
+    std::vector<VNode *> &order = Scratch<VNode *, kScratchWalkOrder>();
+    order.reserve(size_t(c->count) + 1);
     size_t crossings = 0;
     VNode *v = &c->head;
     do {
@@ -268,7 +270,7 @@ void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
     }
     constexpr uint16_t kTaken = 2; // mark of a crossing moved into a loop already
     VertexGrid grid(crossings);
-    std::vector<VNode *> stack;
+    std::vector<VNode *> &stack = Scratch<VNode *, kScratchWalkStack>();
     bool split = false;
     for (VNode *w : order) {
         VNode *same = nullptr;

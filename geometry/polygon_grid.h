@@ -19,8 +19,15 @@ public:
         size_t n = 64;
         while (n < 2 * expected)
             n <<= 1;
-        slots_.resize(n);
+        // The table of the last grid of this thread serves again, without a new allocation.
+        slots_.swap(Spare());
+        slots_.assign(n, Slot{});
     }
+    ~VertexGrid() {
+        if (slots_.capacity() > Spare().capacity()) slots_.swap(Spare());
+    }
+    VertexGrid(const VertexGrid &) = delete;
+    VertexGrid &operator=(const VertexGrid &) = delete;
 
     // The tag is the caller's: the intersection keeps there the edge a vertex belongs to.
     void Add(VNode *v, int tag = 0) {
@@ -97,6 +104,11 @@ private:
         used_ = 0;
         for (const Slot &s : old)
             if (s.v != nullptr) Put(s);
+    }
+
+    static std::vector<Slot> &Spare() {
+        thread_local std::vector<Slot> spare;
+        return spare;
     }
 
     std::vector<Slot> slots_;

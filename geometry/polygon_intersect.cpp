@@ -220,6 +220,8 @@ struct Hit {
 
 // False for a point that is not finite: the sweep cannot order it.
 bool CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &boxes) {
+    edges.reserve(edges.size() + size_t(c->count) + 1);
+    boxes.reserve(boxes.size() + size_t(c->count) + 1);
     VNode *v = &c->head;
     do {
         if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
@@ -242,7 +244,7 @@ bool CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &
 bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
     // Only vertices that coincide with some hit can be found again, so only they are hashed:
     // the hits sorted by x tell which vertices lie near one.
-    std::vector<PolyPoint> near;
+    std::vector<PolyPoint> &near = Scratch<PolyPoint, kScratchNear>();
     near.reserve(hits.size());
     for (const Hit &hit : hits)
         near.push_back(hit.point);
@@ -311,15 +313,15 @@ int IntersectContours(PLine *a, PLine *b) {
         a->box.maxY < b->box.minY)
         return 0;
 
-    std::vector<VNode *> edgesA;
-    std::vector<VNode *> edgesB;
-    std::vector<SweepBox> boxesA;
-    std::vector<SweepBox> boxesB;
+    std::vector<VNode *> &edgesA = Scratch<VNode *, kScratchEdgesA>();
+    std::vector<VNode *> &edgesB = Scratch<VNode *, kScratchEdgesB>();
+    std::vector<SweepBox> &boxesA = Scratch<SweepBox, kScratchBoxesA>();
+    std::vector<SweepBox> &boxesB = Scratch<SweepBox, kScratchBoxesB>();
     if (!CollectEdges(a, edgesA, boxesA) || !CollectEdges(b, edgesB, boxesB)) return -1;
 
     // All intersections are found on the edges as they are before any insertion, so the
     // result does not depend on the order in which the pairs are visited.
-    std::vector<Hit> hits;
+    std::vector<Hit> &hits = Scratch<Hit, kScratchHits>();
     int total = 0;
     SweepPairs(boxesA, boxesB, [&](int i, int j) {
         PolyPoint p1;

@@ -177,8 +177,10 @@ static bool EdgesCross(const VNode *a, const VNode *b) {
 }
 
 bool PLine::SelfIntersects() const {
-    std::vector<const VNode *> edges;
-    std::vector<SweepBox> boxes;
+    std::vector<const VNode *> &edges = Scratch<const VNode *, kScratchSelfEdges>();
+    std::vector<SweepBox> &boxes = Scratch<SweepBox, kScratchSelfBoxes>();
+    edges.reserve(size_t(count) + 1);
+    boxes.reserve(size_t(count) + 1);
     const VNode *v = &head;
     do {
         // A point that is not finite has no place on the contour at all.
@@ -189,12 +191,14 @@ bool PLine::SelfIntersects() const {
         v = v->next;
     } while (v != &head);
     bool crosses = false;
+    // Edge k starts at the k-th vertex of the ring, so neighbours are told by their numbers
+    // without a look at the vertices.
+    const int n = int(edges.size());
     SweepSelfPairs(boxes, [&](int i, int j) {
         if (crosses) return;
-        const VNode *a = edges[size_t(i)];
-        const VNode *b = edges[size_t(j)];
-        if (a == b || a->next == b || b->next == a) return;
-        if (EdgesCross(a, b)) crosses = true;
+        int d = i > j ? i - j : j - i;
+        if (d <= 1 || d == n - 1) return;
+        if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
     return crosses;
 }

@@ -11,11 +11,14 @@
 // are single-precision millimetres; sums and products are taken in doubles.
 //
 // Ownership: a set owns its nodes, a node its contours, a contour its vertices (head included,
-// as a member). Nothing is shared between two sets. Everything is allocated with new.
+// as a member). Nothing is shared between two sets. Everything is allocated with new (vertices
+// from their pool).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "document/node_pool.h"
 
 // A point of the engine; z is carried along with every copy and insertion but never computed
 // with.
@@ -56,7 +59,8 @@ public:
     uint16_t flags = 0;
 };
 
-class VNode : public XFlags {
+// Vertices come from a pool of their own.
+class VNode : public XFlags, public PooledNode<VNode> {
 public:
     VNode() = default;
     explicit VNode(const PolyPoint &p) : point(p) {}

@@ -29,6 +29,36 @@ inline SweepBox SweepEdgeBox(const VNode *v, int index, float margin) {
             std::max(a.y, b.y) + margin, index};
 }
 
+// Working storage of one place in the engine that keeps its capacity from call to call, so that
+// the engine's fixed cost per call is not spent on allocation; each thread has its own. The
+// place names itself by its tag and must not be entered again while it holds the storage.
+template <class T, int Tag> std::vector<T> &Scratch(bool clear = true) {
+    thread_local std::vector<T> storage;
+    if (clear) storage.clear();
+    return storage;
+}
+
+// The tags of the engine's scratch storage.
+enum ScratchTag : int {
+    kScratchActiveA,
+    kScratchActiveB,
+    kScratchSelfActive,
+    kScratchSelfEdges,
+    kScratchSelfBoxes,
+    kScratchEdgesA,
+    kScratchEdgesB,
+    kScratchBoxesA,
+    kScratchBoxesB,
+    kScratchHits,
+    kScratchNear,
+    kScratchOrder,
+    kScratchWalkOrder,
+    kScratchWalkStack,
+    kScratchRuns,
+    kScratchMerged,
+    kScratchMergeBuffer,
+};
+
 namespace sweep_detail {
 // A lambda, so that the sort inlines it.
 inline constexpr auto ByLeft = [](const SweepBox &p, const SweepBox &q) {
@@ -38,7 +68,8 @@ inline constexpr auto ByLeft = [](const SweepBox &p, const SweepBox &q) {
 // runs are found, the falling ones reversed, and the runs merged pairwise: linear time for an
 // airfoil, n log n at worst.
 inline void SortByLeft(std::vector<SweepBox> &boxes) {
-    std::vector<size_t> runs{0};
+    std::vector<size_t> &runs = Scratch<size_t, kScratchRuns>();
+    runs.push_back(0);
     size_t n = boxes.size();
     size_t i = 0;
     while (i < n) {
@@ -59,15 +90,30 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
         std::sort(boxes.begin(), boxes.end(), ByLeft);
         return;
     }
+    // Pairs of runs are merged into a buffer that then takes the place of the boxes.
+    std::vector<size_t> &merged = Scratch<size_t, kScratchMerged>();
+    // Every element of the buffer is written before it is read: what it held stays.
+    std::vector<SweepBox> &buffer = Scratch<SweepBox, kScratchMergeBuffer>(false);
     while (runs.size() > 2) {
-        std::vector<size_t> merged{0};
-        for (size_t k = 2; k < runs.size(); k += 2) {
-            std::inplace_merge(boxes.begin() + std::ptrdiff_t(runs[k - 2]),
-                               boxes.begin() + std::ptrdiff_t(runs[k - 1]),
-                               boxes.begin() + std::ptrdiff_t(runs[k]), ByLeft);
+        merged.clear();
+        merged.push_back(0);
+        buffer.resize(n);
+        size_t k = 2;
+        for (; k < runs.size(); k += 2) {
+            std::merge(boxes.begin() + std::ptrdiff_t(runs[k - 2]),
+                       boxes.begin() + std::ptrdiff_t(runs[k - 1]),
+                       boxes.begin() + std::ptrdiff_t(runs[k - 1]),
+                       boxes.begin() + std::ptrdiff_t(runs[k]),
+                       buffer.begin() + std::ptrdiff_t(runs[k - 2]), ByLeft);
             merged.push_back(runs[k]);
         }
-        if (runs.size() % 2 == 0) merged.push_back(runs.back());
+        if (runs.size() % 2 == 0) {
+            // An odd run at the end is carried over as it is.
+            std::copy(boxes.begin() + std::ptrdiff_t(runs[runs.size() - 2]), boxes.end(),
+                      buffer.begin() + std::ptrdiff_t(runs[runs.size() - 2]));
+            merged.push_back(runs.back());
+        }
+        boxes.swap(buffer);
         runs.swap(merged);
     }
 }
@@ -99,8 +145,8 @@ void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&
 template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBox> &b, F &&report) {
     sweep_detail::SortByLeft(a);
     sweep_detail::SortByLeft(b);
-    std::vector<const SweepBox *> activeA;
-    std::vector<const SweepBox *> activeB;
+    std::vector<const SweepBox *> &activeA = Scratch<const SweepBox *, kScratchActiveA>();
+    std::vector<const SweepBox *> &activeB = Scratch<const SweepBox *, kScratchActiveB>();
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() || j < b.size()) {
@@ -118,7 +164,7 @@ template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBo
 // report(i, j) for every pair of overlapping boxes of one list, each pair once.
 template <class F> void SweepSelfPairs(std::vector<SweepBox> &boxes, F &&report) {
     sweep_detail::SortByLeft(boxes);
-    std::vector<const SweepBox *> active;
+    std::vector<const SweepBox *> &active = Scratch<const SweepBox *, kScratchSelfActive>();
     for (const SweepBox &box : boxes) {
         sweep_detail::TestActive(active, box, report, false);
         active.push_back(&box);

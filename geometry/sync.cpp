@@ -26,14 +26,23 @@ namespace {
 
 constexpr double kSameRatio = 1e-5;
 
-// Lengths of the segments after each one of a section: tail[i] = sum of |s_j| for j > i.
+// Turns the lengths of a section's segments into tail[i] = sum of |s_j| for j > i, in place from
+// the end, with a 0 behind the last.
+void SuffixSums(std::vector<double> &tail) {
+    tail.push_back(0.0);
+    double sum = 0.0;
+    for (size_t i = tail.size() - 1; i-- > 0;) {
+        double length = tail[i];
+        tail[i] = sum;
+        sum += length;
+    }
+}
+
 std::vector<double> Tails(line *start, line *end) {
-    std::vector<double> lengths;
+    std::vector<double> tail;
     for (line *l = start; l && l != end; l = l->Next())
-        lengths.push_back(l->LengthOf());
-    std::vector<double> tail(lengths.size() + 1, 0.0);
-    for (size_t i = lengths.size(); i-- > 0;)
-        tail[i] = tail[i + 1] + (i + 1 < lengths.size() ? lengths[i + 1] : 0.0);
+        tail.push_back(l->LengthOf());
+    SuffixSums(tail);
     return tail;
 }
 
@@ -56,15 +65,19 @@ int SyncCount(const LINE_CHAIN &chain) {
     return n;
 }
 
-// The first segment after start that carries the synchronisation bit (null at the end), and the
+// The first segment after start that carries the synchronisation bit (null at the end); tail
+// receives the tails of the section from start to there, and the result of the walk is the
 // number of segments passed on the way.
-line *SectionEnd(line *start, int &passed) {
-    passed = 0;
+line *SectionEnd(line *start, std::vector<double> &tail, int &passed) {
+    tail.clear();
+    tail.push_back(start->LengthOf());
     line *l = start->Next();
     while (l && !(l->flags & LF_SYNC)) {
-        ++passed;
+        tail.push_back(l->LengthOf());
         l = l->Next();
     }
+    passed = int(tail.size()) - 1;
+    SuffixSums(tail);
     return l;
 }
 
@@ -80,10 +93,10 @@ void ChainToPoints(const LINE_CHAIN &chain, P_LIST &list) {
 
 } // namespace
 
-void SyncLineChains(LINE_CHAIN &a, LINE_CHAIN &b, line *startA, line *endA, line *startB,
-                    line *endB) {
-    std::vector<double> tailA = Tails(startA, endA);
-    std::vector<double> tailB = Tails(startB, endB);
+namespace {
+
+void SyncWithTails(LINE_CHAIN &a, LINE_CHAIN &b, line *startA, line *endA, line *startB, line *endB,
+                   const std::vector<double> &tailA, const std::vector<double> &tailB) {
     size_t iA = 0, iB = 0; // the original segment that curA and curB are (a rest of)
     line *curA = startA, *curB = startB;
     while (curA && curA != endA && curB && curB != endB) {
@@ -126,6 +139,13 @@ void SyncLineChains(LINE_CHAIN &a, LINE_CHAIN &b, line *startA, line *endA, line
     }
 }
 
+} // namespace
+
+void SyncLineChains(LINE_CHAIN &a, LINE_CHAIN &b, line *startA, line *endA, line *startB,
+                    line *endB) {
+    SyncWithTails(a, b, startA, endA, startB, endB, Tails(startA, endA), Tails(startB, endB));
+}
+
 void SyncSections(LINE_CHAIN &a, LINE_CHAIN &b) {
     if (!a.First() || !b.First()) return;
     RemoveTinySegments(a);
@@ -133,11 +153,12 @@ void SyncSections(LINE_CHAIN &a, LINE_CHAIN &b) {
     if (!a.First() || !b.First()) return;
     if (SyncCount(a) != SyncCount(b)) return;
     line *startA = a.First(), *startB = b.First();
+    std::vector<double> tailA, tailB;
     for (;;) {
         int nA = 0, nB = 0;
-        line *endA = SectionEnd(startA, nA);
-        line *endB = SectionEnd(startB, nB);
-        if (nA != 0 || nB != 0) SyncLineChains(a, b, startA, endA, startB, endB);
+        line *endA = SectionEnd(startA, tailA, nA);
+        line *endB = SectionEnd(startB, tailB, nB);
+        if (nA != 0 || nB != 0) SyncWithTails(a, b, startA, endA, startB, endB, tailA, tailB);
         if (!endA || !endB) break;
         startA = endA;
         startB = endB;
@@ -156,16 +177,52 @@ void SyncContourPair(P_LIST &a, P_LIST &b) {
     ChainToPoints(chainB, b);
 }
 
+namespace {
+
+// Contour indices of the segments' sources. The sources follow the contour's order almost
+// everywhere, so a cursor that walks on from the last one found meets most of them within a few
+// steps; the others are looked up in a table of all contour points, made when first needed.
+class SourceIndex {
+public:
+    explicit SourceIndex(const P_LIST &contour) : contour(contour), cursor(contour.First()) {}
+
+    // The link value of a source: 1 + its index in the contour, 0 for none or a stranger.
+    uint32_t Link(const gpoint *p) {
+        if (!p) return 0;
+        const gpoint *c = cursor;
+        int i = cursorIndex;
+        for (int step = 0; c && step < kSteps; ++step, c = c->Next(), ++i)
+            if (c == p) return Found(c, i);
+        if (!tableMade) {
+            table.reserve(size_t(contour.Count()));
+            int k = 0;
+            for (const gpoint *q = contour.First(); q; q = q->Next())
+                table.emplace(q, k++);
+            tableMade = true;
+        }
+        auto it = table.find(p);
+        return it == table.end() ? 0u : Found(p, it->second);
+    }
+
+private:
+    static constexpr int kSteps = 4;
+    uint32_t Found(const gpoint *p, int index) {
+        cursor = p;
+        cursorIndex = index;
+        return PointLinkFromIndex(index);
+    }
+
+    const P_LIST &contour;
+    const gpoint *cursor;
+    int cursorIndex = 0;
+    bool tableMade = false;
+    std::unordered_map<const gpoint *, int> table;
+};
+
+} // namespace
+
 void WriteChainToPath(P_LIST &path, LINE_CHAIN &chain, const P_LIST &contour, bool closed) {
-    std::unordered_map<const gpoint *, int> index;
-    index.reserve(size_t(contour.Count()));
-    int i = 0;
-    for (const gpoint *p = contour.First(); p; p = p->Next())
-        index.emplace(p, i++);
-    auto link = [&index](const gpoint *p) {
-        auto it = index.find(p);
-        return it == index.end() ? 0u : PointLinkFromIndex(it->second);
-    };
+    SourceIndex sources(contour);
     uint32_t lastLink = PointLinkFromIndex(contour.Count() - 1);
 
     path.Destroy();
@@ -173,7 +230,7 @@ void WriteChainToPath(P_LIST &path, LINE_CHAIN &chain, const P_LIST &contour, bo
         l->flags |= LF_KERF;
         gpoint *p = new gpoint(float(l->start.x), float(l->start.y));
         p->flags = l->flags;
-        p->link = link(l->source);
+        p->link = sources.Link(l->source);
         path.Add(p);
     }
     gpoint *end = nullptr;

@@ -2,7 +2,10 @@
 #include "machine/step_generator.h"
 
 #include <atomic>
+#include <optional>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <thread>
 
 #include "machine/hw.h"
@@ -50,18 +53,89 @@ void WaitForTimer() {
     }
 }
 
-void TimerThread() {
-    // Ask for real-time scheduling; without the right to it the thread still runs.
+StepThreadGrants lastGrants;
+
+// Waits of the timer thread up to this long are busy-waited whole: a sleep may overshoot by more
+// than they last. Longer ones sleep to this distance from the interrupt and busy-wait the rest.
+constexpr uint64_t kSpinTicks = kTicksPerSecond / 500; // 2 ms
+// Stack the timer thread touches before its run, so that the timer body never faults a page in.
+constexpr size_t kPrefaultedStack = 64 * 1024;
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+void WaitForInterrupt(TickClock &clock, uint64_t at) {
+    if (at > clock.Now() + kSpinTicks) clock.WaitUntil(at - kSpinTicks);
+    while (clock.Now() < at)
+        CpuRelax();
+}
+
+[[gnu::noinline]] void PrefaultStack() {
+    volatile unsigned char pad[kPrefaultedStack];
+    for (size_t i = 0; i < sizeof pad; i += 1024)
+        pad[i] = 0;
+}
+
+// Keeps a core of the machine for the timer thread during a run, where the program may use two
+// or more: the last core the program may run on goes to the timer thread, and the producer moves
+// to the others until the run is over.
+class CoreReservation {
+public:
+    CoreReservation() {
+        if (sched_getaffinity(0, sizeof before, &before) != 0 || CPU_COUNT(&before) < 2) return;
+        for (int c = CPU_SETSIZE - 1; c >= 0; --c) {
+            if (CPU_ISSET(c, &before)) {
+                cpu = c;
+                break;
+            }
+        }
+        cpu_set_t others = before;
+        CPU_CLR(cpu, &others);
+        moved = sched_setaffinity(0, sizeof others, &others) == 0;
+    }
+    ~CoreReservation() {
+        if (moved) sched_setaffinity(0, sizeof before, &before);
+    }
+    CoreReservation(const CoreReservation &) = delete;
+    CoreReservation &operator=(const CoreReservation &) = delete;
+
+    int Cpu() const { return cpu; }
+
+private:
+    cpu_set_t before{};
+    int cpu = -1;
+    bool moved = false;
+};
+
+void TimerThread(int cpu) {
+    StepThreadGrants grants;
+    grants.ran = true;
+    // Ask for real-time scheduling, a core of its own and locked memory; without the right to
+    // them the thread still runs.
     sched_param param{};
     param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    grants.realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) grants.cpu = cpu;
+    }
+    PrefaultStack();
+    // Pages already in memory are locked now, those touched later when they come in.
+    grants.memoryLocked = mlockall(MCL_CURRENT | MCL_ONFAULT) == 0;
     TickClock &clock = *sharedData.clock;
     while (timerRunning.load()) {
         uint64_t at = nextInterrupt.load();
-        clock.WaitUntil(at);
+        WaitForInterrupt(clock, at);
         if (!timerRunning.load()) break;
         nextInterrupt.store(TimerIsr(at));
     }
+    if (grants.memoryLocked) munlockall();
+    lastGrants = grants; // read after the join
 }
 
 void UpdateMarks() {
@@ -181,7 +255,11 @@ void StepScheduler() {
     nextInterrupt.store(clock.Now() + kWaitingCount);
     timerRunning.store(true);
     std::thread timer;
-    if (threadMode.load()) timer = std::thread(TimerThread);
+    std::optional<CoreReservation> core;
+    if (threadMode.load()) {
+        core.emplace();
+        timer = std::thread(TimerThread, core->Cpu());
+    }
 
     int64_t next[3];
     for (int c = 0; c < 3; ++c)
@@ -233,6 +311,10 @@ void StepScheduler() {
     timerRunning.store(false);
     if (timer.joinable()) timer.join();
     pitCount = kIdleCount;
+}
+
+StepThreadGrants LastStepThreadGrants() {
+    return lastGrants;
 }
 
 uint64_t TimerIsr(uint64_t now) {

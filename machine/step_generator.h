@@ -11,8 +11,10 @@
 // intervals below busyWaitLimit are busy-waited inside the same interrupt.
 //
 // On a virtual clock the timer body runs inline whenever the scheduler or the run waits, so a
-// run is deterministic to the tick. On a real clock it runs in its own real-time thread that
-// sleeps to each interrupt time and busy-waits the last microseconds. The timer body allocates
+// run is deterministic to the tick. On a real clock it runs in its own real-time thread, on a
+// core of its own where the program may use more than one, with its memory locked and its stack
+// touched beforehand; it busy-waits intervals up to 2 ms whole and sleeps to 2 ms before the
+// interrupt time of longer ones. The timer body allocates
 // nothing, uses no floating point and never blocks except on the port lock.
 #pragma once
 
@@ -23,6 +25,15 @@ class HW;
 constexpr int kRingSize = 4096;
 constexpr uint16_t kFillerMask = 0x7EAA;    // keeps direction bits, clears steps and the ramp flag
 constexpr uint16_t kStepClearMask = 0xFEAA; // keeps direction bits and the ramp flag
+
+// What the timer thread of the last run on a real clock was granted.
+struct StepThreadGrants {
+    bool ran = false;          // a run on a real clock took place
+    bool realTime = false;     // real-time scheduling
+    bool memoryLocked = false; // the program's memory locked
+    int cpu = -1;              // the core it kept to, -1 none
+};
+StepThreadGrants LastStepThreadGrants();
 
 // One complete generator run with the parameters in sharedData; returns 1.
 int CallRunMotion(HW &hw);

@@ -288,4 +288,56 @@ TEST(J8ofstream, AttachedStreamWritesAtTheHandlePosition) {
     EXPECT_EQ(ReadAll(name), Bytes("0123AB6789"));
 }
 
+// Files many times the size of the stream buffers, with values straddling every buffer edge.
+TEST(J8Streams, LargeFilesRoundTripAcrossTheBufferEdges) {
+    TempDir dir;
+    std::string name = dir.File("big.tkx");
+    constexpr int kCount = 300000;
+    {
+        j8ofstream out(name.c_str(), "J8TKX V3.1/V4R6");
+        for (int i = 0; i < kCount; i++)
+            out.WriteLong(uint32_t(i * 2654435761u)).WriteShort(uint16_t(i)).WriteByte(uint8_t(i));
+        EXPECT_EQ(out.Tell(), 17 + 7 * kCount);
+        EXPECT_TRUE(out.Close());
+        out.WriteByte(1);
+        EXPECT_TRUE(out.Bad()) << "a closed stream takes no more bytes";
+    }
+    EXPECT_EQ(ReadAll(name).size(), size_t(17 + 7 * kCount));
+    j8ifstream in(name.c_str());
+    int wrong = 0;
+    for (int i = 0; i < kCount && in.Good(); i++) {
+        uint32_t l = 0;
+        uint16_t s = 0;
+        uint8_t b = 0;
+        in.ReadLong(l).ReadShort(s).ReadByte(b);
+        wrong += l != uint32_t(i * 2654435761u) || s != uint16_t(i) || b != uint8_t(i);
+    }
+    EXPECT_TRUE(in.Good());
+    EXPECT_EQ(wrong, 0);
+    uint16_t past = 7;
+    in.ReadShort(past);
+    EXPECT_FALSE(in.Good());
+    EXPECT_EQ(past, 0);
+}
+
+TEST(J8ofstream, AttachedStreamWithASmallBufferWritesEverything) {
+    TempDir dir;
+    std::string name = dir.File("undo.tmp");
+    int h = DosCreate(name.c_str());
+    ASSERT_GE(h, 0);
+    {
+        char buffer[16];
+        j8ofstream out(h, buffer, sizeof buffer);
+        for (int i = 0; i < 100; i++)
+            out.WriteLong(uint32_t(i)).WriteByte(uint8_t(0xA5));
+        EXPECT_TRUE(out.Flush());
+    }
+    EXPECT_EQ(DosTell(h), 500);
+    DosClose(h);
+    std::vector<uint8_t> bytes = ReadAll(name);
+    ASSERT_EQ(bytes.size(), 500u);
+    EXPECT_EQ(bytes[5 * 99], 99);
+    EXPECT_EQ(bytes[5 * 99 + 4], 0xA5);
+}
+
 } // namespace

@@ -21,6 +21,31 @@ Ring Vertices(const PLine *c) {
     return out;
 }
 
+// Crossings between any two edges that are not neighbours, the closing edge included; the
+// neighbours of an edge meet by construction and do not count.
+TEST(PLine, SelfIntersectsTable) {
+    struct Case {
+        const char *name;
+        Ring ring;
+        bool crosses;
+    };
+    const std::vector<Case> cases = {
+        {"triangle", {{0, 0}, {10, 0}, {5, 8}}, false},
+        {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
+        {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true},
+        {"closing edge crosses the second", {{0, 0}, {10, 0}, {10, 10}, {12, 5}, {-2, 5}}, true},
+        {"notch", {{0, 0}, {10, 0}, {10, 10}, {5, 2}, {0, 10}}, false},
+        {"long ring",
+         {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {8, 4}, {6, 4}, {4, -1}, {2, 4}, {0, 4}},
+         true},
+    };
+    for (const Case &c : cases) {
+        PLine *contour = MakeContour(c.ring);
+        EXPECT_EQ(contour->SelfIntersects(), c.crosses) << c.name;
+        PLineFree(&contour);
+    }
+}
+
 TEST(PLinePreContour, Table) {
     struct Case {
         const char *name;

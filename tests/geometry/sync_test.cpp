@@ -196,6 +196,28 @@ TEST(WriteChainToPath, ClosedAndOpenPaths) {
     }
 }
 
+// Segments whose sources jump back, far ahead, repeat, or lie outside the contour.
+TEST(WriteChainToPath, LinksFollowSourcesInAnyOrder) {
+    P_LIST contour;
+    std::vector<dpoint> ring;
+    for (int i = 0; i < 40; ++i)
+        ring.push_back({std::cos(i * 0.157), std::sin(i * 0.157)});
+    for (dpoint p : ring)
+        contour.Add(new gpoint(float(p.x), float(p.y)));
+    gpoint stranger(5, 5);
+    std::vector<int> order = {39, 0, 1, 1, 2, 30, 31, 3, -1, 4, -2, 38};
+    LINE_CHAIN chain;
+    for (int k : order) {
+        gpoint *source = k >= 0 ? contour.Get(k) : k == -1 ? &stranger : nullptr;
+        chain.Add(new line(dpoint{0, 0}, dpoint{1, 0}, 0, source));
+    }
+    P_LIST path;
+    WriteChainToPath(path, chain, contour, false);
+    ASSERT_EQ(path.Count(), int(order.size()) + 1);
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(path.Get(int(i))->link, order[i] >= 0 ? PointLinkFromIndex(order[i]) : 0u) << i;
+}
+
 TEST(WriteChainToPath, EmptyChainGivesAnEmptyPath) {
     P_LIST contour, path;
     shapes::Fill(path, {{1, 1}});

@@ -1,6 +1,8 @@
 // The step generator and the jogs on the simulated machine in virtual time.
 #include "machine/step_generator.h"
 
+#include <sched.h>
+
 #include "machine/jog.h"
 #include "machine/motion.h"
 #include "machine/port_output.h"
@@ -398,6 +400,34 @@ TEST(JogRealTime, TimerThreadPlaysEveryStep) {
             if (v.kind == SimViolation::RATE_TOO_HIGH) continue; // scheduling, see above
             ADD_FAILURE() << "violation " << v.kind << " on axis " << v.axis << " at " << v.tick;
         }
+    }
+    ResetSharedData();
+}
+
+// The producer gives the timer thread a core for the run only: afterwards it may run wherever
+// it could before. What the thread was granted is recorded for the run.
+TEST(JogRealTime, TheProducerGetsItsCoresBackAfterTheRun) {
+    SettingsTempDir dir;
+    ResetSharedData();
+    HW::missingSettingsHandler = nullptr;
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    MonotonicTickClock clock;
+    SimMachine sim(&clock);
+    PciConfigTable pci;
+    {
+        HW hw(MachineDevices{&sim, &clock, &pci});
+        hw.Init();
+        EXPECT_EQ(JogSteps(hw, 20, 1, 0, 1, 0, 600), 1);
+    }
+    cpu_set_t after;
+    ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&before, &after));
+    StepThreadGrants grants = LastStepThreadGrants();
+    EXPECT_TRUE(grants.ran);
+    if (CPU_COUNT(&before) >= 2) {
+        EXPECT_GE(grants.cpu, 0);
+        EXPECT_TRUE(CPU_ISSET(grants.cpu, &before));
     }
     ResetSharedData();
 }
