@@ -10,6 +10,7 @@
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "editor/element_tools.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
@@ -103,14 +104,14 @@ void Mouse::Click(const UI_EVENT &event, EVENT_TYPE ccode) {
         return;
     }
     if (w.toolWord & TW_DRAW) {
-        // The drawing tools take every press of their own.
-        if (w.drawMode == 10301)
-            w.MultiPointInput(event);
-        else
-            w.DrawingToolMouse(event);
-        if (layerBar) layerBar->Event(UI_EVENT(EV_REFRESH));
-        w.UpdateMenuState();
-        return;
+        // The drawing tools take the presses of their own; the others select points.
+        const int taken =
+            w.drawMode == 10301 ? w.MultiPointInput(event) : w.DrawingToolMouse(event);
+        if (taken) {
+            if (layerBar) layerBar->Event(UI_EVENT(EV_REFRESH));
+            w.UpdateMenuState();
+            return;
+        }
     }
     if (w.toolWord & TW_POINT) {
         Measure(event, ccode);
@@ -197,11 +198,14 @@ bool Mouse::Handles(const UI_EVENT &event, EVENT_TYPE ccode) {
 void Mouse::Pick(const UI_EVENT &event, EVENT_TYPE ccode) {
     SetPointer(kPointerTrack);
     w.editElement = nullptr;
-    const int picked = w.PickAt(event, ccode, 1);
+    const int picked = w.PickAt(event, ccode, ElementToolPickMode(w));
+    if (!w.hitElement) ClearCutOrderWindow();
     if (picked && !w.hitElement) {
         // A rubber band selected what it enclosed.
+        if (ElementToolBand(w, event)) return;
     } else if (!w.hitElement) {
         w.toolWord &= ~uint32_t(TW_ROTATE_HANDLES);
+        ElementToolEmptyClick(w);
         if (event.type == KIT_EVENT_MOUSE && !(event.rawCode & 0x0003) && !picked)
             selection.Clear(1);
     }
@@ -211,10 +215,11 @@ void Mouse::Pick(const UI_EVENT &event, EVENT_TYPE ccode) {
         w.DrawItem(UI_EVENT(GWIN_DRAW_OVERLAY), GWIN_DRAW_OVERLAY);
         w.UpdateStatusText(1);
         w.UpdateMenuState();
+        RefreshContourOffsetWindow();
         SetPointer(kPointerNormal);
         return;
     }
-    SelectionTool(event, ccode);
+    if (!ElementToolClick(w, event, ccode)) SelectionTool(event, ccode);
 }
 
 bool Mouse::MoveSelection(const UI_EVENT &event, EVENT_TYPE ccode) {

@@ -147,11 +147,14 @@ public:
     virtual void UpdateMenuState();
     virtual void EnableSelectionItems(UIW_WINDOW *menu, int count, bool hasGroup, bool boxEmpty);
     virtual void DisableSelectionItems(UIW_WINDOW *menu);
-    virtual void DrawingToolMouse(const UI_EVENT &event);
-    virtual void MultiPointInput(const UI_EVENT &event);
+    virtual int DrawingToolMouse(const UI_EVENT &event);
+    virtual int MultiPointInput(const UI_EVENT &event);
     virtual void MovePoint();
     virtual void InsertPoint(float x, float y);
     virtual void HighlightElement(CutElement *element, const UI_REGION *clip, int16_t mode);
+    // Shows the picked pair, one side in each highlight mode (0 forgets that side: its picked
+    // point, or with the pick-pair tool its element).
+    void MarkPickedPair(int16_t modeA, int16_t modeB);
     // The pick point within pickTolerance of the segment (world mm of an element of that side
     // and layer), and a point inside pickBox; both in the element's own coordinates.
     bool PointNearSegment(float x1, float y1, float x2, float y2, uint16_t sideFlags,

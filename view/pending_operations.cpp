@@ -8,10 +8,11 @@
 void GWIN::DrawCutWay(const UI_REGION &) {}
 
 // Drawing tools and point editing.
-void GWIN::DrawingToolMouse(const UI_EVENT &) {}
-void GWIN::MultiPointInput(const UI_EVENT &) {}
+int GWIN::DrawingToolMouse(const UI_EVENT &) {
+    return 0;
+}
+int GWIN::MultiPointInput(const UI_EVENT &) {
+    return 0;
+}
 void GWIN::MovePoint() {}
 void GWIN::InsertPoint(float, float) {}
-
-// The modeless element-info window does not exist yet, so there is nothing to follow.
-void GWIN::FollowElementInfoWindow() {}
