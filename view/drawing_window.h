@@ -175,8 +175,17 @@ public:
     // The selection frame's grips of a world box, and the selection marks of the current tool.
     void ComputeGripBoxes(const Box &box);
     void DrawPointMarkers(const UI_REGION &clip);
-    // The cut way of every layer in the overlay.
+    // The cut way of every layer in the overlay (cut_way.cpp).
     void DrawCutWay(const UI_REGION &clip);
+    // The cut-way point or segment under the event's position, by the hit members (hitPoint
+    // with hitLayer for a layer's start or end point; hitPointList and hitContour name the path);
+    // 1 when one was found.
+    int HitTestAt(const UI_EVENT &event);
+    // A path of at least two points starts at first and ends at last (those given).
+    static void SetPathEnds(P_LIST &path, const gpoint *first, const gpoint *last);
+    // The contour point of the element that a joined kerf point stands for; any other point
+    // answers itself.
+    static gpoint *JoinedPoint(const CutElement *element, gpoint *point);
     // True unless the cut-way tool has a cut-way point or segment picked; then true only for the
     // picked points.
     bool CutWayFilter(const void *point) const;

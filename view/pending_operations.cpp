@@ -4,9 +4,6 @@
 // over one by one and delete them here.
 #include "view/drawing_window.h"
 
-// The cut way of the overlay.
-void GWIN::DrawCutWay(const UI_REGION &) {}
-
 // Drawing tools and point editing.
 int GWIN::DrawingToolMouse(const UI_EVENT &) {
     return 0;

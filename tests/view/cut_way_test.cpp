@@ -1,0 +1,143 @@
+// The cut way: what drawing it writes to the drawing (start and end points from the block, the
+// lead-outs of all but the last object, links that cannot be followed), that it ends on links
+// that lead round in a circle, that drawing it twice leaves the screen as before, and its hit
+// test.
+#include <gtest/gtest.h>
+
+#include "document/block.h"
+#include "document/layer.h"
+#include "view/mouse_fixture.h"
+
+using view_test::MouseFixture;
+using view_test::Square;
+
+namespace {
+
+// The kerf path of a prepared contour: the contour's points, each linked to its source.
+void Prepare(CutElement *e) {
+    int i = 0;
+    for (gpoint *p = e->contour.First(); p; p = p->Next(), ++i) {
+        auto *k = new gpoint(p->x, p->y);
+        k->flags = PF_KERF;
+        k->link = PointLinkFromIndex(i);
+        e->kerfPath.Add(k);
+    }
+    e->kerfPath.RecalcBox();
+}
+
+void AddPath(P_LIST &path, std::initializer_list<std::pair<float, float>> points) {
+    for (auto [x, y] : points)
+        path.Add(new gpoint(x, y));
+}
+
+} // namespace
+
+class CutWayTest : public MouseFixture {
+protected:
+    void SetUp() override {
+        MouseFixture::SetUp();
+        workpieceBlock.SetFaces(120, 80, 120, 80, 0, 0);
+        workpieceBlock.length = 100;
+        layer = layerList.Use(1);
+        layer->referencePoints[0] = gpoint(0, 0);
+        layer->referencePoints[1] = gpoint(-1, -1);
+        layer->referencePoints[2] = gpoint(0, 0);
+        layer->referencePoints[3] = gpoint(-1, -1);
+    }
+    void TearDown() override {
+        layerList.Release(1);
+        workpieceBlock.SetFaces(0, 0, 0, 0, 0, 0);
+        workpieceBlock.length = 0;
+        window->toolWord = TW_OBJECT;
+        MouseFixture::TearDown();
+    }
+    CutElement *Prepared(float x, float y) {
+        CutElement *e = Add(Square(x, y, 20));
+        Prepare(e);
+        return e;
+    }
+    void Draw() { window->DrawCutWay(window->drawArea); }
+    EbenenCfg *layer = nullptr;
+};
+
+TEST_F(CutWayTest, StartAndEndComeFromTheBlockAndOnlyTheLastObjectKeepsALeadOut) {
+    CutElement *a = Prepared(10, 10);
+    CutElement *b = Prepared(50, 10);
+    AddPath(a->leadOut, {{10, 10}, {5, 5}});
+    AddPath(b->leadOut, {{50, 10}, {60, 0}});
+    Draw();
+    const CornerPoint ll = workpieceBlock.ALowerLeft(), lr = workpieceBlock.ALowerRight();
+    EXPECT_FLOAT_EQ(layer->referencePoints[0].x, ll.x - 5);
+    EXPECT_FLOAT_EQ(layer->referencePoints[0].y, ll.y + 5);
+    EXPECT_EQ(a->leadOut.Count(), 0);
+    ASSERT_EQ(b->leadOut.Count(), 2);
+    // The last lead-out runs from the last kerf point to the unset end, which becomes the
+    // block corner.
+    EXPECT_FLOAT_EQ(b->leadOut.First()->x, b->kerfPath.Last()->x);
+    EXPECT_FLOAT_EQ(layer->referencePoints[2].x, lr.x + 5);
+    EXPECT_FLOAT_EQ(layer->referencePoints[2].y, lr.y + 5);
+    EXPECT_FLOAT_EQ(b->leadOut.Last()->x, lr.x + 5);
+    // Once set, the end follows the lead-out's end.
+    b->leadOut.Last()->x = 70;
+    Draw();
+    EXPECT_FLOAT_EQ(layer->referencePoints[2].x, 70);
+}
+
+TEST_F(CutWayTest, DrawingTwiceLeavesTheScreenAsBefore) {
+    Prepared(10, 10);
+    CutElement *b = Prepared(50, 10);
+    AddPath(b->leadIn, {{0, 0}, {40, 0}, {50, 10}});
+    window->toolWord = TW_CUT_WAY;
+    Draw(); // the first paint sets the layer points
+    const std::vector<int> before = Pixels();
+    Draw();
+    EXPECT_NE(Pixels(), before) << "the cut way shows";
+    Draw();
+    EXPECT_EQ(Pixels(), before) << FirstDifference(before, Pixels());
+}
+
+TEST_F(CutWayTest, LinksInACircleEndAndALinkToAMissingObjectIsDropped) {
+    CutElement *a = Prepared(10, 10);
+    CutElement *b = Prepared(50, 10);
+    CutElement *c = Prepared(90, 10);
+    a->contour.Get(1)->link = b->id;
+    b->contour.Get(2)->link = a->id; // back to a, which is walked already
+    c->contour.Get(1)->link = 99999; // no such object
+    Draw();
+    EXPECT_EQ(a->contour.Get(1)->link, b->id) << "the link into b is followed";
+    EXPECT_EQ(b->contour.Get(2)->link, 0u);
+    EXPECT_EQ(c->contour.Get(1)->link, 0u);
+}
+
+TEST_F(CutWayTest, ALinkIsFollowedOnlyToTheObjectItNames) {
+    CutElement *a = Prepared(10, 10);
+    CutElement *b = Prepared(50, 10);
+    CutElement *c = Prepared(90, 10);
+    a->cutNumber = 1;
+    b->cutNumber = 2;
+    c->cutNumber = 2; // the same number: the search by number finds b first
+    a->contour.Get(1)->link = c->id;
+    Draw();
+    EXPECT_EQ(a->contour.Get(1)->link, 0u) << "b is not the object the link names";
+}
+
+TEST_F(CutWayTest, HitTestFindsTheStartPointAndSkipsAnUnusedEnd) {
+    // A layer with no element at all comes first and is passed over.
+    EbenenCfg *empty = layerList.Use(2);
+    Prepared(10, 10);
+    Draw();
+    gpoint &start = layer->referencePoints[0];
+    UI_EVENT at(KIT_EVENT_LEFT_DOWN);
+    at.position = {PixelX(start.x), PixelY(start.y)};
+    ASSERT_TRUE(window->HitTestAt(at));
+    EXPECT_EQ(window->hitPoint, &start);
+    EXPECT_EQ(window->hitLayer, layer);
+    // End A (-1, -1): no end is drawn, and nothing is found at (-1, -1).
+    layer->referencePoints[2] = gpoint(-1, -1);
+    at.position = {PixelX(-1), PixelY(-1)};
+    window->HitTestAt(at);
+    EXPECT_NE(window->hitPoint, &layer->referencePoints[2]);
+    EXPECT_NE(window->hitPoint, &layer->referencePoints[3]);
+    layerList.Release(2);
+    (void)empty;
+}
