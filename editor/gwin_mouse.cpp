@@ -10,6 +10,7 @@
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "editor/cut_way_tool.h"
 #include "editor/element_tools.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/event_manager.h"
@@ -118,7 +119,10 @@ void Mouse::Click(const UI_EVENT &event, EVENT_TYPE ccode) {
         return;
     }
     if (w.toolWord & TW_GOTO_POSITION) return; // the machine moves are not part of this yet
-    if (w.toolWord == TW_CUT_WAY) return;      // the cut-way editing has its own handling
+    if (w.toolWord == TW_CUT_WAY) {
+        CutWayClick(w, event, ccode);
+        return;
+    }
     w.DrawItem(UI_EVENT(GWIN_ERASE_OVERLAY), GWIN_ERASE_OVERLAY);
     if (Handles(event, ccode)) return;
     Pick(event, ccode);
@@ -289,6 +293,9 @@ void Mouse::SelectionTool(const UI_EVENT &event, EVENT_TYPE ccode) {
 EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (!Inside(drawArea, event)) return UIW_WINDOW::Event(event);
     Mouse m(*this);
+    if ((ccode == KIT_EVENT_MOUSE_MOVE || ccode == KIT_EVENT_MOUSE) &&
+        CutWayHover(*this, event, ccode))
+        return ccode;
     switch (ccode) {
     case KIT_EVENT_MOUSE_MOVE: {
         UI_EVENT drag = event;

@@ -10,6 +10,7 @@
 // that lead round in a circle end.
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/block.h"
@@ -22,6 +23,9 @@
 #include "view/view_palettes.h"
 
 namespace {
+
+// The point each end of a lead-in or lead-out was last joined to, as the last walk found it.
+std::unordered_map<const gpoint *, gpoint *> pathJoints;
 
 constexpr int16_t kSideB = OF_B_SIDE;
 constexpr int kMarkFont = 3;
@@ -421,16 +425,23 @@ bool CutWay::Test() {
 
 } // namespace
 
-void GWIN::SetPathEnds(P_LIST &path, const gpoint *first, const gpoint *last) {
+void GWIN::SetPathEnds(P_LIST &path, gpoint *first, gpoint *last) {
     if (path.Count() < 2) return;
     if (first) {
         path.First()->x = first->x;
         path.First()->y = first->y;
+        pathJoints[path.First()] = first;
     }
     if (last) {
         path.Last()->x = last->x;
         path.Last()->y = last->y;
+        pathJoints[path.Last()] = last;
     }
+}
+
+gpoint *GWIN::PathJoint(const gpoint *end) {
+    auto found = pathJoints.find(end);
+    return found == pathJoints.end() ? nullptr : found->second;
 }
 
 gpoint *GWIN::JoinedPoint(const CutElement *element, gpoint *point) {
@@ -441,6 +452,7 @@ gpoint *GWIN::JoinedPoint(const CutElement *element, gpoint *point) {
 }
 
 void GWIN::DrawCutWay(const UI_REGION &clip) {
+    pathJoints.clear();
     for (EbenenCfg *layer = layerList.First(); layer; layer = layer->Next()) {
         CutWay way(*this, false, clip);
         if (way.Begin(layer)) way.Paint();
@@ -453,6 +465,7 @@ int GWIN::HitTestAt(const UI_EVENT &event) {
     hitElement = nullptr;
     hitPoint = nullptr;
     hitSegmentStart = hitSegmentEnd = nullptr;
+    pathJoints.clear();
     for (EbenenCfg *layer = layerList.First(); layer; layer = layer->Next()) {
         if (layerBar && !layerBar->LayerShown(layer->number)) continue;
         CutWay way(*this, true, drawArea);

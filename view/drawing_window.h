@@ -182,7 +182,18 @@ public:
     // 1 when one was found.
     int HitTestAt(const UI_EVENT &event);
     // A path of at least two points starts at first and ends at last (those given).
-    static void SetPathEnds(P_LIST &path, const gpoint *first, const gpoint *last);
+    static void SetPathEnds(P_LIST &path, gpoint *first, gpoint *last);
+    // The point the first or last point of a path was joined to by the last walk of the cut
+    // way; null when none.
+    static gpoint *PathJoint(const gpoint *end);
+    // The cut-way tool's two loops (cut_way_editing.cpp): a drag of the picked cut-way point or
+    // segment, or of a path's joint along the kerf path (point: the picked point when it ends its
+    // path); the input of a new path from start to end (null: to another element). Each answers
+    // 1 when the pointer moved.
+    int DragPickedPoint(const UI_EVENT &event, EVENT_TYPE logicalCode, gpoint *point);
+    int InputPointList(CutElement *element, gpoint *start, gpoint *end);
+    // The element whose contour holds the point; null when none.
+    CutElement *ElementContainingPoint(const gpoint *point) const;
     // The contour point of the element that a joined kerf point stands for; any other point
     // answers itself.
     static gpoint *JoinedPoint(const CutElement *element, gpoint *point);

@@ -4,26 +4,13 @@
 // test.
 #include <gtest/gtest.h>
 
-#include "document/block.h"
-#include "document/layer.h"
-#include "view/mouse_fixture.h"
+#include "view/cut_way_fixture.h"
 
-using view_test::MouseFixture;
+using view_test::CutWayFixture;
+using view_test::PrepareKerf;
 using view_test::Square;
 
 namespace {
-
-// The kerf path of a prepared contour: the contour's points, each linked to its source.
-void Prepare(CutElement *e) {
-    int i = 0;
-    for (gpoint *p = e->contour.First(); p; p = p->Next(), ++i) {
-        auto *k = new gpoint(p->x, p->y);
-        k->flags = PF_KERF;
-        k->link = PointLinkFromIndex(i);
-        e->kerfPath.Add(k);
-    }
-    e->kerfPath.RecalcBox();
-}
 
 void AddPath(P_LIST &path, std::initializer_list<std::pair<float, float>> points) {
     for (auto [x, y] : points)
@@ -32,32 +19,14 @@ void AddPath(P_LIST &path, std::initializer_list<std::pair<float, float>> points
 
 } // namespace
 
-class CutWayTest : public MouseFixture {
+class CutWayTest : public CutWayFixture {
 protected:
-    void SetUp() override {
-        MouseFixture::SetUp();
-        workpieceBlock.SetFaces(120, 80, 120, 80, 0, 0);
-        workpieceBlock.length = 100;
-        layer = layerList.Use(1);
-        layer->referencePoints[0] = gpoint(0, 0);
-        layer->referencePoints[1] = gpoint(-1, -1);
-        layer->referencePoints[2] = gpoint(0, 0);
-        layer->referencePoints[3] = gpoint(-1, -1);
-    }
-    void TearDown() override {
-        layerList.Release(1);
-        workpieceBlock.SetFaces(0, 0, 0, 0, 0, 0);
-        workpieceBlock.length = 0;
-        window->toolWord = TW_OBJECT;
-        MouseFixture::TearDown();
-    }
     CutElement *Prepared(float x, float y) {
         CutElement *e = Add(Square(x, y, 20));
-        Prepare(e);
+        PrepareKerf(e);
         return e;
     }
     void Draw() { window->DrawCutWay(window->drawArea); }
-    EbenenCfg *layer = nullptr;
 };
 
 TEST_F(CutWayTest, StartAndEndComeFromTheBlockAndOnlyTheLastObjectKeepsALeadOut) {
