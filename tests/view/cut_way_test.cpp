@@ -4,6 +4,13 @@
 // test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/screen/headless.h"
+
 #include "view/cut_way_fixture.h"
 
 using view_test::CutWayFixture;
@@ -109,4 +116,52 @@ TEST_F(CutWayTest, HitTestFindsTheStartPointAndSkipsAnUnusedEnd) {
     EXPECT_NE(window->hitPoint, &layer->referencePoints[3]);
     layerList.Release(2);
     (void)empty;
+}
+
+namespace {
+
+// The texts of the screen's trace from line `from` on; `from` moves past them.
+std::vector<std::string> TextsSince(const std::string &path, size_t &from) {
+    std::vector<std::string> texts;
+    std::ifstream in(path);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line); ++n)
+        if (n >= from && line.rfind("text ", 0) == 0)
+            texts.push_back(line.substr(line.rfind(' ') + 1));
+    from = n;
+    return texts;
+}
+
+bool Has(const std::vector<std::string> &texts, const char *t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+} // namespace
+
+TEST_F(CutWayTest, StartMarksShareOneTextUpToSevenPixelsApart) {
+    window->viewOffsetX = 40; // the start point lies inside the drawing area
+    CutElement *a = Prepared(10, 10);
+    CutElement *b = Prepared(10, 10);
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    b->flags |= OF_B_SIDE;
+    Draw(); // start A from the block
+    const std::string trace = ::testing::TempDir() + "cut_way_trace.txt";
+    std::string error;
+    ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
+    size_t line = 0;
+    const gpoint start = layer->referencePoints[0];
+    struct Case {
+        float apart; // mm; 2 pixels each
+        const char *shown;
+    } cases[] = {{3.5f, "SAB"}, {4.0f, "SA"}};
+    for (const Case &c : cases) {
+        b->leadIn.Destroy();
+        AddPath(b->leadIn, {{start.x + c.apart, start.y + c.apart}, {10, 10}});
+        layer->referencePoints[1] = gpoint(start.x + c.apart, start.y + c.apart);
+        Draw();
+        const std::vector<std::string> texts = TextsSince(trace, line);
+        EXPECT_TRUE(Has(texts, c.shown)) << c.apart;
+        EXPECT_EQ(Has(texts, "SB"), std::string(c.shown) == "SA") << c.apart;
+    }
 }
