@@ -131,3 +131,37 @@ TEST_F(CutWayTool, ShiftDragOfALeadInPointMovesAlongTheFirstAxisOnly) {
     EXPECT_FLOAT_EQ(middle->x, 6);
     EXPECT_EQ(documentModified, 1);
 }
+
+class CutWayJoint : public CutWayTool {
+protected:
+    void SetUp() override {
+        CutWayTool::SetUp();
+        a->leadIn.Add(new gpoint(5, 40));
+        a->leadIn.Add(new gpoint(10, 10));
+        window->DrawCutWay(window->drawArea);
+    }
+    // Drags the lead-in's joint from a's first kerf point towards (x, y), then the last step.
+    void DragJoint(float x, float y, const std::string &last) {
+        Click(10, 10, kLeftPress,
+              "down " + At(10, 10) + "\nmove " + At(15, 10) + "\nmove " + At(x, y) + "\n" + last);
+    }
+};
+
+TEST_F(CutWayJoint, DroppedOnAnotherKerfPointTheContourStartsThere) {
+    DragJoint(30, 10, "up " + At(30, 10) + "\n");
+    EXPECT_FLOAT_EQ(a->contour.First()->x, 30);
+    EXPECT_FLOAT_EQ(a->contour.First()->y, 10);
+    EXPECT_EQ(documentModified, 1);
+}
+
+TEST_F(CutWayJoint, EscChangesNothing) {
+    DragJoint(30, 10, "key 0x011B\nup " + At(30, 10) + "\n");
+    EXPECT_FLOAT_EQ(a->contour.First()->x, 10);
+    EXPECT_EQ(documentModified, 0);
+}
+
+TEST_F(CutWayJoint, FarOutsideTheJointIsHeldToTheKerfPathsCorner) {
+    DragJoint(80, 60, "up " + At(80, 60) + "\n");
+    EXPECT_FLOAT_EQ(a->contour.First()->x, 30);
+    EXPECT_FLOAT_EQ(a->contour.First()->y, 30);
+}

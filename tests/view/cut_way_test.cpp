@@ -165,3 +165,19 @@ TEST_F(CutWayTest, StartMarksShareOneTextUpToSevenPixelsApart) {
         EXPECT_EQ(Has(texts, "SB"), std::string(c.shown) == "SA") << c.apart;
     }
 }
+
+TEST_F(CutWayTest, AFirstBContourStartsThePairFromItsASide) {
+    workpieceBlock.SetFaces(120, 80, 120, 80, 10, 0); // the B face lies 10 mm further right
+    CutElement *b = Prepared(50, 10); // first in the list, with the same number as its partner
+    CutElement *a = Prepared(50, 10);
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    b->flags |= OF_B_SIDE;
+    b->cutNumber = a->cutNumber = 1;
+    AddPath(a->leadIn, {{40, 40}, {50, 10}});
+    AddPath(b->leadIn, {{40, 40}, {50, 10}});
+    layer->referencePoints[1] = gpoint(0, 0);
+    Draw();
+    EXPECT_FLOAT_EQ(a->leadIn.First()->x, workpieceBlock.ALowerLeft().x - 5);
+    EXPECT_FLOAT_EQ(b->leadIn.First()->x, workpieceBlock.BLowerLeft().x - 5);
+}
