@@ -165,3 +165,24 @@ TEST_F(CutWayJoint, FarOutsideTheJointIsHeldToTheKerfPathsCorner) {
     EXPECT_FLOAT_EQ(a->contour.First()->x, 30);
     EXPECT_FLOAT_EQ(a->contour.First()->y, 30);
 }
+
+TEST_F(CutWayTool, FinishingOnAnObjectWithALowerNumberExchangesTheNumbers) {
+    CutElement *c = Add(Square(90, 10, 20));
+    PrepareKerf(c);
+    c->cutNumber = 1;
+    a->cutNumber = 2;
+    b->cutNumber = 3;
+    window->DrawCutWay(window->drawArea);
+    Click(70, 10, kLeftPress | kCtrl,
+          "move " + At(60, 10) + "\nmove " + At(30, 10) + "\ndown " + At(30, 10) + "\nup " +
+              At(30, 10) + "\n");
+    EXPECT_EQ(a->leadIn.Count(), 2);
+    EXPECT_EQ(b->contour.Get(1)->link, a->id);
+    EXPECT_EQ(a->cutNumber, 3);
+    EXPECT_EQ(b->cutNumber, 2);
+    // The object with number 1 is never a candidate.
+    Click(30, 30, kLeftPress | kCtrl,
+          "move " + At(60, 20) + "\nmove " + At(90, 10) + "\ndown " + At(90, 10) + "\nup " +
+              At(90, 10) + "\nkey 0x011B\n");
+    EXPECT_EQ(c->leadIn.Count(), 0);
+}
