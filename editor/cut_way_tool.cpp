@@ -256,9 +256,9 @@ void CutWayClick(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
     } else {
         DragOrNewPath(w, event, code);
     }
+    // The edits changed what the overlay shows: the area is painted afresh, overlay included.
     ClearHits(w);
-    Overlay(w, GWIN_ERASE_OVERLAY);
-    Overlay(w, GWIN_DRAW_OVERLAY);
+    Overlay(w, GWIN_REDRAW_ALL);
 }
 
 bool CutWayHover(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
