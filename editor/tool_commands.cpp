@@ -246,8 +246,10 @@ void Tools::KerfPoint() {
             w.MarkPickedPair(int16_t(0x8000), int16_t(0x8000));
         }
     } else {
+        // Neither picked element stays behind: a later pick-pair tool would show one that may
+        // have been deleted meanwhile.
         w.MarkPickedPair(0, 0);
-        pickedElementA = nullptr;
+        pickedElementA = pickedElementB = nullptr;
         w.toolWord = 0;
     }
     OverlayOn();
