@@ -181,3 +181,38 @@ TEST_F(CutWayTest, AFirstBContourStartsThePairFromItsASide) {
     EXPECT_FLOAT_EQ(a->leadIn.First()->x, workpieceBlock.ALowerLeft().x - 5);
     EXPECT_FLOAT_EQ(b->leadIn.First()->x, workpieceBlock.BLowerLeft().x - 5);
 }
+
+TEST_F(CutWayTest, ALinkedInnerContourIsDrawnOnce) {
+    window->toolWord = TW_CUT_WAY; // solid lines
+    CutElement *a = Prepared(10, 10);
+    CutElement *inner = Add(Square(20, 20, 5));
+    PrepareKerf(inner);
+    CutElement *b = Prepared(60, 10);
+    a->cutNumber = 1;
+    inner->cutNumber = 2;
+    b->cutNumber = 3;
+    a->contour.Get(1)->link = inner->id; // entered from a's point (30, 10)
+    AddPath(inner->leadIn, {{30, 10}, {20, 20}});
+    White();
+    Draw();
+    // The middle of the inner contour's lead-in: a second walk of it would take it away again.
+    EXPECT_NE(GfxGetPixel(PixelX(25), PixelY(15)), 15);
+    EXPECT_EQ(a->contour.Get(1)->link, inner->id);
+}
+
+TEST_F(CutWayTest, AnUnusedEndShowsNoMarkAndNoLeadOut) {
+    window->viewOffsetX = 40;
+    CutElement *a = Prepared(10, 10);
+    AddPath(a->leadOut, {{10, 10}, {40, 40}});
+    layer->referencePoints[2] = gpoint(-1, -1);
+    const std::string trace = ::testing::TempDir() + "cut_way_end_trace.txt";
+    std::string error;
+    ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
+    size_t line = 0;
+    White();
+    Draw();
+    const std::vector<std::string> texts = TextsSince(trace, line);
+    EXPECT_TRUE(Has(texts, "S"));
+    EXPECT_FALSE(Has(texts, "E"));
+    EXPECT_EQ(GfxGetPixel(PixelX(25), PixelY(25)), 15) << "no lead-out drawn";
+}
