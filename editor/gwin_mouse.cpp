@@ -12,6 +12,7 @@
 #include "document/selection.h"
 #include "editor/cut_way_tool.h"
 #include "editor/element_tools.h"
+#include "editor/goto_position.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
@@ -118,7 +119,10 @@ void Mouse::Click(const UI_EVENT &event, EVENT_TYPE ccode) {
         Measure(event, ccode);
         return;
     }
-    if (w.toolWord & TW_GOTO_POSITION) return; // the machine moves are not part of this yet
+    if (w.toolWord & TW_GOTO_POSITION) {
+        GotoPositionClick(w, event, ccode);
+        return;
+    }
     if (w.toolWord == TW_CUT_WAY) {
         CutWayClick(w, event, ccode);
         return;
