@@ -5,7 +5,10 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "document/undo.h"
+#include "editor/cut_way_windows.h"
+#include "platform/kit/storage.h"
 #include "view/mouse_fixture.h"
 
 using view_test::MouseFixture;
@@ -148,4 +151,45 @@ TEST_F(ElementTools, ForgettingThePickedPairInThePairToolRepaintsAndClearsBoth) 
     EXPECT_EQ(pickedPointA, nullptr);
     EXPECT_EQ(pickedElementA, a);
     EXPECT_FALSE(a->contour.First()->flags & PF_SYNC) << "no partner point matches it";
+}
+
+// The contour-offset window takes the ordinals of the synchronisation points picked with the
+// kerf-point tool: the first into field 382, the second into field 383.
+TEST_F(ElementTools, SyncPointsPickedForTheContourOffsetWindowGiveItTheirOrdinals) {
+    const std::string path = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+    ZIL_STORAGE resources(path.c_str());
+    ZIL_STORAGE *saved = kitResourceStorage;
+    kitResourceStorage = &resources;
+    auto *offset = new KOFFSET_WIN(false);
+    kitResourceStorage = saved;
+    ASSERT_EQ(offset->woStatus & WOS_READ_ERROR, 0);
+    // The window's mode of a shift between synchronisation points.
+    offset->Get(389)->woStatus &= uint16_t(~WOS_SELECTED);
+    offset->Get(390)->woStatus |= WOS_SELECTED;
+    contourOffsetWindow = offset;
+    CutElement *a = Add(Square(10, 10, 20)); // (10,10) (30,10) (30,30) (10,30) (10,10)
+    CutElement *b = Add(Square(40, 10, 20));
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    b->flags |= OF_B_SIDE;
+    for (int i : {1, 2}) {
+        a->contour.Get(i)->flags |= PF_SYNC;
+        b->contour.Get(i)->flags |= PF_SYNC;
+    }
+    window->toolWord = TW_KERF_POINT;
+    auto clickPoint = [&](float x, float y) {
+        const int16_t px = PixelX(x), py = PixelY(y);
+        window->DrawItem(UI_EVENT(GWIN_ERASE_OVERLAY), GWIN_ERASE_OVERLAY);
+        GfxPutPixel(px, py, 0);
+        window->Event(Press(px, py, Release(px, py)));
+    };
+    clickPoint(30, 10);
+    EXPECT_EQ(offset->pickState, OFFSET_PICK_FIRST);
+    EXPECT_EQ(pickedPointA, a->contour.Get(1));
+    clickPoint(30, 30);
+    EXPECT_EQ(offset->firstOrdinal, 1);
+    EXPECT_EQ(offset->secondOrdinal, 2);
+    EXPECT_EQ(offset->element, a);
+    contourOffsetWindow = nullptr;
+    delete offset;
 }
