@@ -2,6 +2,7 @@
 // cut direction, pairing and synchronisation points; and the marking of the picked pair.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/globals.h"
@@ -160,9 +161,10 @@ TEST_F(ElementTools, SyncPointsPickedForTheContourOffsetWindowGiveItTheirOrdinal
     ZIL_STORAGE resources(path.c_str());
     ZIL_STORAGE *saved = kitResourceStorage;
     kitResourceStorage = &resources;
-    auto *offset = new KOFFSET_WIN(false);
+    auto owned = std::make_unique<KOFFSET_WIN>(false);
+    KOFFSET_WIN *offset = owned.get();
     kitResourceStorage = saved;
-    ASSERT_EQ(offset->woStatus & WOS_READ_ERROR, 0);
+    ASSERT_EQ(offset->woStatus & WOS_READ_ERROR, 0) << path;
     // The window's mode of a shift between synchronisation points.
     offset->Get(389)->woStatus &= uint16_t(~WOS_SELECTED);
     offset->Get(390)->woStatus |= WOS_SELECTED;
@@ -191,5 +193,4 @@ TEST_F(ElementTools, SyncPointsPickedForTheContourOffsetWindowGiveItTheirOrdinal
     EXPECT_EQ(offset->secondOrdinal, 2);
     EXPECT_EQ(offset->element, a);
     contourOffsetWindow = nullptr;
-    delete offset;
 }
