@@ -1,6 +1,8 @@
 // The pull-down bar of the main window's menu bar.
 #include "ui/pull_down_bar.h"
 
+#include <algorithm>
+
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
@@ -88,6 +90,14 @@ void UIW_PULL_DOWN_BAR::SizeToText() {
         region = relative;
 }
 
+void UIW_PULL_DOWN_BAR::ComputeRegion() {
+    UIW_BUTTON::ComputeRegion();
+    if (auto *after = dynamic_cast<UIW_PULL_DOWN_BAR *>(Next());
+        after && after->relative.top == relative.top && after->relative.left > relative.left &&
+        after->relative.left <= relative.right)
+        region.right = int16_t(region.left + (after->relative.left - relative.left) - 1);
+}
+
 UI_WINDOW_OBJECT *UIW_PULL_DOWN_BAR::Find(uint16_t number) const {
     if (numberID == number) return const_cast<UIW_PULL_DOWN_BAR *>(this);
     if (UI_WINDOW_OBJECT *o = menu->Get(number)) return o;
@@ -130,7 +140,9 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     }
     statusBar->region = found->region;
     statusBar->relative = found->relative;
-    statusBar->height = found->height;
+    // The new bar takes at least the whole place of the old one, whatever rows each holds: a
+    // lower bar would leave the old one's top edge on the screen above it.
+    statusBar->height = std::max<int>(found->height, found->region.Height());
     statusBar->screenID = found->screenID;
     if (window->support.Index(found) >= 0)
         window->support.Remove(found);
