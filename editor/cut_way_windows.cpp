@@ -22,7 +22,6 @@
 #include "view/view_flags.h"
 
 UIW_WINDOW *cutWayDialog = nullptr;
-void (*forgetPickedPair)() = nullptr;
 
 namespace {
 
@@ -47,12 +46,9 @@ void ZoomFit() {
 
 void ForgetPickedPair() {
     if (!pickedElementA || !pickedElementB) return;
-    if (forgetPickedPair) {
-        forgetPickedPair();
-    } else {
-        pickedElementA = pickedElementB = nullptr;
-        pickedPointA = pickedPointB = nullptr;
-    }
+    if (drawingWindow) drawingWindow->MarkPickedPair(0, 0);
+    pickedElementA = pickedElementB = nullptr;
+    pickedPointA = pickedPointB = nullptr;
 }
 
 void EmptyList(P_LIST &list) {

@@ -29,10 +29,6 @@ enum : int16_t {
 // The open cut-way window, or null; the drawing window tests it before sending it anything.
 extern UIW_WINDOW *cutWayDialog;
 
-// Forgets the drawing window's picked A/B pair; until the drawing window's own marking takes
-// this over, the pair's pointers are simply cleared (null: that plain clearing).
-extern void (*forgetPickedPair)();
-
 class CUTWAY_DIALOG : public UIW_WINDOW {
 public:
     CUTWAY_DIALOG();

@@ -10,6 +10,9 @@
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "editor/cut_way_tool.h"
+#include "editor/element_tools.h"
+#include "editor/goto_position.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
@@ -116,8 +119,14 @@ void Mouse::Click(const UI_EVENT &event, EVENT_TYPE ccode) {
         Measure(event, ccode);
         return;
     }
-    if (w.toolWord & TW_GOTO_POSITION) return; // the machine moves are not part of this yet
-    if (w.toolWord == TW_CUT_WAY) return;      // the cut-way editing has its own handling
+    if (w.toolWord & TW_GOTO_POSITION) {
+        GotoPositionClick(w, event, ccode);
+        return;
+    }
+    if (w.toolWord == TW_CUT_WAY) {
+        CutWayClick(w, event, ccode);
+        return;
+    }
     w.DrawItem(UI_EVENT(GWIN_ERASE_OVERLAY), GWIN_ERASE_OVERLAY);
     if (Handles(event, ccode)) return;
     Pick(event, ccode);
@@ -197,11 +206,14 @@ bool Mouse::Handles(const UI_EVENT &event, EVENT_TYPE ccode) {
 void Mouse::Pick(const UI_EVENT &event, EVENT_TYPE ccode) {
     SetPointer(kPointerTrack);
     w.editElement = nullptr;
-    const int picked = w.PickAt(event, ccode, 1);
+    const int picked = w.PickAt(event, ccode, ElementToolPickMode(w));
+    if (!w.hitElement) ClearCutOrderWindow();
     if (picked && !w.hitElement) {
         // A rubber band selected what it enclosed.
+        if (ElementToolBand(w, event)) return;
     } else if (!w.hitElement) {
         w.toolWord &= ~uint32_t(TW_ROTATE_HANDLES);
+        ElementToolEmptyClick(w);
         if (event.type == KIT_EVENT_MOUSE && !(event.rawCode & 0x0003) && !picked)
             selection.Clear(1);
     }
@@ -211,10 +223,11 @@ void Mouse::Pick(const UI_EVENT &event, EVENT_TYPE ccode) {
         w.DrawItem(UI_EVENT(GWIN_DRAW_OVERLAY), GWIN_DRAW_OVERLAY);
         w.UpdateStatusText(1);
         w.UpdateMenuState();
+        RefreshContourOffsetWindow();
         SetPointer(kPointerNormal);
         return;
     }
-    SelectionTool(event, ccode);
+    if (!ElementToolClick(w, event, ccode)) SelectionTool(event, ccode);
 }
 
 bool Mouse::MoveSelection(const UI_EVENT &event, EVENT_TYPE ccode) {
@@ -284,6 +297,9 @@ void Mouse::SelectionTool(const UI_EVENT &event, EVENT_TYPE ccode) {
 EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (!Inside(drawArea, event)) return UIW_WINDOW::Event(event);
     Mouse m(*this);
+    if ((ccode == KIT_EVENT_MOUSE_MOVE || ccode == KIT_EVENT_MOUSE) &&
+        CutWayHover(*this, event, ccode))
+        return ccode;
     switch (ccode) {
     case KIT_EVENT_MOUSE_MOVE: {
         UI_EVENT drag = event;

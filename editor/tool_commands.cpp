@@ -229,8 +229,7 @@ void Tools::PickPair() {
         }
         w.toolWord = TW_PICK_PAIR;
     } else {
-        pickedElementA = pickedElementB = nullptr;
-        pickedPointA = pickedPointB = nullptr;
+        w.MarkPickedPair(0, 0);
         w.toolWord = 0;
     }
     Redraw();
@@ -242,11 +241,15 @@ void Tools::KerfPoint() {
     if (Pressed()) {
         if (IsToolDoubleClick())
             RunModalDialog(new KORR_POINT_DIALOG);
-        else
+        else {
             w.toolWord = TW_KERF_POINT;
+            w.MarkPickedPair(int16_t(0x8000), int16_t(0x8000));
+        }
     } else {
+        // Neither picked element stays behind: a later pick-pair tool would show one that may
+        // have been deleted meanwhile.
+        w.MarkPickedPair(0, 0);
         pickedElementA = pickedElementB = nullptr;
-        pickedPointA = pickedPointB = nullptr;
         w.toolWord = 0;
     }
     OverlayOn();

@@ -35,6 +35,7 @@ void DrawingWindowRepaint() {
 }
 
 void ForgetPickedPair() {
+    if (drawingWindow) drawingWindow->MarkPickedPair(0, 0);
     pickedElementA = pickedElementB = nullptr;
     pickedPointA = pickedPointB = nullptr;
 }

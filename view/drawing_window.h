@@ -160,6 +160,9 @@ public:
     // closed contour is opened there, an open one split in two. Answers 0.
     virtual int InsertPoint(float x, float y);
     virtual void HighlightElement(CutElement *element, const UI_REGION *clip, int16_t mode);
+    // Shows the picked pair, one side in each highlight mode (0 forgets that side: its picked
+    // point, or with the pick-pair tool its element).
+    void MarkPickedPair(int16_t modeA, int16_t modeB);
     // The pick point within pickTolerance of the segment (world mm of an element of that side
     // and layer), and a point inside pickBox; both in the element's own coordinates.
     bool PointNearSegment(float x1, float y1, float x2, float y2, uint16_t sideFlags,
@@ -184,8 +187,28 @@ public:
     // The selection frame's grips of a world box, and the selection marks of the current tool.
     void ComputeGripBoxes(const Box &box);
     void DrawPointMarkers(const UI_REGION &clip);
-    // The cut way of every layer in the overlay.
+    // The cut way of every layer in the overlay (cut_way.cpp).
     void DrawCutWay(const UI_REGION &clip);
+    // The cut-way point or segment under the event's position, by the hit members (hitPoint
+    // with hitLayer for a layer's start or end point; hitPointList and hitContour name the path);
+    // 1 when one was found.
+    int HitTestAt(const UI_EVENT &event);
+    // A path of at least two points starts at first and ends at last (those given).
+    static void SetPathEnds(P_LIST &path, gpoint *first, gpoint *last);
+    // The point the first or last point of a path was joined to by the last walk of the cut
+    // way; null when none.
+    static gpoint *PathJoint(const gpoint *end);
+    // The cut-way tool's two loops (cut_way_editing.cpp): a drag of the picked cut-way point or
+    // segment, or of a path's joint along the kerf path (point: the picked point when it ends its
+    // path); the input of a new path from start to end (null: to another element). Each answers
+    // 1 when the pointer moved.
+    int DragPickedPoint(const UI_EVENT &event, EVENT_TYPE logicalCode, gpoint *point);
+    int InputPointList(CutElement *element, gpoint *start, gpoint *end);
+    // The element whose contour holds the point; null when none.
+    CutElement *ElementContainingPoint(const gpoint *point) const;
+    // The contour point of the element that a joined kerf point stands for; any other point
+    // answers itself.
+    static gpoint *JoinedPoint(const CutElement *element, gpoint *point);
     // True unless the cut-way tool has a cut-way point or segment picked; then true only for the
     // picked points.
     bool CutWayFilter(const void *point) const;

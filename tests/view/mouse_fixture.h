@@ -43,6 +43,19 @@ inline CutElement *Square(float x, float y, float side = 10) {
     return Contour({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}}, true);
 }
 
+// The kerf path of a prepared contour, as the cut preparation leaves it with no kerf width:
+// the contour's points, each linked to its source.
+inline void PrepareKerf(CutElement *e) {
+    int i = 0;
+    for (gpoint *p = e->contour.First(); p; p = p->Next(), ++i) {
+        auto *k = new gpoint(p->x, p->y);
+        k->flags = PF_KERF;
+        k->link = PointLinkFromIndex(i);
+        e->kerfPath.Add(k);
+    }
+    e->kerfPath.RecalcBox();
+}
+
 // Counts the object hit tests, so that a test sees whether the pixel test let any run.
 class CountingWindow : public GWIN {
 public:
