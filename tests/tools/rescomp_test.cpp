@@ -237,6 +237,19 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
         {"message number twice", "message 5 A {\n}\nmessage 5 B {\n}\n", "number 5 is used twice"},
         {"control name twice", "window W UIW_WINDOW {\n UIW_GROUP 1 A {\n  UIW_BUTTON 2 A\n }\n}\n",
          "holds two controls named A"},
+        {"hot key twice in a menu",
+         "window W UIW_WINDOW {\n UIW_PULL_DOWN_BAR 905 BAR text=\"&Maschine\" {\n"
+         "  UIW_POP_UP_MENU {\n   UIW_POP_UP_ITEM 682 text=\"Nullpunkt &setzen\"\n"
+         "   UIW_POP_UP_ITEM 692 text=\"&Schneiden\"\n  }\n }\n}\n",
+         "window W: menu \"&Maschine\" (905 BAR) gives hot key S to \"Nullpunkt &setzen\" (682) "
+         "and to \"&Schneiden\" (692)"},
+        {"hot key twice in a window, inside a group too",
+         "window W UIW_WINDOW {\n UIW_BUTTON 1 text=\"&Ja\"\n UIW_GROUP 2 G {\n"
+         "  UIW_BUTTON 3 text=\"&jetzt\"\n }\n}\n",
+         "window W: the window gives hot key J to \"&Ja\" (1) and to \"&jetzt\" (3)"},
+        {"hot key twice in a message box",
+         "message 5 {\n button 11002 \"&Nein\" width=6\n button 11003 \"&Nochmal\" width=8\n}\n",
+         "message 5 gives hot key N to \"&Nein\" and to \"&Nochmal\""},
         {"block never closed", "window W UIW_WINDOW {\n UIW_BORDER\n", "never closed"},
         {"stray brace", "}\n", "without an open block"},
         {"string not closed", "language MESSAGES {\n 1 \"abc\n}\n", "not closed"},
@@ -259,6 +272,18 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
         EXPECT_EQ(Read("out.dat"), "old") << c.what << ": the old output must stay";
         EXPECT_FALSE(fs::exists(Path("out.dat.tmp"))) << c.what;
     }
+}
+
+TEST_F(RescompTest, AHotKeyMayReturnInAnotherMenuAndADoubledAmpersandIsNone) {
+    EXPECT_EQ(Compile("window W UIW_WINDOW {\n"
+                      " UIW_PULL_DOWN_BAR 1 text=\"&Datei\" {\n"
+                      "  UIW_POP_UP_MENU {\n   UIW_POP_UP_ITEM 2 text=\"&Speichern\"\n"
+                      "   UIW_POP_UP_ITEM 3 text=\"S && &W\"\n  }\n }\n"
+                      " UIW_PULL_DOWN_BAR 4 text=\"&Maschine\" {\n"
+                      "  UIW_POP_UP_MENU {\n   UIW_POP_UP_ITEM 5 text=\"&Schneiden\"\n  }\n }\n"
+                      " UIW_BUTTON 6 text=\"&Stopp\"\n}\n"),
+              0)
+        << errors;
 }
 
 TEST_F(RescompTest, DumpCompilesBackToTheSameBytes) {
