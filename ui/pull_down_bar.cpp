@@ -81,11 +81,27 @@ void UIW_PULL_DOWN_BAR::SizeToText() {
     KitHotKey(text, &shown);
     relative.right = int16_t(relative.left + display->TextWidth(shown.c_str(), font) +
                              2 * display->cellWidth - 1);
+    // A title never reaches into the next one: its frame and its fill would cover the next
+    // title's first letter.
     relative.bottom = int16_t(relative.top + KitLineHeight(this) - 1);
     if (parent)
         ComputeRegion();
     else
         region = relative;
+}
+
+void UIW_PULL_DOWN_BAR::ComputeRegion() {
+    // A title never reaches into the next one: its frame and its fill would cover the next
+    // title's first letter.
+    if (auto *window = dynamic_cast<UIW_WINDOW *>(parent))
+        for (UI_ELEMENT *list : {window->UI_LIST::First(), window->support.First()})
+            for (UI_ELEMENT *e = list; e; e = e->Next()) {
+                auto *other = static_cast<UI_WINDOW_OBJECT *>(e);
+                if (other != this && other->IsA(ID_PULL_DOWN_BAR) &&
+                    other->relative.left > relative.left && other->relative.left <= relative.right)
+                    relative.right = int16_t(other->relative.left - 1);
+            }
+    UIW_BUTTON::ComputeRegion();
 }
 
 UI_WINDOW_OBJECT *UIW_PULL_DOWN_BAR::Find(uint16_t number) const {

@@ -29,6 +29,9 @@ public:
     void ShowOwnStatusBar();
     // Sizes the bar to its text.
     void SizeToText();
+    // Lays the title out in its window, ending before the next title where its text would reach
+    // into it.
+    void ComputeRegion() override;
 
     UIW_POP_UP_MENU *menu = nullptr;     // owned
     UIW_STATUS_BAR *statusBar = nullptr; // owned while it is not in a window
