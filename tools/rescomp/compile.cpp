@@ -10,6 +10,7 @@
 #include "platform/gfx/image.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
+#include "tools/rescomp/fit.h"
 #include "tools/rescomp/message.h"
 #include "tools/rescomp/rescomp.h"
 
@@ -626,6 +627,10 @@ void Compiler::Check() {
         CollectHotKeys(w.record, &window, &clashes, w.record.name);
         for (const std::string &clash : clashes)
             diag->Error(w.place, clash);
+        std::vector<std::string> cut;
+        CheckTextsFit(w.record.name, w.record, &cut);
+        for (const std::string &text : cut)
+            diag->Error(w.place, text);
     }
     for (size_t i = 0; i < messages.size(); ++i) {
         std::map<char, const MessageButton *> taken;
