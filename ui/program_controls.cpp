@@ -322,8 +322,25 @@ EVENT_TYPE PREVIEW::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     Bevel(this, region, true);
     UI_REGION in = Inner(region);
     if (picture) {
+        // The whole picture shows: one larger than the frame is shrunk to fit, every pixel of
+        // the frame taking the picture's pixel nearest to it.
+        const GfxImage *shown = picture;
+        GfxImage fitted;
+        int w = in.Width(), h = in.Height();
+        if (w > 0 && h > 0 && (picture->width > w || picture->height > h)) {
+            double scale = std::max(double(picture->width) / w, double(picture->height) / h);
+            fitted.width = int16_t(std::max(1, int(picture->width / scale)));
+            fitted.height = int16_t(std::max(1, int(picture->height / scale)));
+            fitted.data.assign(fitted.DataSize(), 0);
+            for (int y = 0; y < fitted.height; ++y)
+                for (int x = 0; x < fitted.width; ++x)
+                    fitted.SetPixel(x, y,
+                                    picture->Pixel(std::min(int(x * scale), picture->width - 1),
+                                                   std::min(int(y * scale), picture->height - 1)));
+            shown = &fitted;
+        }
         display->ForEachPiece(screenID, in, nullptr, [&](const UI_REGION &) {
-            GfxPutImage(picture, in.left, in.top, GFX_PUT_COPY);
+            GfxPutImage(shown, in.left, in.top, GFX_PUT_COPY);
         });
     } else {
         Line(this, in.left, in.top, in.right, in.bottom, KIT_BLACK);
