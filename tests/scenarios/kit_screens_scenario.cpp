@@ -143,3 +143,34 @@ TEST_F(Scenario, TabMarksAFieldSoTypingReplacesItAndEnterTakesOk) {
     EXPECT_TRUE(Shown("6.00", "again.png", true)) << "the step typed over the marked text";
     EXPECT_FALSE(Shown("61.00", "again.png", true));
 }
+
+TEST_F(Scenario, EnterTakesOkInTheABPairingDialogAndNAnswersTheExitQuestion) {
+    RunResult run = Run(Script()
+                            .Wait(200)
+                            .Snapshot("before.png")
+                            .Key(keys::Alt('w'))
+                            .Wait(100)
+                            .Key(Letter('a')) // the A/B pairing dialog
+                            .Wait(300)
+                            .Snapshot("open.png")
+                            .Key(keys::kEnter)
+                            .Wait(300)
+                            .Key(keys::kEsc) // closes the menu bar's focus, nothing else
+                            .Wait(200)
+                            .Snapshot("after.png")
+                            .Key(keys::kAltF4)
+                            .Wait(300)
+                            .Snapshot("question.png")
+                            .Key(Letter('n')) // the exit question: N for "Nein"
+                            .Wait(300));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("gerade Nummer nimmt die vorige", "open.png"));
+    Picture before = Snapshot("before.png"), open = Snapshot("open.png"),
+            after = Snapshot("after.png");
+    ASSERT_FALSE(after.Empty());
+    EXPECT_GT(before.Differences(open, 120, 90, 520, 390), 0) << "the dialog was up";
+    EXPECT_EQ(before.Differences(after, 120, 90, 520, 390), 0) << "and Enter closed it";
+    // The pairing marked the drawing changed; N answers the question without a click and the
+    // program ends (exit code 0 above) without saving.
+    EXPECT_TRUE(Shown("Soll sie vor dem Beenden gesichert werden?", "question.png"));
+}
