@@ -174,3 +174,26 @@ TEST_F(Scenario, EnterTakesOkInTheABPairingDialogAndNAnswersTheExitQuestion) {
     // program ends (exit code 0 above) without saving.
     EXPECT_TRUE(Shown("Soll sie vor dem Beenden gesichert werden?", "question.png"));
 }
+
+TEST_F(Scenario, TheMaterialTablesLastColumnsComeIntoViewWithRight) {
+    RunResult run = Run(Script()
+                            .Wait(200)
+                            .Key(keys::Alt('t'))
+                            .Wait(100)
+                            .Key(Letter('m')) // the material database
+                            .Wait(300)
+                            .Snapshot("first.png")
+                            .Key(keys::kRight)
+                            .Wait(100)
+                            .Key(keys::kRight)
+                            .Wait(100)
+                            .Snapshot("scrolled.png")
+                            .Key(keys::kEsc)
+                            .Wait(200)
+                            .Key(keys::kEsc)
+                            .Wait(200)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Shown("bei 60", "first.png")) << "beyond the window's edge at first";
+    EXPECT_TRUE(Shown("bei 60", "scrolled.png", true));
+}
