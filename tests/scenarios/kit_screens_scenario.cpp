@@ -197,3 +197,25 @@ TEST_F(Scenario, TheMaterialTablesLastColumnsComeIntoViewWithRight) {
     EXPECT_FALSE(Shown("bei 60", "first.png")) << "beyond the window's edge at first";
     EXPECT_TRUE(Shown("bei 60", "scrolled.png", true));
 }
+
+TEST_F(Scenario, EnterTakesOkInTheFilterList) {
+    RunResult run = Run(Script()
+                            .Wait(200)
+                            .Snapshot("before.png")
+                            .Key(keys::Alt('d'))
+                            .Wait(100)
+                            .Key(Letter('i')) // import: the filter list
+                            .Wait(300)
+                            .Snapshot("filters.png")
+                            .Key(keys::kEnter)
+                            .Wait(300)
+                            .Snapshot("after.png")
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("IMPORT", "filters.png"));
+    Picture before = Snapshot("before.png"), list = Snapshot("filters.png"),
+            after = Snapshot("after.png");
+    ASSERT_FALSE(after.Empty());
+    EXPECT_GT(before.Differences(list, 150, 110, 490, 360), 0) << "the list was up";
+    EXPECT_EQ(before.Differences(after, 150, 110, 490, 360), 0) << "and Enter closed it";
+}
