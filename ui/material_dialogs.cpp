@@ -251,9 +251,7 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
     if (event.type == KIT_EVENT_KEY) {
         unsigned char c = uint8_t(event.rawCode & 0xFF);
         // The grey cursor keys carry 0xE0 as their character; they move, they do not search.
-        uint8_t scan = uint8_t(event.rawCode >> 8);
-        bool greyMove = c == 0xE0 && scan >= 0x47 && scan <= 0x53;
-        if (c >= 0x20 && c != 0x7F && !greyMove) {
+        if (c >= 0x20 && c != 0x7F && !KitIsGreyKey(event.rawCode)) {
             char upper = char(std::toupper(c));
             int next = -1;
             if (recordCount > 0 &&

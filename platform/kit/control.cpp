@@ -6,6 +6,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/field.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/more_fields.h"
 #include "platform/kit/spin_control.h"
 #include "platform/kit/storage.h"
 #include "platform/screen/screen.h"
@@ -302,8 +303,10 @@ UI_WINDOW_OBJECT *KitFocusLeaf(UIW_WINDOW *window) {
 }
 
 void KitMarkText(UI_WINDOW_OBJECT *object) {
+    // A text of several lines (a comment) is written in, not replaced as one value.
     auto *field = dynamic_cast<UIW_STRING *>(object);
-    if (!field || (field->woFlags & (WOF_VIEW_ONLY | WOF_NON_SELECTABLE))) return;
+    if (!field || field->IsA(ID_TEXT) || (field->woFlags & (WOF_VIEW_ONLY | WOF_NON_SELECTABLE)))
+        return;
     field->marked = !field->text.empty();
     field->cursor = int(field->text.size());
     KitRedisplay(field);

@@ -111,6 +111,12 @@ inline bool KitIsMouse(EVENT_TYPE ccode) {
     return ccode == KIT_EVENT_MOUSE || ccode == KIT_EVENT_MOUSE_MOVE ||
            (ccode >= KIT_EVENT_LEFT_DOWN && ccode <= KIT_EVENT_RIGHT_UP);
 }
+// True for the grey keys of the cursor block (Home to Delete: character 0xE0) and of the keypad
+// (scan code 0xE0): they move or act, they never type a character.
+inline bool KitIsGreyKey(RAW_CODE rawCode) {
+    uint8_t scan = uint8_t(rawCode >> 8), character = uint8_t(rawCode & 0xFF);
+    return scan == 0xE0 || (character == 0xE0 && scan >= 0x47 && scan <= 0x53);
+}
 // Sounds the kit's refusal beep, and counts it in kitRefusals (a caller can tell whether a
 // step refused something).
 void KitBeep();

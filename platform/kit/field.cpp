@@ -178,7 +178,7 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT &event) {
     if (event.type != KIT_EVENT_KEY || !editable) return S_UNKNOWN;
     RAW_CODE raw = event.rawCode;
     bool typed = raw == backspaceKey || raw == deleteKey || raw == greyDeleteKey ||
-                 ((raw & 0xFF) >= 0x20 && (raw & 0xFF) != 0x7F && (raw >> 8) != 0xE0);
+                 ((raw & 0xFF) >= 0x20 && (raw & 0xFF) != 0x7F && !KitIsGreyKey(raw));
     if (marked && typed) {
         // The marked text goes; a deleting key takes nothing more.
         marked = false;
@@ -196,7 +196,7 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT &event) {
         if (cursor < length) text.erase(size_t(cursor), 1);
     } else {
         unsigned char c = raw & 0xFF;
-        if (c < 0x20 || c == 0x7F || (raw >> 8) == 0xE0) return S_UNKNOWN;
+        if (c < 0x20 || c == 0x7F || KitIsGreyKey(raw)) return S_UNKNOWN;
         if (length >= maxLength) {
             KitBeep();
             return ccode;

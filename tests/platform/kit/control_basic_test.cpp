@@ -818,6 +818,7 @@ TEST_F(Controls, TabMarksTheTextOfTheFieldItEntersAndTypingReplacesIt) {
         {"Tab into the count replaces its 5", tabKey, "60", count, "60"},
         {"Shift+Tab back replaces the name", shiftTabKey, "Blk", name, "Blk"},
         {"Tab, then a cursor move keeps the text", tabKey, "", count, "60"},
+        {"a grey key neither types nor ends the mark", 0x49E0, "", count, "60"},
         {"the move ends the mark", 0x4B00, "7", count, "670"},
         {"Backspace on a marked text empties it", tabKey, "", width, "12.50"},
         {"", backspaceKey, "", width, ""},
