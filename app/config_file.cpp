@@ -185,6 +185,16 @@ void ReadConfigFile() {
     file.GetString(cutProgramCommand);
     file.SetKey("PAR");
     file.GetString(cutProgramParams);
+    // A damaged file is told once, and kept as it is before the first rewrite puts defaults in
+    // place of what could not be read.
+    if (existed && file.Exists() && (file.Damaged() || !file.HasSection("GENERAL"))) {
+        file.KeepCopy(kDamagedConfigCopy);
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_FILE_DAMAGED, kConfigFileName,
+                                     kDamagedConfigCopy);
+    }
+    if (settingsPassword.Unreadable())
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_PASSWORD_UNREADABLE,
+                                     kConfigFileName);
 }
 
 void WriteConfigFile() {

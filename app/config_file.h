@@ -17,6 +17,10 @@
 inline constexpr char kConfigFileName[] = "D8IVU.CFG";
 // Asked when the file is missing: make one with default values?
 inline constexpr int MSG_NO_CONFIG_FILE = 108;
+inline constexpr int MSG_SETTINGS_FILE_DAMAGED = 401;        // file name, name of the kept copy
+inline constexpr int MSG_SETTINGS_PASSWORD_UNREADABLE = 402; // file name
+// The kept copy of a damaged general settings file.
+inline constexpr char kDamagedConfigCopy[] = "D8IVU.BAD";
 
 // Section GENERAL.
 extern uint16_t unitMode;        // EINHEIT: 0 millimetres, 1 centimetres

@@ -45,14 +45,7 @@ std::string Key(const char *name, int16_t n) {
     return name + std::to_string(n);
 }
 
-// The filter line of filter n of the current section.
-struct FilterLine {
-    char name[39] = "";
-    char dll[79] = "";
-    char extension[9] = "";
-    char patterns[255] = "";
-    char path[79] = "";
-};
+} // namespace
 
 void ReadFilterLine(ProFile &settings, int16_t n, bool withExtension, FilterLine &line) {
     settings.SetKey(Key("FILTER", n).c_str());
@@ -70,6 +63,8 @@ void ReadFilterLine(ProFile &settings, int16_t n, bool withExtension, FilterLine
     settings.GetString(line.path);
     settings.SetWidth(0);
 }
+
+namespace {
 
 // Host file size, -1 when the DOS path names no file.
 int32_t FileSize(const char *dosPath) {

@@ -18,6 +18,17 @@
 class J8_MAIN_WINDOW;
 class ProFile;
 
+// The filter line of filter n of a section.
+struct FilterLine {
+    char name[39] = "";
+    char dll[79] = "";
+    char extension[9] = "";
+    char patterns[255] = "";
+    char path[79] = "";
+};
+// Reads "FILTER<n>" of the current section of the settings; the extension only for export.
+void ReadFilterLine(ProFile &settings, int16_t n, bool withExtension, FilterLine &line);
+
 // Import flag bits beyond IMPORT_JOIN.
 enum : uint16_t {
     IMPORT_TO_ORIGIN = 0x0010, // move the imported objects so that their box starts at 0, 0

@@ -563,18 +563,31 @@ EVENT_TYPE J8_MAIN_WINDOW::AutoLoad() {
     if (IsUntitledName(currentDrawingPath)) return EV_AUTOLOAD;
     ShowPointerImage(kPointerBusy);
     bool loaded = false;
+    bool damaged = false;
     {
+        // A drawing that is gone is passed over quietly; one that is there but cannot be read
+        // whole is reported, and nothing of it is kept under its name, so that the next save
+        // cannot replace the file with the part that was read.
         j8ifstream stream(currentDrawingPath);
-        if (stream.Good() && IsDrawingHeader(stream.HeaderText())) {
-            ReadDrawingChunks(stream);
-            if (elementList.Count() > 0) {
-                if (drawingWindow) drawingWindow->SetDocument(&elementList, nullptr);
-                drawingNameFromImport = 0;
-                UpdateFileMenu();
-                SetTitle(currentDrawingPath, 0);
-                loaded = true;
-            }
+        if (!stream.Good()) {
+            int handle = DosOpen(currentDrawingPath, DOS_OPEN_READ);
+            damaged = handle >= 0;
+            if (handle >= 0) DosClose(handle);
+        } else if (!IsDrawingHeader(stream.HeaderText()) || !ReadDrawingChunks(stream)) {
+            damaged = true;
+        } else if (elementList.Count() > 0) {
+            if (drawingWindow) drawingWindow->SetDocument(&elementList, nullptr);
+            drawingNameFromImport = 0;
+            UpdateFileMenu();
+            SetTitle(currentDrawingPath, 0);
+            loaded = true;
         }
+    }
+    if (damaged) {
+        ClearDrawing();
+        if (drawingWindow) drawingWindow->SetDocument(&elementList, nullptr);
+        documentModified = 0;
+        MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgNotADrawing, currentDrawingPath);
     }
     if (!loaded) MakeWildcardName(currentDrawingPath);
     ShowPointerImage(kPointerNormal);

@@ -68,11 +68,13 @@ std::string Hash(const std::string &password) {
 void SettingsPassword::Clear() {
     hash.clear();
     changed = false;
+    unreadable = false;
 }
 
 void SettingsPassword::Remove() {
     hash.clear();
     changed = true;
+    unreadable = false;
 }
 
 void SettingsPassword::Load(const std::string &stored) {
@@ -85,7 +87,10 @@ void SettingsPassword::Load(const std::string &stored) {
     // An old scrambled password: keep it only as a hash, written back at the next write.
     std::string old = UnscramblePassword(stored);
     if (!old.empty() && Set(old)) return;
-    // Anything else is no password the program can check; the default applies.
+    // Anything else is no password the program can check. It stays locked rather than open:
+    // only the default opens it, and the value goes back to the file as it stood.
+    hash = stored;
+    unreadable = true;
 }
 
 bool SettingsPassword::SetDefault(const std::string &installed) {
@@ -107,17 +112,18 @@ bool SettingsPassword::Set(const std::string &password) {
     if (h.empty()) return false;
     hash = h;
     changed = true;
+    unreadable = false;
     return true;
 }
 
 bool SettingsPassword::Check(const std::string &password) const {
-    if (!hash.empty()) return Verify(hash, password);
+    if (!hash.empty() && !unreadable) return Verify(hash, password);
     if (!defaultHash.empty()) return Verify(defaultHash, password);
     if (!defaultText.empty()) {
         if (!SodiumReady() || password.size() != defaultText.size()) return false;
         return sodium_memcmp(password.data(), defaultText.data(), password.size()) == 0;
     }
-    return true; // nothing protects the settings
+    return !unreadable; // nothing protects the settings, unless a value could not be read
 }
 
 bool ReadDefaultSettingsPassword(const char *installFile) {

@@ -27,8 +27,11 @@ public:
     bool Set(const std::string &password);
     // Whether the password entered matches the stored one, or the default when none is stored.
     bool Check(const std::string &password) const;
-    // A password (stored or default) protects the settings.
+    // A password (stored or default) protects the settings. A stored value that is no form
+    // the program reads keeps them locked: only the default opens them then.
     bool IsSet() const { return !hash.empty() || !defaultHash.empty() || !defaultText.empty(); }
+    // The stored value was there but could not be read; it is kept and written back as it was.
+    bool Unreadable() const { return unreadable; }
 
     // The text to write for key PWD: what was read, unchanged, unless Set was called or an old
     // scrambled form was read. Empty when there is nothing to write.
@@ -44,6 +47,7 @@ private:
     std::string defaultHash; // the installation's default in hashed form, or empty
     std::string defaultText; // the installation's default as four characters, or empty
     bool changed = false;
+    bool unreadable = false;
 };
 
 extern SettingsPassword settingsPassword;

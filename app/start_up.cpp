@@ -29,6 +29,7 @@
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/shared_data.h"
+#include "platform/gfx/draw.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/surface.h"
@@ -45,10 +46,13 @@
 #include "ui/error_win.h"
 #include "ui/help_system.h"
 #include "ui/loader_tables.h"
+#include "ui/machine_loop_input.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 
 char resourceFileName[80] = "";
+// A resource file of the folder that the choice refused for its contents.
+static char refusedResourceFile[80] = "";
 int16_t guardsEnabled = 1;
 int16_t displayMode = DISPLAY_VGA;
 int16_t helpEditMode = 0;
@@ -102,20 +106,130 @@ std::string ToTerminal(const char *latin1) {
     return out;
 }
 
-// A key on the text screen; Esc gives 27. Without a terminal there is no one to wait for.
-int WaitForKey() {
-    if (!isatty(STDIN_FILENO)) return 0;
-    std::fflush(stdout);
-    return std::getchar();
+// Start-up messages kept for the program's screen, in the order they came.
+struct ScreenNote {
+    std::string text;
+    bool escEnds;
+};
+std::vector<ScreenNote> screenNotes;
+
+constexpr uint16_t kEscKey = 0x011B;
+constexpr uint16_t kExitKey = 0x6B00; // Alt+F4, also what closing the window gives
+
+std::string FormatMessageList(int n, va_list args) {
+    const char *text = messageTable ? messageTable->GetMessage(uint16_t(n)) : nullptr;
+    if (!text) return {};
+    char out[512];
+    std::vsnprintf(out, sizeof out, text, args);
+    return out;
 }
 
-// The machine settings file is missing: the operator goes on with defaults or ends with Esc.
-bool AskMachineDefaults() {
-    PrintMessage(TEXT_NO_MACHINE_FILE);
-    return WaitForKey() != 27;
+// The machine settings file is missing or damaged: the operator is asked on the program's
+// screen whether to go on with defaults; until then the machine object keeps the file as it is.
+bool damagedMachineFile = false;
+
+bool NoteMissingMachineFile() {
+    NoteForScreen(true, TEXT_NO_MACHINE_FILE);
+    return true;
+}
+
+bool NoteDamagedMachineFile() {
+    NoteForScreen(true, TEXT_DAMAGED_MACHINE_FILE);
+    damagedMachineFile = true;
+    return true;
+}
+
+// The words of the text in lines no wider than width pixels in the kit's font 0; line breaks
+// of the text stay, and a word wider than a line stands alone.
+std::vector<std::string> WrapText(const std::string &text, int width) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto endWord = [&] {
+        if (word.empty()) return;
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && guiDisplay->TextWidth(longer.c_str()) > width) {
+            lines.push_back(line);
+            longer = word;
+        }
+        line = longer;
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ' || c == '\n') {
+            endWord();
+            if (c == '\n' && !line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    endWord();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The note in a framed box in the middle of the screen.
+void DrawScreenNote(const std::string &text) {
+    std::vector<std::string> lines = WrapText(text, guiDisplay->columns - 96);
+    int font = guiDisplay->fontTable[0].font;
+    int lineHeight = GfxFontHeight(font) + 4;
+    int widest = 0;
+    for (const std::string &l : lines)
+        widest = std::max(widest, guiDisplay->TextWidth(l.c_str()));
+    int width = widest + 32, height = int(lines.size()) * lineHeight + 24;
+    int left = (guiDisplay->columns - width) / 2, top = (guiDisplay->lines - height) / 2;
+    gfxClipRect = GfxRect{0, 0, int16_t(guiDisplay->columns - 1), int16_t(guiDisplay->lines - 1)};
+    GfxFillRectangle(left, top, left + width - 1, top + height - 1, 7);
+    GfxRectangle(left, top, left + width - 1, top + height - 1, 0);
+    GfxRectangle(left + 2, top + 2, left + width - 3, top + height - 3, 0);
+    for (size_t i = 0; i < lines.size(); ++i)
+        GfxDrawText(font, left + 16, top + 12 + int(i) * lineHeight, lines[i].c_str(), 0);
+    screen->Flush();
+}
+
+// The next key from the event manager; 0 when no more input can come. Other events go to the
+// window manager; when it answers the exit code (the window was closed), -1.
+int WaitForScreenKey() {
+    UI_EVENT event;
+    while (guiEventManager->Get(event, Q_BLOCK) == KIT_GET_OK) {
+        if (event.type == KIT_EVENT_KEY) return uint16_t(event.rawCode);
+        if (guiWindowManager && guiWindowManager->Event(event) == KIT_EVENT_EXIT) return -1;
+    }
+    return 0;
 }
 
 } // namespace
+
+std::string FormatMessage(int n, ...) {
+    va_list args;
+    va_start(args, n);
+    std::string text = FormatMessageList(n, args);
+    va_end(args);
+    return text;
+}
+
+void NoteForScreen(bool escEnds, int n, ...) {
+    va_list args;
+    va_start(args, n);
+    std::string text = FormatMessageList(n, args);
+    va_end(args);
+    if (!text.empty()) screenNotes.push_back({text, escEnds});
+}
+
+int ShowScreenNotes() {
+    std::vector<ScreenNote> notes;
+    notes.swap(screenNotes);
+    if (!guiDisplay || !guiEventManager || !screen) return -1;
+    for (const ScreenNote &note : notes) {
+        DrawScreenNote(note.text);
+        int key = WaitForScreenKey();
+        if (key < 0 || key == kExitKey) return 0;
+        if (key == kEscKey && note.escEnds) return 1;
+    }
+    return -1;
+}
 
 int64_t FreeMemory() {
     std::ifstream in("/proc/meminfo");
@@ -256,6 +370,7 @@ int CountryCode() {
 }
 
 void ChooseResourceFile(int countryCode) {
+    refusedResourceFile[0] = '\0';
     if (!resourceFileName[0] && (countryCode == 41 || countryCode == 43 || countryCode == 49)) {
         std::strcpy(resourceFileName, "RES_DE.DAT");
         CheckResourceFile("RES_DE.DAT", resourceFileName, &languageCode);
@@ -278,7 +393,13 @@ void ChooseResourceFile(int countryCode) {
         struct stat st;
         if (stat(n.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         if (CheckResourceFile(n.c_str(), resourceFileName, &languageCode)) return;
+        if (!refusedResourceFile[0] && n.size() < sizeof refusedResourceFile)
+            std::strcpy(refusedResourceFile, n.c_str());
     }
+}
+
+const char *ResourceFileTried() {
+    return resourceFileName[0] ? resourceFileName : refusedResourceFile;
 }
 
 void FillFontTable(UI_DISPLAY &display) {
@@ -310,16 +431,11 @@ int32_t SwapFileSizeFor(int64_t freeDiskBytes) {
 }
 
 void PrintMessage(int n, ...) {
-    const char *text = messageTable ? messageTable->GetMessage(uint16_t(n)) : nullptr;
-    if (!text) return;
-    char converted[512];
-    std::snprintf(converted, sizeof converted, "%s", ToTerminal(text).c_str());
-    char out[512];
     va_list args;
     va_start(args, n);
-    std::vsnprintf(out, sizeof out, converted, args);
+    std::string text = FormatMessageList(n, args);
     va_end(args);
-    std::printf("%s", out);
+    std::printf("%s", ToTerminal(text.c_str()).c_str());
     std::fflush(stdout);
 }
 
@@ -382,6 +498,7 @@ void AtExitGui() {
     guiEventManager = nullptr;
     delete guiDisplay;
     guiDisplay = nullptr;
+    RemoveMachineInputPoller();
     SetCurrentScreen(nullptr);
     screen.reset();
 }
@@ -415,7 +532,14 @@ int J8CutMain(int argc, char **argv) {
     // No name at all is no file; the storage is not asked to search for it.
     if (resourceFileName[0]) resourceStorage = new ZIL_STORAGE(resourceFileName, UIS_READ);
     if (!resourceStorage || resourceStorage->storageError != ZIL_STORAGE_OK) {
-        std::printf("Resourcedatei %s nicht gefunden\n", resourceFileName);
+        // The file that was tried is named; one that is there was refused by its contents.
+        const char *tried = ResourceFileTried();
+        if (tried[0] && Exists(tried))
+            std::printf("Resourcedatei %s ist beschädigt oder keine Resourcedatei dieses "
+                        "Programms\n",
+                        tried);
+        else
+            std::printf("Resourcedatei %s nicht gefunden\n", tried[0] ? tried : "RES_??.DAT");
         return -1;
     }
     kitResourceStorage = kitLanguageStorage = resourceStorage;
@@ -445,8 +569,15 @@ int J8CutMain(int argc, char **argv) {
     }
     DefaultMachineDevices();
     std::atexit(AtExitMachine);
-    HW::missingSettingsHandler = AskMachineDefaults;
+    // The questions about a missing or damaged machine settings file are asked on the
+    // program's screen once it exists (step 24); a damaged file stays as it is until the
+    // operator goes on.
+    screenNotes.clear();
+    damagedMachineFile = false;
+    HW::missingSettingsHandler = NoteMissingMachineFile;
+    HW::damagedSettingsHandler = NoteDamagedMachineFile;
     machineObject = new HW;
+    if (damagedMachineFile) machineObject->saveSettingsAtExit = false;
     // A real cut goes to the external cut program.
     cutRunState.runner = &externalCutProgramRunner;
 
@@ -456,10 +587,7 @@ int J8CutMain(int argc, char **argv) {
     startImportList = importList;
     importList = new ImportListe;
     int64_t freeMemory = FreeMemory();
-    if (freeMemory < 1000000) {
-        PrintMessage(TEXT_LOW_MEMORY, int32_t(freeMemory / 1024));
-        WaitForKey();
-    }
+    if (freeMemory < 1000000) NoteForScreen(false, TEXT_LOW_MEMORY, long(freeMemory / 1024));
 
     // 12: the display options; anything else ends here with the usage text.
     if (!CommandLineSecondPass(argc, argv)) PrintUsage();
@@ -473,6 +601,8 @@ int J8CutMain(int argc, char **argv) {
         return -1;
     }
     SetCurrentScreen(screen.get());
+    // Every run and move reads the screen's keyboard from now on: Esc stops it.
+    InstallMachineInputPoller();
     guiDisplay = new UI_DISPLAY(displayMode);
     if (!guiDisplay->installed) {
         std::printf("Grafikmodus %#x nicht verfügbar\n", unsigned(displayMode));
@@ -495,11 +625,13 @@ int J8CutMain(int argc, char **argv) {
     guiWindowManager = new UI_WINDOW_MANAGER(guiDisplay, guiEventManager, ExitCallback);
     InstallLoaderTables();
     kitBreakEvent = 0;
-    kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
+    // The messages are shown on the screen before the help system is built, so that its
+    // report of a damaged help file reaches the operator.
     startMessageSystem = messageSystem;
     messageSystem = new MY_ERROR_SYSTEM;
     messagePresenter = new KitMessagePresenter;
     messageSystem->presenter = messagePresenter;
+    kitHelpSystem = new UI_HELP_SYSTEM(resourceStorage, guiWindowManager);
 
     // 23, 24: the general settings; a first event may already end the program.
     ReadConfigFile();
@@ -507,6 +639,16 @@ int J8CutMain(int argc, char **argv) {
     if (guiEventManager->Get(event, Q_NO_BLOCK) == KIT_GET_OK &&
         guiWindowManager->Event(event) == KIT_EVENT_EXIT)
         return 0;
+
+    // The start-up messages that came before the screen existed. Esc at the question about
+    // the machine settings file ends the program and writes no machine settings; the exit
+    // command (Alt+F4, which closing the window gives) ends it, and a damaged machine settings
+    // file stays as it is.
+    if (int end = ShowScreenNotes(); end >= 0) {
+        if (end == 1) machineObject->saveSettingsAtExit = false;
+        return end;
+    }
+    machineObject->saveSettingsAtExit = true;
 
     // 25 to 28: the electronics, the I/O manager, the main window, the start outputs.
     machineObject->StartControllerOutputs();

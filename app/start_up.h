@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ZIL_LANGUAGE;
 class ZIL_STORAGE;
@@ -41,10 +42,11 @@ inline constexpr int16_t DISPLAY_1024 = 0x104;
 inline constexpr int16_t DISPLAY_FLAG_V = 0x4000;
 
 // Texts of the table "MESSAGES" used before the display exists.
-inline constexpr int TEXT_LOW_MEMORY = 42;       // free memory in KB (long)
-inline constexpr int TEXT_TOO_FEW_FILES = 310;   // fewer than 21 files can be open
-inline constexpr int TEXT_NO_MACHINE_FILE = 311; // "D8IVU.POS" is missing
-inline constexpr int TEXT_USAGE = 320;           // the usage text
+inline constexpr int TEXT_LOW_MEMORY = 42;            // free memory in KB (long)
+inline constexpr int TEXT_TOO_FEW_FILES = 310;        // fewer than 21 files can be open
+inline constexpr int TEXT_NO_MACHINE_FILE = 311;      // "D8IVU.POS" is missing
+inline constexpr int TEXT_USAGE = 320;                // the usage text
+inline constexpr int TEXT_DAMAGED_MACHINE_FILE = 400; // "D8IVU.POS" is damaged
 
 // Sets the globals above to their values at load.
 void ResetStartUpValues();
@@ -56,6 +58,9 @@ bool CommandLineSecondPass(int argc, char **argv);
 // Steps 4 and 5 of the choice of the resource file: the country code's file, else the first
 // resource file of the current directory.
 void ChooseResourceFile(int countryCode);
+// The resource file the choice took, else the first one of the folder it refused for its
+// contents (empty when there was none), so that a failed start can name it.
+const char *ResourceFileTried();
 // The DOS country code the environment's language setting stands for (49 for German, 43 for
 // Austria, 41 for Switzerland, 1 otherwise).
 int CountryCode();
@@ -69,6 +74,16 @@ int32_t SwapFileSizeFor(int64_t freeDiskBytes);
 
 // Text n of messageTable, converted for the text screen and formatted with the arguments.
 void PrintMessage(int n, ...);
+// Text n of messageTable formatted with the arguments, in the program's own code page; empty
+// when there is no such text.
+std::string FormatMessage(int n, ...);
+
+// Start-up messages that come before the program's screen exists wait for it: NoteForScreen
+// keeps text n (formatted), ShowScreenNotes shows each in turn on the screen and waits for a
+// key, and forgets them. It gives -1 to go on, or the program's exit status: 1 for Esc on a
+// note marked escEnds, 0 for the exit command (Alt+F4, or closing the window).
+void NoteForScreen(bool escEnds, int n, ...);
+int ShowScreenNotes();
 // Bell, banner, the usage text and exit(1).
 [[noreturn]] void PrintUsage();
 

@@ -119,6 +119,7 @@ constexpr uint8_t kIsoToDos[128] = {
 } // namespace
 
 void (*materialReportError)(int message, const char *argument) = ReportThroughMessages;
+int (*materialRename)(const char *from, const char *to) = std::rename;
 
 MaterialRecord currentMaterial;
 MaterialRecord cutMaterial;
@@ -290,6 +291,32 @@ int CompareMaterialRecords(const MaterialRecord &a, const MaterialRecord &b) {
 
 // --- the database window's file --------------------------------------------------------------
 
+namespace {
+
+// Lets the written copy replace the database and opens the new one. When the rename fails,
+// the copy is removed and the old database stays open with its count; message 7 is shown for
+// any failure. False on failure.
+bool ReplaceByCopy(std::FILE *&handle, int16_t &count) {
+    if (materialRename(kCopyFile, kDataFile) != 0) {
+        std::remove(kCopyFile);
+        materialReportError(MSG_FILE_ERROR, kDataFile);
+        return false;
+    }
+    if (handle) std::fclose(handle);
+    count = 0;
+    handle = std::fopen(kDataFile, "r+b");
+    if (!handle || !ReadHeader(handle, materialHeader)) {
+        if (handle) std::fclose(handle);
+        handle = nullptr;
+        materialReportError(MSG_FILE_ERROR, kDataFile);
+        return false;
+    }
+    count = RecordCount(handle, materialHeader);
+    return true;
+}
+
+} // namespace
+
 int MaterialDatabase::Open() {
     Close();
     handle = std::fopen(kDataFile, "r+b");
@@ -322,10 +349,9 @@ int MaterialDatabase::Open() {
             materialReportError(MSG_FILE_ERROR, kCopyFile);
             return MSG_FILE_ERROR;
         }
-        std::fclose(handle);
-        handle = nullptr;
-        if (std::rename(kCopyFile, kDataFile) != 0 || !Reopen()) {
-            materialReportError(MSG_FILE_ERROR, kDataFile);
+        if (!ReplaceByCopy(handle, count)) {
+            // The old layout stays on disk as it was; it is not worked on.
+            Close();
             return MSG_FILE_ERROR;
         }
     }
@@ -336,18 +362,6 @@ int MaterialDatabase::Open() {
 void MaterialDatabase::Close() {
     if (handle) std::fclose(handle);
     handle = nullptr;
-}
-
-bool MaterialDatabase::Reopen() {
-    Close();
-    handle = std::fopen(kDataFile, "r+b");
-    if (!handle || !ReadHeader(handle, materialHeader)) {
-        Close();
-        count = 0;
-        return false;
-    }
-    count = RecordCount(handle, materialHeader);
-    return true;
 }
 
 MaterialRecord MaterialDatabase::ReadRecord(int n) {
@@ -381,9 +395,7 @@ int MaterialDatabase::Delete(int n) {
         materialReportError(MSG_FILE_ERROR, kCopyFile);
         return count;
     }
-    Close();
-    if (std::rename(kCopyFile, kDataFile) != 0 || !Reopen())
-        materialReportError(MSG_FILE_ERROR, kDataFile);
+    ReplaceByCopy(handle, count);
     return count;
 }
 
@@ -403,16 +415,7 @@ bool SortMaterialFile(std::FILE *&handle, int16_t &count) {
         materialReportError(MSG_FILE_ERROR, kCopyFile);
         return false;
     }
-    std::fclose(handle);
-    handle = nullptr;
-    count = 0;
-    if (std::rename(kCopyFile, kDataFile) != 0 || !(handle = std::fopen(kDataFile, "r+b")) ||
-        !ReadHeader(handle, materialHeader)) {
-        materialReportError(MSG_FILE_ERROR, kDataFile);
-        return false;
-    }
-    count = RecordCount(handle, materialHeader);
-    return true;
+    return ReplaceByCopy(handle, count);
 }
 
 bool MaterialDatabase::Sort() {

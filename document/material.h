@@ -33,6 +33,8 @@ enum : int {
 // How the material code shows a numbered message: the message system unless a test or tool
 // sets its own.
 extern void (*materialReportError)(int message, const char *argument);
+// Renames a file (std::rename by default); tests make it fail.
+extern int (*materialRename)(const char *from, const char *to);
 
 struct MaterialRecord {
     MaterialRecord() { Clear(); }
@@ -124,9 +126,6 @@ public:
 
     std::FILE *handle = nullptr;
     int16_t count = 0;
-
-private:
-    bool Reopen();
 };
 
 // Sorts the open database and drops a record that equals the one before it. Both arguments are

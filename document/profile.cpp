@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/dos/file.h"
 #include "ui/message.h"
 
 namespace {
@@ -37,6 +38,25 @@ std::string BinaryDigits(uint32_t value, int digits) {
 
 std::time_t SystemClock() {
     return std::time(nullptr);
+}
+
+// Blank: spaces, tabs and the DOS end-of-file mark only.
+bool IsBlank(const std::string &line) {
+    return line.find_first_not_of(" \t\x1a") == std::string::npos;
+}
+
+// Writes the bytes to a temporary file beside name, through to the disk, and renames it over
+// name. On any failure the temporary file is removed and name stays as it was.
+bool ReplaceFile(const std::string &name, const std::string &bytes) {
+    std::string temp = name + ".$$$";
+    int handle = DosCreate(temp.c_str());
+    if (handle < 0) return false;
+    bool ok = DosWrite(handle, bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
+    ok = ok && DosCommit(handle) == 0;
+    ok = DosClose(handle) == 0 && ok;
+    ok = ok && DosRename(temp.c_str(), name.c_str()) == 0;
+    if (!ok) DosDelete(temp.c_str());
+    return ok;
 }
 
 // Message 7: the file could not be written.
@@ -86,10 +106,13 @@ std::time_t (*ProFile::clock)() = SystemClock;
 ProFile::ProFile(const char *name) : fileName(name ? name : "") {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return;
+    exists = true;
     std::string line;
     bool firstLine = true;
     section *last = nullptr;
+    int lineNumber = 0;
     while (std::getline(in, line)) {
+        ++lineNumber;
         bool crlf = !line.empty() && line.back() == '\r';
         if (crlf) line.pop_back();
         if (firstLine) {
@@ -98,7 +121,10 @@ ProFile::ProFile(const char *name) : fileName(name ? name : "") {
         }
         if (!line.empty() && line[0] == '[') {
             size_t close = line.find(']');
-            if (close == std::string::npos) continue; // an unclosed header is dropped
+            if (close == std::string::npos) { // an unclosed header is dropped
+                if (!damagedLine) damagedLine = lineNumber;
+                continue;
+            }
             auto *s = new section;
             s->name = Trim(line.substr(1, close - 1));
             s->comment = line.substr(close + 1);
@@ -129,6 +155,12 @@ ProFile::ProFile(const char *name) : fileName(name ? name : "") {
             lastKeyRead = k;
             continue;
         }
+        // What is left is free text; only comments, blank lines and key lines outside a
+        // section belong there.
+        size_t text = line.find_first_not_of(" \t");
+        bool comment = text != std::string::npos && (line[text] == '/' || line[text] == ';');
+        bool keyLine = eq != std::string::npos && !comment;
+        if (!damagedLine && !comment && !keyLine && !IsBlank(line)) damagedLine = lineNumber;
         AppendFreeText(line);
     }
     lastKeyRead = nullptr;
@@ -144,7 +176,8 @@ void ProFile::AppendFreeText(const std::string &line) {
 }
 
 ProFile::~ProFile() {
-    Save();
+    Commit();
+    if (!saveFailed) Save();
 }
 
 bool ProFile::Save() {
@@ -152,25 +185,31 @@ bool ProFile::Save() {
     if (!modified) return true;
     // Write the whole file beside the old one, then let it take the old one's place, so that a
     // failure at any step leaves the old file as it was.
-    std::string temp = fileName + ".$$$";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            std::string text = Render();
-            out.write(text.data(), std::streamsize(text.size()));
-            out.flush();
-            ok = bool(out);
-        }
-    }
-    if (ok && std::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(temp.c_str());
+    if (!ReplaceFile(fileName, Render())) {
+        saveFailed = true;
         if (writeFailureHandler) writeFailureHandler(fileName.c_str());
         return false;
     }
+    saveFailed = false;
     modified = 0;
     return true;
+}
+
+bool ProFile::HasSection(const char *name) const {
+    for (section *s = sections.First(); s; s = s->Next())
+        if (s->name == name) return true;
+    return false;
+}
+
+bool ProFile::KeepCopy(const char *copyName) const {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReplaceFile(copyName, bytes);
+}
+
+void ProFile::NoteBadValue() {
+    if (badValueKey.empty()) badValueKey = (sectionName + "/") + keyName;
 }
 
 std::string ProFile::Render() const {
@@ -319,7 +358,10 @@ ProFile &ProFile::GetByte(uint8_t &target) {
         return *this;
     }
     uint32_t v;
-    if (ParseInteger(item, 8, v)) target = uint8_t(v);
+    if (ParseInteger(item, 8, v))
+        target = uint8_t(v);
+    else
+        NoteBadValue();
     return *this;
 }
 
@@ -336,7 +378,10 @@ ProFile &ProFile::GetWord(uint16_t &target) {
     size_t b = item.find_first_not_of(' ');
     if (b == std::string::npos) return *this;
     uint32_t v;
-    if (ParseInteger(item.substr(b), 16, v)) target = uint16_t(v);
+    if (ParseInteger(item.substr(b), 16, v))
+        target = uint16_t(v);
+    else
+        NoteBadValue();
     return *this;
 }
 
@@ -353,7 +398,10 @@ ProFile &ProFile::GetLong(int32_t &target) {
     size_t b = item.find_first_not_of(' ');
     if (b == std::string::npos) return *this;
     uint32_t v;
-    if (ParseInteger(item.substr(b), 32, v)) target = int32_t(v);
+    if (ParseInteger(item.substr(b), 32, v))
+        target = int32_t(v);
+    else
+        NoteBadValue();
     return *this;
 }
 
@@ -363,7 +411,10 @@ ProFile &ProFile::GetFloat(float &target) {
     size_t b = item.find_first_not_of(' ');
     if (b == std::string::npos) return *this;
     float v;
-    if (std::sscanf(item.c_str() + b, "%f", &v) == 1) target = v;
+    if (std::sscanf(item.c_str() + b, "%f", &v) == 1)
+        target = v;
+    else
+        NoteBadValue();
     return *this;
 }
 
@@ -459,21 +510,21 @@ void ProFile::Commit() {
         s->generated = 1;
         sections.Add(s);
         currentSection = s;
-        modified = 1;
+        MarkChanged();
     }
     if (!currentKey) {
         auto *k = new sectionkey;
         k->name = keyName;
         currentSection->keyList.Add(k);
         currentKey = k;
-        modified = 1;
+        MarkChanged();
     }
     if (currentKey->hasValue) {
         currentKey->touched = 1;
         if (pendingValue.empty() || pendingValue != currentKey->value) {
             currentKey->value.clear();
             currentKey->hasValue = false;
-            modified = 1;
+            MarkChanged();
         }
     }
     if (!currentKey->hasValue && !pendingValue.empty()) {

@@ -92,9 +92,26 @@ public:
     void LookupKey();
     void Commit();
 
-    // Commits and, when something changed, writes the file now. Returns false when the file
-    // could not be written; the old file then stays as it was. The destructor calls it.
+    // Commits and, when something changed, writes the file now: through a temporary file that
+    // is written through to the disk and closed with its errors checked, then renamed over the
+    // old one. Returns false when the file could not be written; the old file then stays as it
+    // was, the failure has been told once, and the destructor does not try again (a caller that
+    // wants a retry calls Save again).
     bool Save();
+
+    // The file was there and could be read.
+    bool Exists() const { return exists; }
+    // The file holds a line that is neither a section header, a key line of a section, a
+    // comment nor blank, or a get met a value that is not the number wanted. Such lines and
+    // values are kept as they stood; the targets of bad values keep what they held.
+    bool Damaged() const { return damagedLine != 0 || !badValueKey.empty(); }
+    // The number of the first such line (from 1), 0 for none; the key of the first bad value.
+    int DamagedLine() const { return damagedLine; }
+    const std::string &BadValueKey() const { return badValueKey; }
+    bool HasSection(const char *name) const;
+    // Copies the file as it is on disk to copyName (replacing it), through a temporary file;
+    // false when that failed.
+    bool KeepCopy(const char *copyName) const;
 
     bool Modified() const { return modified != 0; }
     const std::string &HeadText() const { return headText; }
@@ -109,6 +126,11 @@ public:
 private:
     section *FindSection() const;
     bool NextItem(std::string &item);
+    void NoteBadValue();
+    void MarkChanged() {
+        modified = 1;
+        saveFailed = false;
+    }
     void AppendFreeText(const std::string &line);
     std::string Render() const;
 
@@ -128,4 +150,8 @@ private:
     std::string lineEnd = "\r\n"; // the file's own line end; a new file gets the DOS form
     int16_t modified = 0;
     int16_t pending = 0;
+    bool exists = false;
+    bool saveFailed = false; // the last write failed and nothing changed since
+    int damagedLine = 0;
+    std::string badValueKey;
 };

@@ -103,14 +103,14 @@ void Mouse::Click(const UI_EVENT &event, EVENT_TYPE ccode) {
         return;
     }
     if (w.toolWord & TW_DRAW) {
-        // The drawing tools take every press of their own.
-        if (w.drawMode == 10301)
-            w.MultiPointInput(event);
-        else
-            w.DrawingToolMouse(event);
-        if (layerBar) layerBar->Event(UI_EVENT(EV_REFRESH));
-        w.UpdateMenuState();
-        return;
+        // The drawing tools take the presses they use; the others are picks as usual.
+        const int used = w.drawMode == 10301 ? w.MultiPointInput(event, ccode)
+                                             : w.DrawingToolMouse(event, ccode);
+        if (used) {
+            if (layerBar) layerBar->Event(UI_EVENT(EV_REFRESH));
+            w.UpdateMenuState();
+            return;
+        }
     }
     if (w.toolWord & TW_POINT) {
         Measure(event, ccode);

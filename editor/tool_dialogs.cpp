@@ -7,6 +7,7 @@
 #include "document/group.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "editor/drawing_tools.h"
 #include "platform/kit/button.h"
 #include "platform/kit/combo_box.h"
 #include "platform/kit/control.h"
@@ -23,18 +24,14 @@
 
 #include <cmath>
 
-int16_t circleSegments = 36;
+int16_t circleSegments = 100;
 int16_t circleStartAngle = 0;
 int16_t circleEndAngle = 0;
-int16_t circleClockwise = 0;
+int16_t circleClockwise = 1;
 float roundingRadius = 5.0f;
 int16_t roundingMarkCentre = 0;
 float chamferLengthA = 5.0f;
 float chamferLengthB = 5.0f;
-
-void (*drawToolCreateLine)(float, float, float, float) = nullptr;
-void (*drawToolCreateRectangle)(float, float, float, float) = nullptr;
-void (*drawToolCreateCircle)(float, float, float, float) = nullptr;
 
 namespace {
 
@@ -409,6 +406,7 @@ POINT_DIALOG::POINT_DIALOG()
     woAdvancedFlags |= WOAF_NO_DESTROY;
     fieldX = Get(302);
     fieldY = Get(303);
+    fullSize = relative;
 }
 
 void POINT_DIALOG::Prepare() {
@@ -444,6 +442,9 @@ void POINT_DIALOG::Prepare() {
 
 int16_t POINT_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
     Prepare();
+    // Each run is centred at the size the resource gives, not at the size the last run left.
+    relative = fullSize;
+    region = fullSize;
     if (windowManager) windowManager->AddCentred(this);
     // The dialog ends just below the position fields.
     if (fieldX) {
@@ -629,12 +630,15 @@ EVENT_TYPE pos_win::Event(const UI_EVENT &event) {
     int16_t tool = drawingWindow ? drawingWindow->drawMode : 0;
     if (ccode == CMD_DRAW_FROM_FIELDS) {
         ReadFields();
-        if (tool == kToolLine && drawToolCreateLine)
-            drawToolCreateLine(e[0], e[1], e[2], e[3]);
-        else if (tool == kToolRectangle && drawToolCreateRectangle)
-            drawToolCreateRectangle(e[0], e[1], e[2], e[3]);
-        else if (tool == kToolCircle && drawToolCreateCircle)
-            drawToolCreateCircle(e[0], e[1], e[4], e[5]);
+        if (!drawingWindow) return ccode;
+        if (tool == kToolLine) {
+            int16_t undoOpen = 0;
+            CreateLine(*drawingWindow, e[0], e[1], e[2], e[3], nullptr, &undoOpen);
+        } else if (tool == kToolRectangle) {
+            CreateRectangle(*drawingWindow, e[0], e[1], e[2], e[3]);
+        } else if (tool == kToolCircle) {
+            CreateCircle(*drawingWindow, e[0], e[1], e[4], e[5]);
+        }
         return ccode;
     }
     if (ccode != EV_FIELD_CHANGED) return UIW_WINDOW::Event(event);

@@ -31,12 +31,6 @@ extern int16_t roundingMarkCentre;
 extern float chamferLengthA; // mm
 extern float chamferLengthB; // mm
 
-// The element creators of the drawing tools. The coordinate-entry window draws through them;
-// they are set by the drawing tools' own code (null: nothing is drawn).
-extern void (*drawToolCreateLine)(float x1, float y1, float x2, float y2);
-extern void (*drawToolCreateRectangle)(float x1, float y1, float x2, float y2);
-extern void (*drawToolCreateCircle)(float cx, float cy, float rx, float ry);
-
 // The palette of drawing tools beside the draw button it was opened for.
 class DRAW_DIALOG : public UIW_WINDOW {
 public:
@@ -110,6 +104,7 @@ public:
     int16_t result = 0;
     UI_WINDOW_OBJECT *fieldX = nullptr;
     UI_WINDOW_OBJECT *fieldY = nullptr;
+    UI_REGION fullSize{};
 };
 
 // Moves all marked points of the selected objects to typed positions or by a typed offset, as

@@ -30,6 +30,11 @@ bool ContinueWithDefaults() {
     return true;
 }
 
+bool GoOnWithDamagedSettings() {
+    std::fprintf(stderr, "%s is damaged: what cannot be read keeps its default\n", kSettingsFile);
+    return true;
+}
+
 // Rounds halves away from zero; values beyond the step range stay at its ends.
 int32_t RoundHalfAway(double v) {
     if (!(v > -2147483648.0)) return INT32_MIN;
@@ -60,6 +65,7 @@ void GetSignalString(ProFile &p, char field[17]) {
 
 HW *machineObject = nullptr;
 bool (*HW::missingSettingsHandler)() = ContinueWithDefaults;
+bool (*HW::damagedSettingsHandler)() = GoOnWithDamagedSettings;
 
 HW::HW() : J8_HW() {
     Construct();
@@ -199,6 +205,16 @@ void HW::LoadSettings() {
 
     if (stepsPerUnit[2] >= 1.0f && stepsPerUnit[2] <= 65535.0f)
         sharedData.rotaryModulus = uint16_t(stepsPerUnit[2]);
+
+    // Wrong travel or zero points can run the machine into its ends: a damaged file is never
+    // taken silently.
+    bool whole = true;
+    for (const char *name : {"POSITIONEN", "EINSTELLUNGEN", "IO_KARTE", "GENERAL"})
+        whole = whole && p.HasSection(name);
+    if (p.Exists() && (p.Damaged() || !whole)) {
+        p.KeepCopy(kDamagedSettingsCopy);
+        if (damagedSettingsHandler && !damagedSettingsHandler()) std::exit(1);
+    }
 }
 
 bool HW::SaveSettings() {
@@ -349,7 +365,7 @@ HW::~HW() {
         if (sharedData.electronicsOptions & ELE_OUTPUT_A_START) SendCommand8(controller);
     }
     SyncDosTimeFromRtc();
-    SaveSettings();
+    if (saveSettingsAtExit) SaveSettings();
     if (machineObject == this) machineObject = nullptr;
 }
 

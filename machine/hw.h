@@ -65,6 +65,16 @@ public:
     // Told when "D8IVU.POS" does not exist; returns false to end the program (the shell shows
     // text 311 and waits for a key there). Without a handler the defaults are used.
     static bool (*missingSettingsHandler)();
+    // Told when "D8IVU.POS" is there but damaged (a line or a value it cannot take, or one of
+    // its four sections missing), after its copy was kept as "D8IVUPOS.BAD"; what could be read
+    // is taken, the rest keeps its defaults. Returns false to end the program. Without a
+    // handler the program goes on.
+    static bool (*damagedSettingsHandler)();
+    // The name of the kept copy of a damaged settings file.
+    static constexpr const char *kDamagedSettingsCopy = "D8IVUPOS.BAD";
+    // Cleared while the operator has not yet agreed to go on with defaults: the object then
+    // leaves the settings file as it is when it goes.
+    bool saveSettingsAtExit = true;
 
     float wireGuideDistance = 500.0f;                  // DISTANZ-AB: mm between the wire guides
     uint8_t spindleType = 0;                           // SPINDELTYP

@@ -19,6 +19,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/pc/port_bus.h"
 #include "platform/pc/tick_clock.h"
+#include "ui/message.h"
 
 IO_Manager *ioManager = nullptr;
 IoStatusTitle *ioStatusTitle = nullptr;
@@ -28,6 +29,7 @@ uint16_t IO_Manager::languageCode = ('D' << 8) | 'E';
 namespace {
 
 constexpr char kConfigFile[] = "IOCONFIG.DAT";
+constexpr int kMsgOutputFileDamaged = 403; // file name
 constexpr int kChannels = 10;
 // Includes of event texts nest at most this deep, and one text expands at most this many of
 // them: a text that includes itself, directly or through others, stops expanding there instead
@@ -70,6 +72,10 @@ IO_Manager::IO_Manager() : UI_DEVICE(kIoDeviceType, EV_DEVICE_OFF) {
     {
         ProFile profile(kConfigFile);
         LoadFrom(profile);
+        // A missing file gives functions that do nothing, silently; a damaged one is told, as
+        // its unreadable functions then do nothing either.
+        if (profile.Exists() && (profile.Damaged() || !profile.HasSection("GENERAL")))
+            MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgOutputFileDamaged, kConfigFile);
     }
     ready = 1;
 }

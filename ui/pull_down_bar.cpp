@@ -1,6 +1,8 @@
 // The pull-down bar of the main window's menu bar.
 #include "ui/pull_down_bar.h"
 
+#include <algorithm>
+
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
@@ -81,8 +83,6 @@ void UIW_PULL_DOWN_BAR::SizeToText() {
     KitHotKey(text, &shown);
     relative.right = int16_t(relative.left + display->TextWidth(shown.c_str(), font) +
                              2 * display->cellWidth - 1);
-    // A title never reaches into the next one: its frame and its fill would cover the next
-    // title's first letter.
     relative.bottom = int16_t(relative.top + KitLineHeight(this) - 1);
     if (parent)
         ComputeRegion();
@@ -91,17 +91,11 @@ void UIW_PULL_DOWN_BAR::SizeToText() {
 }
 
 void UIW_PULL_DOWN_BAR::ComputeRegion() {
-    // A title never reaches into the next one: its frame and its fill would cover the next
-    // title's first letter.
-    if (auto *window = dynamic_cast<UIW_WINDOW *>(parent))
-        for (UI_ELEMENT *list : {window->UI_LIST::First(), window->support.First()})
-            for (UI_ELEMENT *e = list; e; e = e->Next()) {
-                auto *other = static_cast<UI_WINDOW_OBJECT *>(e);
-                if (other != this && other->IsA(ID_PULL_DOWN_BAR) &&
-                    other->relative.left > relative.left && other->relative.left <= relative.right)
-                    relative.right = int16_t(other->relative.left - 1);
-            }
     UIW_BUTTON::ComputeRegion();
+    if (auto *after = dynamic_cast<UIW_PULL_DOWN_BAR *>(Next());
+        after && after->relative.top == relative.top && after->relative.left > relative.left &&
+        after->relative.left <= relative.right)
+        region.right = int16_t(region.left + (after->relative.left - relative.left) - 1);
 }
 
 UI_WINDOW_OBJECT *UIW_PULL_DOWN_BAR::Find(uint16_t number) const {
@@ -146,7 +140,9 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     }
     statusBar->region = found->region;
     statusBar->relative = found->relative;
-    statusBar->height = found->height;
+    // The new bar takes at least the whole place of the old one, whatever rows each holds: a
+    // lower bar would leave the old one's top edge on the screen above it.
+    statusBar->height = std::max<int>(found->height, found->region.Height());
     statusBar->screenID = found->screenID;
     if (window->support.Index(found) >= 0)
         window->support.Remove(found);

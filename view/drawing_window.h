@@ -147,10 +147,18 @@ public:
     virtual void UpdateMenuState();
     virtual void EnableSelectionItems(UIW_WINDOW *menu, int count, bool hasGroup, bool boxEmpty);
     virtual void DisableSelectionItems(UIW_WINDOW *menu);
-    virtual void DrawingToolMouse(const UI_EVENT &event);
-    virtual void MultiPointInput(const UI_EVENT &event);
-    virtual void MovePoint();
-    virtual void InsertPoint(float x, float y);
+    // A press while the drawing tools are active: 1 when the tool used it, 0 when the normal
+    // dispatch should go on with it (logicalCode is KIT_EVENT_LEFT_DOWN or KIT_EVENT_RIGHT_DOWN).
+    virtual int DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode);
+    // The same in the pointer mode of the drawing tools: the right button moves the marked points.
+    virtual int MultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode);
+    // Drags the first or last point (hitPoint) of the open contour hitElement onto an end point:
+    // dropped on the contour's other end it closes it, on an end of another open contour of the
+    // same layer and group it joins the two. 1 when the rubber segment was shown.
+    virtual int MovePoint();
+    // Cuts hitElement at hitPoint, or at the point (x, y) inserted on the hit segment first: a
+    // closed contour is opened there, an open one split in two. Answers 0.
+    virtual int InsertPoint(float x, float y);
     virtual void HighlightElement(CutElement *element, const UI_REGION *clip, int16_t mode);
     // The pick point within pickTolerance of the segment (world mm of an element of that side
     // and layer), and a point inside pickBox; both in the element's own coordinates.
@@ -163,6 +171,10 @@ public:
     // Formats the selection's text; with show != 0 the status line shows it.
     virtual void UpdateStatusText(int16_t show);
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+    // Lays the window out as every window is, then its rulers along the top and the left edge
+    // of its inside (the scroll bars are support objects and lie outside it), and takes what the
+    // rulers leave as drawArea and drawAreaBox.
+    void ComputeRegion() override;
     virtual void ResetPositionMarkers();
     virtual void FitView(int16_t flags);
     virtual void ComputeTowerOffsets();
@@ -267,7 +279,9 @@ public:
                       const Box &selectionBox, double &angle);
     int MoveByMouse(const UI_EVENT &event, EVENT_TYPE logicalCode, Box &frame);
     int StretchByMouse(const UI_EVENT &event, EVENT_TYPE logicalCode, int handle, Box &frame);
-    int TrackLine(const UI_EVENT &event, uint16_t flags);
+    // A rubber line from the event position; 1 drawn, 0 ended within the drag threshold, -1
+    // cancelled. end, when given, gets the screen point the line ended at (the start for 0).
+    int TrackLine(const UI_EVENT &event, uint16_t flags, ViewPoint *end = nullptr);
     int DragPoints(const UI_EVENT &event);
     int DragMarker(const UI_EVENT &event, EVENT_TYPE logicalCode, ViewPoint &point,
                    uint16_t sideFlags);

@@ -7,11 +7,5 @@
 // The cut way of the overlay.
 void GWIN::DrawCutWay(const UI_REGION &) {}
 
-// Drawing tools and point editing.
-void GWIN::DrawingToolMouse(const UI_EVENT &) {}
-void GWIN::MultiPointInput(const UI_EVENT &) {}
-void GWIN::MovePoint() {}
-void GWIN::InsertPoint(float, float) {}
-
 // The modeless element-info window does not exist yet, so there is nothing to follow.
 void GWIN::FollowElementInfoWindow() {}

@@ -141,7 +141,7 @@ int GWIN::ZoomToRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode) {
     return 1;
 }
 
-int GWIN::TrackLine(const UI_EVENT &event, uint16_t flags) {
+int GWIN::TrackLine(const UI_EVENT &event, uint16_t flags, ViewPoint *endPoint) {
     UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
     ViewPoint s{float(event.position.column), float(event.position.line)};
     const ViewPoint world{ScreenToWorldXF(s.x), ScreenToWorldYF(s.y)};
@@ -187,6 +187,7 @@ int GWIN::TrackLine(const UI_EVENT &event, uint16_t flags) {
         Pointer(POINTER_NORMAL);
     }
     Unclip();
+    if (endPoint) *endPoint = answer != 0 ? end : s;
     return answer;
 }
 

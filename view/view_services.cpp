@@ -424,5 +424,6 @@ void GWIN::ShowToolPositionWindow() {
     if (mainFrame) {
         mainFrame->AddObject(w);
         mainFrame->Event(UI_EVENT(kFrameChildAdded, 0, w->region));
+        KitRedisplay(w);
     }
 }

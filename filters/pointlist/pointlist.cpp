@@ -1,20 +1,19 @@
-// Point-list filter: imports and exports drawings as plain text point lists.
+// Point-list filter: imports plain lists of coordinates and the module's own point lists, and
+// exports drawings in its own form (see point_list_reader.h for what is read).
 //
-// The format, one item per line:
+// The own form, one item per line:
 //     J8PTS 1                 first line: the format and its version
 //     # ...                   a comment (anywhere)
-//     contour LAYER           starts a contour on the layer (1 to 255)
+//     contour LAYER           starts a contour on the layer (0 to 255)
 //     X Y                     a point, in units of the file (the program's resolution scales them)
 //     end                     finishes the contour
 // Blank lines are ignored. A closed contour repeats its first point as its last.
+#include "filters/pointlist/point_list_reader.h"
 #include "platform/extender/filter_abi.h"
 
 #include <dlfcn.h>
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,25 +33,6 @@ void Fill(char *buffer, size_t size, const std::string &text) {
     std::snprintf(buffer, size, "%s", text.c_str());
 }
 
-bool IsHeader(const char *line) {
-    return std::strncmp(line, "J8PTS 1", 7) == 0;
-}
-
-// Strips the line end and leading blanks.
-char *Trim(char *line) {
-    line[std::strcspn(line, "\r\n")] = 0;
-    while (*line == ' ' || *line == '\t')
-        ++line;
-    return line;
-}
-
-long FileLength(std::FILE *f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
-    long n = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    return n < 0 ? 0 : n;
-}
-
 int16_t Fail(const char *text, long lineNumber) {
     char message[160];
     std::snprintf(message, sizeof message, "Zeile %ld: %s", lineNumber, text);
@@ -60,64 +40,51 @@ int16_t Fail(const char *text, long lineNumber) {
     return 1;
 }
 
-int16_t Import(const char *path) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return 1;
-    long total = FileLength(f);
-    program->startDecode();
-    char buffer[256];
-    long lineNumber = 0;
-    uint32_t element = 0;
-    int16_t layer = 1;
-    int16_t result = 0;
-    bool headerSeen = false;
-    while (std::fgets(buffer, sizeof buffer, f)) {
-        ++lineNumber;
-        char *line = Trim(buffer);
-        if (!headerSeen) {
-            if (!IsHeader(line)) {
-                result = Fail("keine Punktliste", lineNumber);
-                break;
-            }
-            headerSeen = true;
-            continue;
-        }
-        if (!*line || *line == '#') continue;
-        if (lineNumber % 64 == 0 && program->showBar(int32_t(total), int32_t(std::ftell(f)))) {
-            result = 1; // the operator cancelled
-            break;
-        }
-        if (std::strncmp(line, "contour", 7) == 0) {
-            if (element) {
-                result = Fail("Kontur ohne Ende", lineNumber);
-                break;
-            }
-            layer = int16_t(std::atoi(line + 7));
-            element = 0;
-            continue;
-        }
-        if (std::strcmp(line, "end") == 0) {
-            if (element) program->closeElement(element);
-            element = 0;
-            continue;
-        }
-        char *rest = nullptr;
-        errno = 0;
-        float x = std::strtof(line, &rest);
-        char *after = nullptr;
-        float y = std::strtof(rest, &after);
-        if (rest == line || after == rest || errno != 0) {
-            result = Fail("kein Punkt", lineNumber);
-            break;
-        }
+// Hands the contours to the program as the reader finds them.
+class ProgramSink : public PointListSink {
+public:
+    void Begin(float x, float y, int layer) override {
         // The program judges the values itself; they go over as they stand.
-        if (!element)
-            element = program->newElement(x, y, layer);
-        else
-            program->addElement(element, x, y);
+        element = program->newElement(x, y, int16_t(layer));
     }
+    void Add(float x, float y) override { program->addElement(element, x, y); }
+    void End() override {
+        program->closeElement(element);
+        element = 0;
+    }
+    bool Progress(size_t done, size_t total) override {
+        return program->showBar(int32_t(total), int32_t(done)) != 0;
+    }
+
+private:
+    uint32_t element = 0;
+};
+
+// The whole file; false when it cannot be read.
+bool ReadFile(const char *path, std::string &bytes) {
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    bool good = !std::ferror(f);
     std::fclose(f);
-    if (result == 0 && element) program->closeElement(element);
+    return good;
+}
+
+int16_t Import(const char *path) {
+    std::string bytes;
+    if (!ReadFile(path, bytes)) return 1;
+    program->startDecode();
+    ProgramSink sink;
+    std::string error;
+    long refused = ReadPointList(bytes.data(), bytes.size(), sink, error);
+    int16_t result = 0;
+    if (refused > 0)
+        result = Fail(error.c_str(), refused);
+    else if (refused < 0)
+        result = 1; // the operator cancelled
     program->showBar(1, 1);
     program->endDecode();
     return result;
@@ -169,18 +136,23 @@ __attribute__((visibility("default"))) void _DEFEXP(char *buffer) {
 }
 
 __attribute__((visibility("default"))) int16_t _VERSION(char *buffer) {
-    Fill(buffer, 512, "Punktliste 1.0\nImport und Export von Konturen als Textliste.");
+    Fill(buffer, 512,
+         "Punktliste 1.1\nImport und Export von Konturen als Textliste.\n"
+         "Import: je Zeile ein Punkt aus zwei Zahlen X und Y, getrennt durch\n"
+         "Leerzeichen, Tabulator, Komma oder Semikolon (dann darf ein Komma\n"
+         "Dezimalzeichen sein). Die erste Zeile darf ein Name sein; eine\n"
+         "Leerzeile trennt die Konturen; Zeilen mit # sind Kommentare.\n"
+         "Auch die eigene Form mit der Kopfzeile J8PTS 1 wird gelesen.");
     return 1;
 }
 
-// Refuses a file that is no point list before any parameters are asked for.
+// A file that cannot be opened is refused before any parameters are asked for; what is in it
+// is judged by the import, which names the line it refuses.
 __attribute__((visibility("default"))) int16_t START_DECODER(char *path, uint8_t *) {
     std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return 1;
-    char line[16] = "";
-    bool ok = std::fgets(line, sizeof line, f) && IsHeader(line);
     std::fclose(f);
-    return ok ? 0 : 1;
+    return 0;
 }
 
 __attribute__((visibility("default"))) int16_t _IMPORT(char *path) {

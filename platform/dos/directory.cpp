@@ -25,13 +25,14 @@ struct Drive {
     std::string label;
 };
 
+// Never destroyed, so that files can still be written by exit handlers.
 std::array<Drive, 26> &Drives() {
-    static std::array<Drive, 26> drives = [] {
-        std::array<Drive, 26> d{};
-        d[kDriveC] = Drive{DOS_DRIVE_FIXED, "/", true, ""};
+    static auto *drives = [] {
+        auto *d = new std::array<Drive, 26>{};
+        (*d)[kDriveC] = Drive{DOS_DRIVE_FIXED, "/", true, ""};
         return d;
     }();
-    return drives;
+    return *drives;
 }
 
 bool IsSeparator(char c) {

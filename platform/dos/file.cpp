@@ -17,10 +17,11 @@ namespace {
 
 constexpr uint8_t kCurrentDrive = 2; // C:
 
-// The drive each open handle's path lies on, for the critical-error record.
+// The drive each open handle's path lies on, for the critical-error record. Never destroyed,
+// so that files can still be written by exit handlers.
 std::unordered_map<int, uint8_t> &HandleDrives() {
-    static std::unordered_map<int, uint8_t> drives;
-    return drives;
+    static auto *drives = new std::unordered_map<int, uint8_t>;
+    return *drives;
 }
 
 uint8_t DriveOf(int handle) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "app/settings_password.h"
 #include "app_fixture.h"
 #include "platform/gfx/surface.h"
+#include "support/kit_session.h"
 
 namespace {
 
@@ -277,4 +279,76 @@ TEST_F(SettingsTest, TheDefaultPasswordComesFromTheInstallation) {
     ReadConfigFile();
     EXPECT_TRUE(settingsPassword.Check("0815"));
     EXPECT_FALSE(settingsPassword.Check("0816"));
+}
+
+// With the kit and the resource file, so that the messages are the program's own.
+class SettingsWithMessages : public SettingsTest {
+protected:
+    KitSession kit;
+};
+
+TEST_F(SettingsWithMessages, ADamagedFileIsToldOnceAndKeptBeforeItIsRewritten) {
+    struct Case {
+        std::string text;
+        bool damaged;
+        uint16_t options; // what GRUNDEINSTELLUNGEN gives
+    };
+    const Case cases[] = {
+        {General("GRUNDEINSTELLUNGEN = 1,0\r\n// note\r\n"), false, 1},
+        {"\x8f\x02\xe1garbage\r\n" + General("GRUNDEINSTELLUNGEN = 1,0\r\n"), true, 1},
+        {"[GENERAL\r\nGRUNDEINSTELLUNGEN = 1,0\r\n", true, 0},
+        {General("GRUNDEINSTELLUNGEN = q1,0\r\n"), true, 0},
+        {"[LastUsed]\r\n1 = a.tkx\r\n", true, 0},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(kDamagedConfigCopy);
+        WriteText(kConfigFileName, c.text);
+        ResetConfigValues();
+        messageSystem->Reset();
+        ReadConfigFile();
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(basicOptions, c.options);
+        EXPECT_EQ(messageSystem->Count(MSG_SETTINGS_FILE_DAMAGED), c.damaged ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(kDamagedConfigCopy), c.damaged);
+        WriteConfigFile();
+        if (c.damaged) {
+            EXPECT_EQ(ReadText(kDamagedConfigCopy), c.text) << "the copy is the file as it was";
+            EXPECT_NE(messageSystem->Transcript()[0].message.find(kConfigFileName),
+                      std::string::npos);
+        }
+    }
+    messageSystem->Reset();
+}
+
+TEST_F(SettingsWithMessages, AnUnreadablePasswordKeepsTheSettingsLocked) {
+    const std::string unreadable = "$zz12";
+    WriteText(kConfigFileName, General("PWD = " + unreadable + "\r\n"));
+    messageSystem->Reset();
+    ResetConfigValues();
+    ReadConfigFile();
+    EXPECT_EQ(messageSystem->Count(MSG_SETTINGS_PASSWORD_UNREADABLE), 1);
+    EXPECT_TRUE(settingsPassword.IsSet());
+    for (const char *tried : {"", "zz12", unreadable.c_str()})
+        EXPECT_FALSE(settingsPassword.Check(tried)) << tried;
+    WriteConfigFile();
+    EXPECT_NE(ReadText(kConfigFileName).find("PWD                  = " + unreadable),
+              std::string::npos)
+        << "the value goes back as it stood";
+
+    // The installation's default opens them.
+    WriteText("D8IVU.INS", "[GRUNDEINSTELLUNGEN]\r\nPWD_DEFAULT = 4711\r\n");
+    ResetConfigValues();
+    ReadConfigFile();
+    EXPECT_TRUE(settingsPassword.Check("4711"));
+    EXPECT_FALSE(settingsPassword.Check(""));
+    std::filesystem::remove("D8IVU.INS");
+
+    // Without the key the settings are open again, and nothing is told.
+    WriteText(kConfigFileName, General("FANG = 4\r\n"));
+    messageSystem->Reset();
+    ResetConfigValues();
+    ReadConfigFile();
+    EXPECT_FALSE(settingsPassword.IsSet());
+    EXPECT_TRUE(settingsPassword.Check(""));
+    EXPECT_TRUE(messageSystem->Transcript().empty());
 }

@@ -23,6 +23,7 @@
 #include "document/profile.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "filters/pointlist/point_list_reader.h"
 #include "platform/dos/directory.h"
 #include "platform/extender/module.h"
 #include "platform/kit/event_manager.h"
@@ -117,6 +118,16 @@ protected:
         file.GetValue(value);
         return value;
     }
+    // Runs the import through the choice, the file and the parameters to the module's error,
+    // which the operator closes; the progress window is gone then.
+    void ImportUntilTheError() {
+        for (int i = 0; i < 3; ++i)
+            kit.events->Put(UI_EVENT(CMD_OK), Q_END);
+        kit.events->Put(UI_EVENT(CMD_CANCEL), Q_END); // closes the error window
+        window->Event(UI_EVENT(CMD_IMPORT));
+        for (UI_WINDOW_OBJECT *w = kit.windows->Front(); w; w = w->Next())
+            EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(w), nullptr);
+    }
     Gruppe *OnlyGroup() {
         if (elementList.Count() != 1) return nullptr;
         return dynamic_cast<Gruppe *>(static_cast<CutObject *>(elementList.First()));
@@ -187,26 +198,88 @@ TEST_F(Filters, AnImportBuildsOneScaledGroupAndNamesAnUntitledDrawing) {
     EXPECT_EQ(drawingNameFromImport, 0);
 }
 
-TEST_F(Filters, AFileTheModuleRefusesImportsNothing) {
-    WriteText("work/other.pts", "not a point list\n");
+// A file that is no point list goes through to the import, which refuses it in its error
+// window (naming the line) and imports nothing.
+TEST_F(Filters, AFileThatIsNoPointListIsRefusedAndImportsNothing) {
+    WriteText("work/other.pts", "not a point list\nnor this\n");
     WriteText(kConfigFileName, "[IMPORT]\r\nLAST = 1\r\n"
                                "FILTER1 = Punktliste,PTLIST.DLL,*.pts,d:\\work\\other.pts\r\n");
-    Command(CMD_IMPORT, 2); // START_DECODER refuses: no parameter dialog
+    ImportUntilTheError();
     EXPECT_EQ(elementList.Count(), 0);
-    EXPECT_TRUE(messageSystem->Transcript().empty());
     EXPECT_STREQ(currentDrawingPath, "");
+}
+
+TEST_F(Filters, APlainListOfCoordinatesImports) {
+    WriteText("work/plain.txt", "Rippe 4\r\n0 0\r\n400\t0\r\n400,400\r\n0;400\r\n0 0\r\n"
+                                "\r\n800 0\r\n1200,5;0\r\n");
+    WriteText(kConfigFileName,
+              "[IMPORT]\r\nLAST = 1\r\n"
+              "FILTER1 = Punktliste,PTLIST.DLL,*.txt;*.pts,d:\\work\\plain.txt\r\n");
+    Command(CMD_IMPORT, 3);
+    Gruppe *group = OnlyGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Count(), 2);
+    elementList.RecalcBox();
+    EXPECT_FLOAT_EQ(elementList.box.right, 30.0125f) << "1200.5 units of 0.025 mm";
+    int closed = 0;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
+        closed += e->IsClosed();
+    EXPECT_EQ(closed, 1);
+}
+
+// What the reader takes and what it refuses, with the line it names.
+TEST(PointListReader, FormsAndRefusals) {
+    struct Recorder : PointListSink {
+        std::string got;
+        void Begin(float x, float y, int layer) override {
+            got += "[" + std::to_string(layer) + " " + Point(x, y);
+        }
+        void Add(float x, float y) override { got += " " + Point(x, y); }
+        void End() override { got += "]"; }
+        static std::string Point(float x, float y) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%g/%g", double(x), double(y));
+            return text;
+        }
+    };
+    struct Case {
+        std::string text;
+        long refused;
+        const char *got;
+    } cases[] = {
+        {"1 2\n3 4\n", 0, "[1 1/2 3/4]"},
+        {"Name\n1 2\n\n\n3 4\n", 0, "[1 1/2][1 3/4]"},
+        {"# note\nName\n1,2\n3 , 4\n5;6\n-1,5;2,25\n1e2\t-3\n", 0,
+         "[1 1/2 3/4 5/6 -1.5/2.25 100/-3]"},
+        {"J8PTS 1\ncontour 7\n1 2\n3,4\nend\n\n5 6\n", 0, "[7 1/2 3/4][7 5/6]"},
+        {"1 2\nName\n", 2, "[1 1/2"},
+        {"1 2\n\n3 4 5\n", 3, "[1 1/2]"},
+        {"1 2\n1,2,3\n", 2, "[1 1/2"},
+        {"1 2\n0x10 4\n", 2, "[1 1/2"},
+        {"1 2\ninf 4\n", 2, "[1 1/2"},
+        {"1 2\n1e39 4\n", 2, "[1 1/2"},
+        {"Name\nOther\n", 2, ""},
+        {"", 1, ""},
+        {"Name only\n", 1, ""},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 3, ""},
+        {"J8PTS 1\ncontour 1\n1 2\ncontour 1\n", 4, "[1 1/2"},
+        {"J8PTS 1\ncontour 300\n", 2, ""},
+        {"J8PTS 1\n", 1, ""},
+    };
+    for (const Case &c : cases) {
+        Recorder sink;
+        std::string error;
+        EXPECT_EQ(ReadPointList(c.text.data(), c.text.size(), sink, error), c.refused) << c.text;
+        EXPECT_EQ(sink.got, c.got) << c.text;
+        EXPECT_EQ(error.empty(), c.refused == 0) << c.text;
+    }
 }
 
 TEST_F(Filters, AnErrorOfTheModuleIsShownUntilTheOperatorCloses) {
     WriteText("work/bad.pts", "J8PTS 1\ncontour 1\n0 0\n10 0\nend\ncontour 1\n5 5\nkaputt\n");
     WriteText(kConfigFileName, "[IMPORT]\r\nLAST = 1\r\n"
                                "FILTER1 = Punktliste,PTLIST.DLL,*.pts,d:\\work\\bad.pts\r\n");
-    for (int i = 0; i < 3; ++i)
-        kit.events->Put(UI_EVENT(CMD_OK), Q_END);
-    kit.events->Put(UI_EVENT(CMD_CANCEL), Q_END); // closes the error window
-    window->Event(UI_EVENT(CMD_IMPORT));
-    for (UI_WINDOW_OBJECT *w = kit.windows->Front(); w; w = w->Next())
-        EXPECT_EQ(dynamic_cast<IMPORT_WINDOW_2 *>(w), nullptr);
+    ImportUntilTheError();
     // What the module finished before the error is imported; the open contour is not.
     Gruppe *group = OnlyGroup();
     ASSERT_NE(group, nullptr);

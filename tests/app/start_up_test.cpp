@@ -157,8 +157,11 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
         int status;
         const char *trace;
     };
+    // The first case starts without the machine settings file: a key answers the question on
+    // the screen, and the file is written at the end; the other cases find it.
+    std::filesystem::remove("D8IVU.POS");
     const Case cases[] = {
-        {"exit command", {}, "wait 50\nkey 0x6B00\n", true, 0, all},
+        {"exit command", {}, "wait 50\nkey 0x1C0D\nwait 50\nkey 0x6B00\n", true, 0, all},
         {"refused settings file", {}, "wait 50\nkey 0x011B\n", false, 1, all},
         {"usage", {"-q"}, "", true, 1, "^AtExitLists\nAtExitMachine\nAtExitStorage\nAtExitSwap\n$"},
         {"names dropped", {"-rnothere.dat", "-lfr"}, "wait 50\nkey 0x6B00\n", true, 0, all},
@@ -166,8 +169,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
     for (const Case &c : cases) {
         WriteText("script.txt", c.script);
         std::filesystem::remove("D8IVU.CFG");
-        std::filesystem::remove("D8IVU.POS");
-        if (c.settingsFile) WriteText("D8IVU.CFG", "");
+        if (c.settingsFile) WriteText("D8IVU.CFG", "[GENERAL]\r\n");
         Arguments a(c.args);
         EXPECT_EXIT(
             {
@@ -191,8 +193,8 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
 
 // The handle test needs 21 files open at once; option f leaves it out.
 TEST_F(StartUpTest, TooFewFileHandlesEndStartUpUnlessOptionF) {
-    WriteText("D8IVU.CFG", "");
-    WriteText("exit.txt", "wait 50\nkey 0x6B00\n");
+    WriteText("D8IVU.CFG", "[GENERAL]\r\n");
+    WriteText("exit.txt", "wait 50\nkey 0x1C0D\nwait 50\nkey 0x6B00\n");
     setenv("J8CUT_SCREEN", "headless", 1);
     setenv("J8CUT_SCRIPT", "exit.txt", 1);
     for (bool optionF : {false, true}) {
@@ -215,13 +217,14 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     std::string run = env + kProgram + " </dev/null >out.txt 2>&1";
 
     // The first start asks message 108: Esc ends the program with exit code 1 and makes no
-    // file; Enter takes OK, and the defaults are written at the end.
+    // file; Enter takes OK, a key goes on with the machine's defaults, and the defaults are
+    // written at the end.
     WriteText("exit.txt", "wait 100\nkey 0x011B\n");
     int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << ReadText("out.txt");
     EXPECT_FALSE(std::filesystem::exists("D8IVU.CFG"));
-    WriteText("exit.txt", "wait 100\nkey 0x1C0D\nwait 100\nkey 0x6B00\n");
+    WriteText("exit.txt", "wait 100\nkey 0x1C0D\nwait 100\nkey 0x1C0D\nwait 100\nkey 0x6B00\n");
     status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
@@ -246,6 +249,28 @@ TEST_F(StartUpTest, TheProgramRunsHeadlessAndEndsCleanlyOnTheExitCommand) {
     EXPECT_EQ(Inode("D8IVU.CFG"), inode);
 }
 
+// A resource file that is there but damaged (random bytes, or empty) is named as damaged, under
+// either language setting, and nothing is written.
+TEST_F(StartUpTest, ADamagedResourceFileIsNamed) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the program is not built";
+    for (const std::string &bytes :
+         {std::string("\x13\x8a\xfe\x00random bytes", 16), std::string()}) {
+        for (const char *lang : {"C", "de_DE"}) {
+            WriteText("RES_DE.DAT", bytes);
+            std::string run = std::string("LC_ALL= LC_MESSAGES= LANG=") + lang +
+                              " J8CUT_SCREEN=headless J8CUT_MACHINE=sim " + kProgram +
+                              " </dev/null >out.txt 2>&1";
+            int status = std::system(run.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            std::string out = ReadText("out.txt");
+            EXPECT_NE(out.find("Resourcedatei RES_DE.DAT ist beschädigt"), std::string::npos)
+                << lang << ": " << out;
+            EXPECT_EQ(ReadText("RES_DE.DAT"), bytes);
+            EXPECT_FALSE(std::filesystem::exists("D8IVU.POS"));
+        }
+    }
+}
+
 // The same in a window on a virtual X display: closing the window (SDL turns the TERM signal
 // into a close request) is the exit command. The shell waits for the window to exist, because a
 // signal before that would end the program before its screen is there, and asks again until the
@@ -257,7 +282,7 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
 #endif
     if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
         GTEST_SKIP() << "no xvfb-run or xwininfo";
-    WriteText("D8IVU.CFG", "");
+    WriteText("D8IVU.CFG", "[GENERAL]\r\n");
     // Option f leaves the fault handlers out, so the TERM signal stays SDL's close request
     // instead of the fatal end that the handlers make of it. The signal goes once: the window
     // system's handlers are gone while the program shuts down, so a second one would kill it

@@ -1,6 +1,7 @@
 // The material database: record layout, MAT.DAT operations and the MAT.ASC text form.
 #include "document/material.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -214,6 +215,34 @@ TEST_F(MaterialTest, FailedRewriteKeepsTheDatabase) {
     EXPECT_EQ(SettingsTempDir::Read("MAT.DAT"), before);
     EXPECT_EQ(Names(db), (std::vector<std::string>{"b", "a"}));
     EXPECT_FALSE(messages.empty());
+}
+
+int FailingRename(const char *, const char *) {
+    return -1;
+}
+
+// When the copy cannot take the database's place, the old database stays open with its count,
+// the copy goes, and message 7 is shown once per failure.
+TEST_F(MaterialTest, AFailedRenameKeepsTheOldDatabaseOpen) {
+    MaterialDatabase db;
+    ASSERT_EQ(db.Open(), 0);
+    db.Append(Make("b", "1"));
+    db.Append(Make("a", "1"));
+    std::string before = SettingsTempDir::Read("MAT.DAT");
+    messages.clear();
+    materialRename = FailingRename;
+    EXPECT_FALSE(db.Sort());
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.Count(), 2);
+    EXPECT_EQ(db.Delete(0), 2);
+    materialRename = std::rename;
+    EXPECT_FALSE(std::filesystem::exists("MAT.BAK"));
+    EXPECT_EQ(SettingsTempDir::Read("MAT.DAT"), before);
+    EXPECT_EQ(Names(db), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{7, "MAT.DAT"}, {7, "MAT.DAT"}}));
+    // The database still works.
+    EXPECT_TRUE(db.Sort());
+    EXPECT_EQ(Names(db), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(MaterialTest, AsciiRoundTripWithCrLfAndCodePage) {

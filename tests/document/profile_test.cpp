@@ -1,10 +1,13 @@
 // The settings file class: parsing, number forms, puts, commit rules and the write-back.
 #include "document/profile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/dos/file.h"
 #include "settings_temp_dir.h"
 #include "ui/message.h"
 
@@ -348,6 +351,87 @@ TEST_F(ProFileTest, FailedWriteKeepsOldFileAndIsReported) {
     EXPECT_EQ(messageSystem->Transcript()[0].number, 7);
     EXPECT_EQ(messageSystem->Transcript()[0].text, "r.cfg");
     EXPECT_EQ(SettingsTempDir::Read("r.cfg"), "[S]\nK = 1\n");
+    messageSystem->Reset();
+}
+
+TEST_F(ProFileTest, DamagedLinesAndValuesAreNoticedAndKept) {
+    struct Case {
+        const char *text;
+        int damagedLine;
+        const char *badValue;
+    } cases[] = {
+        {"// head\n\n[S]\nK = 1 // c\n; note\n\t\n\x1a", 0, ""},
+        {"HEAD=1\n[S]\nK = 1\n", 0, ""},
+        {"[S\nK = 1\n", 1, ""},
+        {"[S]\nK = 1\n\x93\x07garbage\n", 3, ""},
+        {"garbage\n[S]\nK = 1\n", 1, ""},
+        {"[S]\nK = 1x\n", 0, ""}, // strtol takes the leading digits, as before
+        {"[S]\nK = abc\n", 0, "S/K"},
+        {"[S]\nK = 1,zz\n", 0, "S/K"},
+        {"[S]\nK =\n", 0, ""}, // an empty value is no number and no damage
+    };
+    for (const Case &c : cases) {
+        SettingsTempDir::Write("d.cfg", c.text);
+        std::string before = SettingsTempDir::Read("d.cfg");
+        {
+            ProFile p("d.cfg");
+            EXPECT_TRUE(p.Exists());
+            EXPECT_EQ(p.DamagedLine(), c.damagedLine) << c.text;
+            p.SetSection("S");
+            p.SetKey("K");
+            uint16_t a = 7, b = 7;
+            p.GetWord(a).GetWord(b);
+            EXPECT_EQ(p.BadValueKey(), c.badValue) << c.text;
+            EXPECT_EQ(p.Damaged(), c.damagedLine != 0 || *c.badValue) << c.text;
+            EXPECT_TRUE(p.HasSection("S") || c.damagedLine == 1) << c.text;
+        }
+        EXPECT_EQ(SettingsTempDir::Read("d.cfg"), before) << "reading changes nothing";
+    }
+    ProFile none("none.cfg");
+    EXPECT_FALSE(none.Exists());
+    EXPECT_FALSE(none.Damaged());
+}
+
+TEST_F(ProFileTest, ADamagedFileIsKeptAsACopy) {
+    SettingsTempDir::Write("d.cfg", "[S\r\nK = 1\r\n");
+    ProFile p("d.cfg");
+    ASSERT_TRUE(p.KeepCopy("d.bad"));
+    EXPECT_EQ(SettingsTempDir::Read("d.bad"), "[S\r\nK = 1\r\n");
+}
+
+// A write that fails at any step (the data, the flush to the disk, the close or the rename) is
+// told once, the destructor does not try again, and the old file stays.
+TEST_F(ProFileTest, AFailedWriteIsToldOnceAndTheDestructorDoesNotRetry) {
+    for (int error : {ENOSPC, EIO}) {
+        SettingsTempDir::Write("w.cfg", "[S]\nK = 1\n");
+        messageSystem->Reset();
+        {
+            ProFile p("w.cfg");
+            p.SetSection("S");
+            p.SetKey("K");
+            p.PutWord(2);
+            DosInjectWriteFault(3, error);
+            EXPECT_FALSE(p.Save());
+            DosInjectWriteFault(-1, 0);
+        }
+        EXPECT_EQ(messageSystem->Count(7), 1) << error;
+        EXPECT_EQ(SettingsTempDir::Read("w.cfg"), "[S]\nK = 1\n");
+        EXPECT_FALSE(std::filesystem::exists("w.cfg.$$$"));
+    }
+    // A caller that asks again writes once the disk takes it, without a second report.
+    messageSystem->Reset();
+    {
+        ProFile p("w.cfg");
+        p.SetSection("S");
+        p.SetKey("K");
+        p.PutWord(2);
+        DosInjectWriteFault(0, ENOSPC);
+        EXPECT_FALSE(p.Save());
+        DosInjectWriteFault(-1, 0);
+        EXPECT_TRUE(p.Save());
+    }
+    EXPECT_EQ(messageSystem->Count(7), 1);
+    EXPECT_NE(SettingsTempDir::Read("w.cfg").find("= 2"), std::string::npos);
     messageSystem->Reset();
 }
 

@@ -60,9 +60,9 @@ protected:
         view =
             std::make_unique<GWIN>("DRAWING", kit.storage, nullptr, objectTable, userFunctionTable);
         ASSERT_EQ(drawingWindow, view.get());
-        circleSegments = 36;
+        circleSegments = 100;
         circleStartAngle = circleEndAngle = 0;
-        circleClockwise = 0;
+        circleClockwise = 1;
     }
     void TearDown() override { view.reset(); }
 
@@ -156,24 +156,40 @@ TEST_F(ToolDialogs, TheCoordinateWindowKeepsItsValuesConsistent) {
     }
 }
 
-TEST_F(ToolDialogs, TheCoordinateWindowDrawsThroughTheToolsCreator) {
-    static std::vector<float> got;
-    got.clear();
-    drawToolCreateCircle = [](float cx, float cy, float rx, float ry) { got = {cx, cy, rx, ry}; };
+TEST_F(ToolDialogs, TheCoordinateWindowDrawsWhatItShows) {
+    TempDir dir;
+    undoBuffer.Open(dir.File("undo.tmp").c_str());
+    redoBuffer.Open(dir.File("redo.tmp").c_str());
+    elementList.Clear();
+    view->objectList = &elementList;
+    circleSegments = 4;
     view->drawMode = 10304;
     std::unique_ptr<UI_WINDOW_OBJECT> w(MakeToolPositionWindow("C_RES"));
     auto *win = dynamic_cast<UIW_WINDOW *>(w.get());
+    toolPositionWindow = win;
     const float values[6] = {1, 2, 8, 36, 4, 3};
     for (int i = 0; i < 6; i++)
         Type(win, uint16_t(380 + i), values[i]);
     win->Event(UI_EVENT(CMD_DRAW_FROM_FIELDS));
-    EXPECT_EQ(got, (std::vector<float>{1, 2, 4, 3}));
-    // Another tool draws nothing through the circle.
-    got.clear();
+    // An ellipse of radii 4 and 3 about (1, 2); the segment field shows the count drawn.
+    auto *e = dynamic_cast<CutElement *>(elementList.First());
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->IsClosed());
+    ASSERT_EQ(e->contour.Count(), 5);
+    EXPECT_NEAR(e->contour.Get(0)->x, 5, 1e-4);
+    EXPECT_NEAR(e->contour.Get(1)->y, -1, 1e-4);
+    EXPECT_NEAR(Value(win, 383), 4, 0.01f);
+    EXPECT_EQ(undoBuffer.StepCount(), 1);
+    // Another tool draws nothing.
     view->drawMode = 10301;
     win->Event(UI_EVENT(CMD_DRAW_FROM_FIELDS));
-    EXPECT_TRUE(got.empty());
-    drawToolCreateCircle = nullptr;
+    EXPECT_EQ(elementList.Count(), 1);
+    toolPositionWindow = nullptr;
+    selection.Clear(0);
+    elementList.Clear();
+    undoBuffer.Clear();
+    undoBuffer.CloseAndDelete();
+    redoBuffer.CloseAndDelete();
 }
 
 TEST_F(ToolDialogs, TheTypedRectangleFollowsWidthAndCorners) {
@@ -205,25 +221,25 @@ TEST_F(ToolDialogs, CircleOptionsRaiseTheSegmentsAndDrawFullCircles) {
     circleEndAngle = 200;
     auto *dialog = new CIRCLE_DIALOG;
     ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
-    EXPECT_FLOAT_EQ(Value(dialog, 380), 36);
-    EXPECT_TRUE(dialog->Get(383)->woStatus & WOS_SELECTED);
+    EXPECT_FLOAT_EQ(Value(dialog, 380), 100);
+    EXPECT_TRUE(dialog->Get(382)->woStatus & WOS_SELECTED);
     // Esc changes nothing.
     Type(dialog, 380, 2);
     kit.Script("key 0x011B\n");
     EXPECT_EQ(RunModal(nullptr, dialog), 0);
-    EXPECT_EQ(circleSegments, 36);
+    EXPECT_EQ(circleSegments, 100);
 
     dialog = new CIRCLE_DIALOG;
     Type(dialog, 380, 2);
     Type(dialog, 381, 45);
-    dialog->Get(382)->woStatus |= WOS_SELECTED;
-    dialog->Get(383)->woStatus &= uint16_t(~WOS_SELECTED);
+    dialog->Get(383)->woStatus |= WOS_SELECTED;
+    dialog->Get(382)->woStatus &= uint16_t(~WOS_SELECTED);
     kit.events->Put(UI_EVENT(CMD_OK));
     EXPECT_EQ(RunModal(nullptr, dialog), 1);
     EXPECT_EQ(circleSegments, 3);
     EXPECT_EQ(circleStartAngle, 45);
     EXPECT_EQ(circleEndAngle, 45);
-    EXPECT_EQ(circleClockwise, 1);
+    EXPECT_EQ(circleClockwise, 0);
 }
 
 TEST_F(ToolDialogs, TheTypedCircleTakesDiameterOrRadii) {

@@ -6,35 +6,25 @@
 #include <unistd.h>
 
 #include "document/material.h"
+#include "fuzz_folder.h"
 
 namespace {
 void Quiet(int, const char *) {}
-void Put(const char *name, const uint8_t *data, size_t size) {
-    FILE *f = std::fopen(name, "wb");
-    if (f) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::filesystem::path dir = [] {
-        auto d =
-            std::filesystem::temp_directory_path() / ("fuzz_material_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        std::filesystem::current_path(d);
         materialReportError = Quiet;
-        return d;
+        return EnterFuzzFolder("fuzz_material");
     }();
-    Put("MAT.DAT", data, size);
+    WriteFuzzFile("MAT.DAT", data, size);
     FindMaterialRecord(MaterialRecord(), 1.0f);
     {
         MaterialDatabase db;
         if (db.Open() == 0) {
             for (int i = 0; i < db.Count() && i < 64; ++i)
                 db.ReadRecord(i);
-            Put("MAT.ASC", data, size);
+            WriteFuzzFile("MAT.ASC", data, size);
             db.ImportAscii();
         }
     }

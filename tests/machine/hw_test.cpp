@@ -1,6 +1,7 @@
 // The hardware object: the machine settings file, unit conversions, ports and zero points.
 #include "machine/hw.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -25,6 +26,11 @@ bool NoteMissing() {
     missingReported = true;
     return true;
 }
+int damagedReports = 0;
+bool NoteDamaged() {
+    ++damagedReports;
+    return true;
+}
 
 class HwTest : public ::testing::Test {
 protected:
@@ -34,7 +40,10 @@ protected:
         devices.bus = &bus;
         missingReported = false;
         HW::missingSettingsHandler = NoteMissing;
+        damagedReports = 0;
+        HW::damagedSettingsHandler = NoteDamaged;
     }
+    void TearDown() override { HW::damagedSettingsHandler = nullptr; }
     SettingsTempDir dir;
     BiosBus bus;
     MachineDevices devices;
@@ -89,6 +98,7 @@ TEST_F(HwTest, NormalFormIsReadWholeAndWrittenBackUnchanged) {
     {
         HW hw(devices);
         EXPECT_FALSE(missingReported);
+        EXPECT_EQ(damagedReports, 0);
         EXPECT_EQ(hw.position[0], 100);
         EXPECT_EQ(hw.position[3], -400);
         EXPECT_EQ(hw.rotaryPosition, 17);
@@ -174,10 +184,42 @@ TEST_F(HwTest, MissingFileGivesDefaultsAndIsWrittenAtShutdown) {
     {
         HW again(devices);
         EXPECT_FALSE(missingReported);
+        EXPECT_EQ(damagedReports, 0) << "the program's own file is not damaged";
         EXPECT_EQ(again.zeroPoint[0], 5000);
         EXPECT_EQ(again.travel[0], 500);
     }
     EXPECT_EQ(SettingsTempDir::Read("D8IVU.POS"), text);
+}
+
+// A damaged file is reported, kept as a copy, and what can be read is still taken; a run that
+// does not go on leaves the file as it was.
+TEST_F(HwTest, ADamagedFileIsReportedAndKept) {
+    std::string normal = kNormalForm;
+    struct Case {
+        const char *name;
+        std::string text;
+        int32_t travelX; // what SIZE gives
+    } cases[] = {
+        {"header", "[POSITIONEN" + normal.substr(normal.find(']') + 1), 500},
+        {"value", std::string(normal).replace(normal.find("800,600"), 3, "x00"), 500},
+        {"line", normal + "\x01\x02\xff\r\n", 800},
+        {"section", normal.substr(normal.find("[EINSTELLUNGEN]")), 500},
+        {"halved", normal.substr(0, normal.size() / 2), 800},
+    };
+    for (const Case &c : cases) {
+        SettingsTempDir::Write("D8IVU.POS", c.text);
+        std::filesystem::remove(HW::kDamagedSettingsCopy);
+        damagedReports = 0;
+        {
+            HW hw(devices);
+            EXPECT_FALSE(missingReported);
+            EXPECT_EQ(damagedReports, 1) << c.name;
+            EXPECT_EQ(hw.travel[0], c.travelX) << c.name;
+            hw.saveSettingsAtExit = false;
+        }
+        EXPECT_EQ(SettingsTempDir::Read(HW::kDamagedSettingsCopy), c.text) << c.name;
+        EXPECT_EQ(SettingsTempDir::Read("D8IVU.POS"), c.text) << c.name;
+    }
 }
 
 TEST_F(HwTest, ReadFixesSwitchesAndReferenceLetters) {

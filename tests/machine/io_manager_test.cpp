@@ -96,6 +96,37 @@ TEST_F(IoManagerTest, MissingFileGivesFunctionsThatDoNothing) {
     EXPECT_EQ(io.History().size(), 1u) << "nothing may switch";
 }
 
+// A damaged file is told by name; the program's own form and a missing file are not.
+TEST_F(IoManagerTest, ADamagedFileIsTold) {
+    MY_ERROR_SYSTEM messages(J8_BINARY_DIR "/RES_DE.DAT");
+    ASSERT_NE(messages.storage, nullptr);
+    MY_ERROR_SYSTEM *saved = messageSystem;
+    messageSystem = &messages;
+    struct Case {
+        std::string text; // empty: no file
+        bool damaged;
+    } cases[] = {
+        {"", false},
+        {General(Function(4, "0,1,0x01,0,0,0,0")), false},
+        {"\x1f\x8b\x08random\r\n" + General(Function(4, "0,1,0x01,0,0,0,0")), true},
+        {"[GENERAL\r\n" + Function(4, "0,1,0x01,0,0,0,0"), true},
+        {General(Function(4, "0,one,0x01,0,0,0,0")), true},
+    };
+    for (const Case &c : cases) {
+        std::remove("IOCONFIG.DAT");
+        messages.Reset();
+        Start(c.text);
+        EXPECT_EQ(messages.Count(403), c.damaged ? 1 : 0) << c.text;
+        if (c.damaged) {
+            EXPECT_NE(messages.Transcript()[0].message.find("IOCONFIG.DAT"), std::string::npos);
+            EXPECT_EQ(SettingsTempDir::Read("IOCONFIG.DAT"), c.text) << "the file stays";
+        }
+        delete ioManager;
+        delete machineObject;
+    }
+    messageSystem = saved;
+}
+
 TEST_F(IoManagerTest, ExclusivePairsRunOnceUntilThePartnerRan) {
     // Function 6: relay 1 on and card output 2 on, 1 s before; function 7: both off.
     Start(General(Function(6, "0,0x0100,0x01,10,0,0,0") + Function(7, "0,0x0200,0x02,0,0,0,0")));

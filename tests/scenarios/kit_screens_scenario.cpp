@@ -49,16 +49,29 @@ TEST_F(Scenario, EveryMenuShowsItsItemsAndClosingItLeavesTheTitlesWhole) {
     for (const Menu &m : kMenus)
         for (const char *item : m.items)
             EXPECT_TRUE(Shown(item, m.shot, true)) << m.shot << ": " << item;
-    // The left edges of the titles in the menu bar, the last one's right edge at the end. Once a
-    // menu is closed, the title after its own looks as it did at the start: neither the frame
-    // of the current title nor the repainting of the closed one reaches into it.
-    const int edges[] = {0, 56, 152, 224, 312, 392, 472, 552, 615};
+    // Where the titles of the menu bar are drawn. Once a menu is closed, the title after its own
+    // looks as it did at the start: neither the frame of the current title nor the repainting of
+    // the closed one reaches into it.
+    const char *titles[] = {"Datei",    "Bearbeiten", "Ansicht",  "Werkzeuge",
+                            "Material", "Maschine",   "Optionen", "Extras"};
+    std::vector<TracedText> bar;
+    for (const char *title : titles) {
+        for (const TracedText &t : Find(title))
+            if (t.text == title && t.y < 40) {
+                bar.push_back(t);
+                break;
+            }
+    }
+    ASSERT_EQ(bar.size(), std::size(titles));
     Picture start = Snapshot("main.png");
     ASSERT_FALSE(start.Empty());
     for (size_t i = 0; i + 1 < std::size(kMenus); ++i) {
         Picture closed = Snapshot(std::string("closed_") + kMenus[i].shot);
         ASSERT_FALSE(closed.Empty());
-        EXPECT_EQ(start.Differences(closed, edges[i + 1], 20, edges[i + 2] - 1, 38), 0)
+        const TracedText &next = bar[i + 1];
+        EXPECT_EQ(start.Differences(closed, next.x - 2, next.y, next.x + next.width - 1,
+                                    next.y + next.height - 1),
+                  0)
             << "the title after the one of " << kMenus[i].shot;
     }
 }

@@ -1,0 +1,264 @@
+// Drawing with the mouse in the running program: the draw button opens the palette of drawing
+// tools, a tool draws into the drawing window, the point dialog of a right click works on the
+// point or segment under the pointer, and the drawing saved afterwards holds what was drawn; an
+// undo before saving gives the empty drawing back.
+#include "scenario.h"
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/cut_element.h"
+#include "document/drawing_file.h"
+#include "document/element_list.h"
+#include "document/j8stream.h"
+#include "document/layer.h"
+
+namespace {
+
+// The draw button in the row of "Werkzeuge", and the palette that a long press on it opens right
+// of it.
+constexpr int kDrawButtonX = 45, kToolRowY = 466;
+constexpr int kPaletteLeft = 88;
+enum PaletteTool { kPointer, kLine, kPolyline, kCircle, kRectangle, kRounding, kChamfer };
+int PaletteX(PaletteTool tool) {
+    return kPaletteLeft + 2 + 27 * int(tool) + 11;
+}
+constexpr uint16_t kBackspace = 0x0E08;
+constexpr uint16_t kEnd = 0x4FE0;
+constexpr uint16_t kAltBackspace = 0x0E00; // undo
+constexpr uint16_t kAltD = 0x2000;         // the file menu
+constexpr uint8_t kAltHeld = 0x08;
+
+Script &ChooseTool(Script &s, PaletteTool tool) {
+    s.Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100); // the row of the tools
+    s.Down(kDrawButtonX, kToolRowY).Wait(1500).Up(kDrawButtonX, kToolRowY).Wait(300);
+    return s.Click(PaletteX(tool), kToolRowY).Wait(300);
+}
+
+// Saves the drawing through "Speichern unter" of the file menu under the name, in place of
+// whatever the name field proposes.
+Script &SaveAs(Script &s, const std::string &name) {
+    s.Key(kAltD, kAltHeld).Wait(200).Type("u").Wait(300).Key(kEnd);
+    for (int i = 0; i < 60; i++)
+        s.Key(kBackspace);
+    return s.Type(name).Key(keys::kEnter).Wait(300);
+}
+
+Script &Undo(Script &s) {
+    return s.Key(kAltBackspace, kAltHeld).Wait(300);
+}
+
+// Ends the program.
+Script &Quit(Script &s) {
+    return s.Key(keys::kAltF4).Wait(300);
+}
+
+struct Pt {
+    float x, y;
+};
+
+// The contours of a saved drawing, each with its closed flag.
+struct Contour {
+    std::vector<Pt> points;
+    bool closed = false;
+};
+
+std::vector<Contour> ContoursOf(const std::filesystem::path &file) {
+    std::vector<Contour> out;
+    elementList.Clear();
+    layerList.Clear();
+    j8ifstream in(file.string().c_str());
+    EXPECT_TRUE(in.Good()) << file;
+    if (!in.Good()) return out;
+    EXPECT_EQ(ReadDrawingChunks(in), 1) << file;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
+        Contour c;
+        c.closed = e->IsClosed();
+        for (gpoint *p = e->contour.First(); p; p = p->Next())
+            c.points.push_back({p->x, p->y});
+        out.push_back(c);
+    }
+    elementList.Clear();
+    layerList.Clear();
+    return out;
+}
+
+bool Same(Pt a, Pt b, float tolerance = 0.01f) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+// Clicks a field of a window, empties it and types the value.
+Script &Field(Script &s, int x, int y, const std::string &value) {
+    s.Click(x, y).Key(kEnd);
+    for (int i = 0; i < 10; i++)
+        s.Key(kBackspace);
+    return s.Type(value).Key(keys::kTab);
+}
+
+} // namespace
+
+class DrawingScenario : public Scenario {
+protected:
+    // Runs the steps after the start and the choice of the tool, then saves the drawing as
+    // NAME.TKX and ends; the contours saved.
+    std::vector<Contour> Draw(PaletteTool tool, const std::string &name,
+                              const std::function<void(Script &)> &steps) {
+        Script s;
+        s.Wait(300);
+        ChooseTool(s, tool);
+        s.Snapshot(name + "_tool.png");
+        steps(s);
+        s.Snapshot(name + ".png");
+        SaveAs(s, name + ".TKX");
+        RunResult run = Run(Quit(s));
+        // The tool is chosen over the drawing area, which shows the drawing's white ground.
+        const Picture chosen = Snapshot(name + "_tool.png");
+        EXPECT_EQ(chosen.At(100, 350), StandardColour(15));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::string lower = name;
+        for (char &c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::path file = Path(lower + ".tkx");
+        if (!std::filesystem::exists(file)) {
+            ADD_FAILURE() << lower << ".tkx was not saved";
+            return {};
+        }
+        return ContoursOf(file);
+    }
+};
+
+TEST_F(DrawingScenario, TheLineToolDrawsTheTypedLine) {
+    // The coordinate-entry window above the tool row: start x, y, end x, y, length, angle, OK.
+    auto typed = [](Script &s) {
+        const int y = 446;
+        Field(s, 70, y, "10");
+        Field(s, 140, y, "10");
+        Field(s, 438, y, "10");
+        Field(s, 556, y, "90");
+        s.Click(607, y).Wait(300);
+    };
+    const std::vector<Contour> line = Draw(kLine, "LINE", typed);
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_EQ(line[0].points.size(), 2u);
+    EXPECT_FALSE(line[0].closed);
+    EXPECT_TRUE(Same(line[0].points[0], {10, 10}));
+    EXPECT_TRUE(Same(line[0].points[1], {10, 20}));
+    EXPECT_TRUE(Draw(kLine, "UNDONE", [&](Script &s) { Undo((typed(s), s)); }).empty());
+}
+
+TEST_F(DrawingScenario, ADraggedRectangleHasFivePoints) {
+    auto drag = [](Script &s) {
+        s.Down(200, 100).Move(260, 140).Move(320, 200).Snapshot("band.png").Up(320, 200).Wait(300);
+    };
+    const std::vector<Contour> rect = Draw(kRectangle, "RECT", drag);
+    ASSERT_EQ(rect.size(), 1u);
+    EXPECT_EQ(rect[0].points.size(), 5u);
+    EXPECT_TRUE(rect[0].closed);
+    EXPECT_TRUE(Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((drag(s), s)); }).empty());
+}
+
+TEST_F(DrawingScenario, ARectangleCutAtASidesMiddleOpensThere) {
+    auto cut = [](Script &s) {
+        s.Down(200, 100).Move(260, 140).Move(320, 200).Up(320, 200).Wait(300);
+        // A right click on the right side's middle; "Punkt einfügen" cuts the contour there.
+        s.Click(320, 150, "right").Wait(300).Snapshot("point_dialog.png");
+        s.Click(388, 201).Wait(300);
+    };
+    const std::vector<Contour> open = Draw(kRectangle, "CUT", cut);
+    EXPECT_TRUE(Shown("Punkt einf", "point_dialog.png"));
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_FALSE(open[0].closed);
+    ASSERT_EQ(open[0].points.size(), 6u);
+    EXPECT_TRUE(Same(open[0].points.front(), open[0].points.back()));
+    // The cut point lies on the right side, half way.
+    const Pt p = open[0].points.front();
+    EXPECT_TRUE(Same(p, {(open[0].points[1].x), p.y}, 0.6f));
+    EXPECT_TRUE(Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((cut(s), s)); }).size() == 1u);
+}
+
+TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
+    auto close = [](Script &s) {
+        // Each segment ends where the pointer is when the button goes down.
+        s.Click(200, 100).Move(260, 100).Move(300, 100).Click(300, 100);
+        s.Move(300, 160).Move(300, 200).Click(300, 200);
+        s.Move(250, 200).Move(200, 200).Click(200, 200).Wait(100).Click(200, 200, "right");
+        s.Wait(300);
+        s.Snapshot("polyline.png");
+        // A right click on the last point; "Weiterzeichnen" drags it; a click on the first
+        // point drops it there.
+        s.Click(200, 200, "right").Wait(300).Snapshot("end_dialog.png");
+        s.Click(250, 227).Wait(300).Move(200, 150).Move(200, 100).Click(200, 100).Wait(300);
+    };
+    const std::vector<Contour> closed = Draw(kPolyline, "CLOSED", close);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_TRUE(closed[0].closed);
+    EXPECT_EQ(closed[0].points.size(), 4u);
+    const std::vector<Contour> undone =
+        Draw(kPolyline, "UNDONE", [&](Script &s) { Undo((close(s), s)); });
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_FALSE(undone[0].closed);
+    EXPECT_EQ(undone[0].points.size(), 4u);
+}
+
+TEST_F(DrawingScenario, AnArcCounterClockwiseFromZeroToNinetyDegreesInFourSegments) {
+    auto arc = [](Script &s) {
+        // The circle options open over the palette; OK takes them, Esc closes the palette.
+        s.Snapshot("circle_options.png").Click(240, 313).Wait(300).Key(keys::kEsc).Wait(300);
+        s.Snapshot("circle_tool.png");
+        // Alt+click: the typed circle with its centre at the click.
+        s.Line("shift 8").Click(300, 200).Line("shift 0").Wait(300).Snapshot("typed_circle.png");
+        Field(s, 300, 280, "4");
+        Field(s, 300, 308, "0");
+        Field(s, 300, 336, "90");
+        s.Click(420, 320).Wait(100).Snapshot("typed_arc.png").Click(178, 368).Wait(300);
+    };
+    const std::vector<Contour> drawn = Draw(kCircle, "ARC", arc);
+    ASSERT_EQ(drawn.size(), 1u);
+    const Contour &c = drawn[0];
+    EXPECT_FALSE(c.closed);
+    ASSERT_EQ(c.points.size(), 5u);
+    // Radius 5 about the click: from 0 degrees on the right round to 90 degrees at the top.
+    const Pt centre{c.points.front().x - 5, c.points.front().y};
+    EXPECT_TRUE(Same(c.points.back(), {centre.x, centre.y + 5}));
+    EXPECT_TRUE(
+        Same(c.points[2], {centre.x + 5 * std::sqrt(0.5f), centre.y + 5 * std::sqrt(0.5f)}));
+    EXPECT_TRUE(Draw(kCircle, "UNDONE", [&](Script &s) { Undo((arc(s), s)); }).empty());
+}
+
+TEST_F(DrawingScenario, RoundingACorner) {
+    auto round = [](Script &s) {
+        // A square of 20 mm (a pixel is a millimetre at the start).
+        s.Down(200, 100).Move(210, 110).Move(220, 120).Up(220, 120).Wait(300);
+        // The draw button once to leave the tools, once more for the rounding tool; its
+        // options (radius 5) open over the palette, OK takes them, Esc closes the palette.
+        s.Click(kDrawButtonX, kToolRowY).Wait(300).Key(keys::kEsc).Wait(300);
+        ChooseTool(s, kRounding);
+        s.Snapshot("rounding_options.png").Click(240, 283).Wait(300).Key(keys::kEsc).Wait(300);
+        // A click on the square's top right corner.
+        s.Click(220, 100).Wait(300);
+    };
+    const std::vector<Contour> drawn = Draw(kRectangle, "CORNER", round);
+    ASSERT_EQ(drawn.size(), 1u);
+    const Contour &c = drawn[0];
+    EXPECT_TRUE(c.closed);
+    ASSERT_EQ(c.points.size(), 5u + 18u);
+    // The corner is gone; the tangent points 5 mm along both sides and the arc between stay.
+    const Pt corner{c.points[0].x + 20, c.points[0].y};
+    int tangents = 0;
+    for (const Pt &p : c.points) {
+        EXPECT_FALSE(Same(p, corner));
+        if (Same(p, {corner.x - 5, corner.y}) || Same(p, {corner.x, corner.y - 5})) ++tangents;
+        const float d = std::hypot(p.x - (corner.x - 5), p.y - (corner.y - 5));
+        if (p.x > corner.x - 5 && p.y > corner.y - 5) {
+            EXPECT_NEAR(d, 5, 0.01f);
+        }
+    }
+    EXPECT_EQ(tangents, 2);
+    const std::vector<Contour> undone =
+        Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((round(s), s)); });
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_EQ(undone[0].points.size(), 5u);
+}
