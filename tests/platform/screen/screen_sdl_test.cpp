@@ -162,7 +162,7 @@ private:
     bool started = false;
 };
 
-TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeys) {
+TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeysAndQuickClicks) {
     VirtualDisplay display;
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
@@ -185,20 +185,7 @@ TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeys) {
     ASSERT_TRUE(screen->ReadKey(key));
     EXPECT_EQ(key, 0x5400);
     EXPECT_EQ(screen->ShiftFlags(), 0x02);
-    screen->Beep(200, 10);
-    ASSERT_EQ(GfxSetVideoMode(GFX_MODE_SVGA_800), 0); // a new mode resizes the window
-    screen->Flush();
-}
-
-TEST(SdlScreen, QueuesAQuickClickAndTakesTheClickThatGivesFocus) {
-    VirtualDisplay display;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
-    std::string error;
-    std::unique_ptr<Screen> screen = OpenSdlScreen(&error);
-    if (!screen) GTEST_SKIP() << "no window: " << error;
-    ASSERT_EQ(GfxSetVideoMode(GFX_MODE_VGA), 0);
-    screen->Flush();
+    // The click that gives the window focus counts.
     const char *hint = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
     ASSERT_NE(hint, nullptr);
     EXPECT_STREQ(hint, "1");
@@ -221,6 +208,9 @@ TEST(SdlScreen, QueuesAQuickClickAndTakesTheClickThatGivesFocus) {
     ASSERT_TRUE(screen->TakeMouseChange(x, y, buttons));
     EXPECT_EQ(buttons, 0);
     EXPECT_FALSE(screen->TakeMouseChange(x, y, buttons));
+    screen->Beep(200, 10);
+    ASSERT_EQ(GfxSetVideoMode(GFX_MODE_SVGA_800), 0); // a new mode resizes the window
+    screen->Flush();
 }
 
 TEST(SdlScreen, ABeepWithoutASoundCardKeepsTheConsoleQuiet) {
