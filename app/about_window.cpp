@@ -18,10 +18,12 @@
 namespace {
 
 constexpr int kLogoSlot = 1;
-constexpr int kLogoTop = 30;     // pixels below the window's top
-constexpr int kBuildCodeX = 276; // the build code's place in the window
+constexpr int kLogoTop = 30; // pixels below the window's top
+// The build code stands after "Stand:" on its line, in the dialog font: in the 6 x 8 font it
+// was hard to read.
+constexpr int kBuildCodeX = 96; // the build code's place in the window
 constexpr int kBuildCodeY = 320;
-constexpr int kBuildCodeFont = 5;
+constexpr int kBuildCodeFont = 1;
 
 } // namespace
 

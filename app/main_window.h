@@ -13,7 +13,7 @@
 
 class HW;
 
-inline constexpr int TEXT_TITLE = 5;     // "J8CUT - %s"
+inline constexpr int TEXT_TITLE = 5;     // "MARVOLAN - %s"
 inline constexpr int TEXT_UNTITLED = 43; // the name of a drawing not yet saved
 inline constexpr EVENT_TYPE CMD_LAYER_COLOURS = 12065;
 

@@ -36,6 +36,9 @@ void ReadDrawingPreview(j8ifstream &stream, DrawingPreview &preview, GfxImage &i
         return;
     preview.drawing = true;
     preview.header = stream.HeaderText();
+    // The header ends in the DOS end-of-file mark; the version line shows the text alone.
+    while (!preview.header.empty() && static_cast<unsigned char>(preview.header.back()) < 0x20)
+        preview.header.pop_back();
     preview.version = stream.FileVersion();
     preview.tooNew = stream.TooNew();
 

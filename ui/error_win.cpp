@@ -1,11 +1,14 @@
 // The message window and its presenter.
 #include "ui/error_win.h"
 
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/clock.h"
 #include "platform/screen/screen.h"
+
+#include <cctype>
 
 namespace {
 
@@ -63,9 +66,12 @@ public:
         if (!display) return ccode;
         UI_PALETTE face = Colours(kInk, kBody);
         display->Rectangle(screenID, region, &face, 1, false);
-        int x = region.left + (region.Width() - display->TextWidth(text.c_str(), font)) / 2;
-        int y = region.top + (region.Height() - display->TextHeight(text.c_str(), font)) / 2;
-        display->Text(screenID, x, y, text.c_str(), &face, -1, false, false, nullptr, font);
+        // The label's marked letter is underlined; the '&' itself is not shown.
+        std::string shown;
+        KitHotKey(text, &shown);
+        int x = region.left + (region.Width() - display->TextWidth(shown.c_str(), font)) / 2;
+        int y = region.top + (region.Height() - display->TextHeight(shown.c_str(), font)) / 2;
+        KitHotKeyText(this, x, y, text, kInk, region);
         return ccode;
     }
     int16_t value;
@@ -95,6 +101,19 @@ EVENT_TYPE ERROR_WIN::Event(const UI_EVENT &event) {
     }
     if (event.type == KIT_EVENT_KEY && event.rawCode == MESSAGE_KEY_ESC && eventManager)
         eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+    // A button's marked letter answers with it, alone or with Alt: a message box has nothing
+    // to type into.
+    if (event.type == KIT_EVENT_KEY && eventManager) {
+        char letter = KitAltLetter(event.rawCode);
+        unsigned char typed = uint8_t(event.rawCode & 0xFF);
+        if (!letter && std::isalnum(typed)) letter = char(std::tolower(typed));
+        for (UI_WINDOW_OBJECT *o = First(); letter && o; o = o->Next())
+            if (auto *button = dynamic_cast<MessageButtonObject *>(o);
+                button && KitHotKey(button->text) == letter) {
+                eventManager->Put(UI_EVENT(button->value));
+                return KIT_EVENT_SELECT;
+            }
+    }
     // Enter answers with the first button, as a kit button that is current would.
     if (MapEvent(event) == KIT_EVENT_SELECT && !buttonValues.empty() && eventManager) {
         eventManager->Put(UI_EVENT(buttonValues.front()));

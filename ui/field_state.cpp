@@ -31,7 +31,6 @@ bool NonSelectableFontRegistered() {
 void DisableField(UI_WINDOW_OBJECT *object) {
     if (!object || (object->woFlags & WOF_NON_SELECTABLE)) return;
     object->woFlags |= WOF_NON_SELECTABLE;
-    if (NonSelectableFontRegistered()) object->font = FONT_NON_SELECTABLE;
     Redisplay(object);
 }
 

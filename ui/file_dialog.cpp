@@ -659,8 +659,9 @@ void DIRECTORY_SERVICE::FillFiles() {
         if (e.attribute == DOS_ATTR_DIRECTORY) continue;
         auto *button = new DIRECTORY_BUTTON(Lower(e.name), nullptr, 0, FileCallback);
         char details[40];
+        // Day, month and year, in the order the program writes dates everywhere else.
         std::snprintf(details, sizeof details, "%7ld %02d-%02d-%02d %2d:%02d", long(e.size),
-                      (1980 + (e.date >> 9)) % 100, (e.date >> 5) & 15, e.date & 31, e.time >> 11,
+                      e.date & 31, (e.date >> 5) & 15, (1980 + (e.date >> 9)) % 100, e.time >> 11,
                       (e.time >> 5) & 63);
         button->stringID = details;
         fileList->AddObject(button);

@@ -250,7 +250,8 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     if (event.type == KIT_EVENT_KEY) {
         unsigned char c = uint8_t(event.rawCode & 0xFF);
-        if (c >= 0x20 && c != 0x7F) {
+        // The grey cursor keys carry 0xE0 as their character; they move, they do not search.
+        if (c >= 0x20 && c != 0x7F && !KitIsGreyKey(event.rawCode)) {
             char upper = char(std::toupper(c));
             int next = -1;
             if (recordCount > 0 &&
@@ -304,11 +305,17 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
         Select(selectedRow + int16_t(event.rawCode), 2);
         return ccode;
     case KIT_EVENT_HSCROLL:
-        firstColumn =
-            int16_t(std::clamp(firstColumn + int16_t(event.rawCode), 0, kLastFirstColumn));
+    case KIT_EVENT_LEFT:
+    case KIT_EVENT_RIGHT: {
+        // Left and Right bring the columns beyond the window's edge into view, a column a key.
+        int step = ccode == KIT_EVENT_HSCROLL ? int16_t(event.rawCode)
+                   : ccode == KIT_EVENT_LEFT  ? -1
+                                              : 1;
+        firstColumn = int16_t(std::clamp(firstColumn + step, 0, kLastFirstColumn));
         DrawList(0);
         UpdateHorizontalScroll();
         return ccode;
+    }
     case CMD_OK:
         currentMaterial = database.ReadRecord(selectedRow);
         database.Sort();

@@ -172,7 +172,8 @@ void UID_MOUSE::Poll() {
     if (!screen) return;
     int16_t mx, my;
     uint8_t buttons;
-    screen->MouseState(mx, my, buttons);
+    // One queued press or release per poll, so that a quick click is two events.
+    screen->TakeMouseChange(mx, my, buttons);
     uint8_t changed = uint8_t(buttons ^ lastButtons);
     RAW_CODE raw = RAW_CODE((changed * 16 + buttons) * 256 + (screen->ShiftFlags() & 0x0F));
 

@@ -16,7 +16,10 @@ void (*controlHelpPage)(uint16_t helpContext) = nullptr;
 
 namespace {
 
-constexpr int controlFont = 5;             // the small font of labels and percent texts
+constexpr int controlFont = 5; // the small font of labels and percent texts
+// The curve editor's axis labels stand in the dialog font: in the small font they were too
+// small to read beside the dialog's fields.
+constexpr int curveLabelFont = 1;
 constexpr uint16_t dotted = 0xAAAA;        // the grid's line pattern
 constexpr EVENT_TYPE firstCommand = 10000; // program commands, handed on while dragging
 constexpr int panelLeft = 540;             // the title's lamp panel, from here to the right end
@@ -69,11 +72,11 @@ void Bevel(UI_WINDOW_OBJECT *o, const UI_REGION &r, bool raised) {
 }
 
 void Text(UI_WINDOW_OBJECT *o, int left, int top, const char *text, uint16_t colour,
-          bool fill = false, bool xorMode = false) {
+          bool fill = false, bool xorMode = false, int font = controlFont) {
     UI_PALETTE p = KitColours(colour, KIT_LIGHT_GREY);
     if (xorMode) p = *kitXorPalette;
     if (fill) p.colorBackground = o->MapPalette(PM_ANY)->colorBackground;
-    o->display->Text(o->screenID, left, top, text, &p, -1, fill, xorMode, nullptr, controlFont);
+    o->display->Text(o->screenID, left, top, text, &p, -1, fill, xorMode, nullptr, font);
 }
 
 // Starts the paint of a control; false when there is nothing to paint.
@@ -171,8 +174,8 @@ void KENNLINIE::Init() {
 
 void KENNLINIE::ComputePlot() {
     UI_REGION in = Inner(region);
-    int yHeight = yLabel[0] && display ? display->TextHeight(yLabel, controlFont) : 0;
-    int xHeight = xLabel[0] && display ? display->TextHeight(xLabel, controlFont) : 0;
+    int yHeight = yLabel[0] && display ? display->TextHeight(yLabel, curveLabelFont) : 0;
+    int xHeight = xLabel[0] && display ? display->TextHeight(xLabel, curveLabelFont) : 0;
     plotLeft = int16_t(in.left + 8);
     plotRight = int16_t(in.right - 8);
     plotTop = int16_t(in.top + yHeight + 8);
@@ -208,9 +211,9 @@ EVENT_TYPE KENNLINIE::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     Line(this, plotLeft, plotBottom, plotRight, plotBottom, 10);
     Line(this, plotLeft, plotBottom, plotLeft, plotTop, 10);
     if (xLabel[0])
-        Text(this, plotRight - display->TextWidth(xLabel, controlFont) + 1, plotBottom + 4, xLabel,
-             10);
-    if (yLabel[0]) Text(this, plotLeft, in.top + 4, yLabel, 10);
+        Text(this, plotRight - display->TextWidth(xLabel, curveLabelFont) + 1, plotBottom + 4,
+             xLabel, 10, false, false, curveLabelFont);
+    if (yLabel[0]) Text(this, plotLeft, in.top + 4, yLabel, 10, false, false, curveLabelFont);
     for (int i = 0; i + 1 < n; ++i)
         Line(this, PointX(i), PointY(i), PointX(i + 1), PointY(i + 1), 12);
     UI_PALETTE mark = KitColours(14, 14);
@@ -322,8 +325,25 @@ EVENT_TYPE PREVIEW::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     Bevel(this, region, true);
     UI_REGION in = Inner(region);
     if (picture) {
+        // The whole picture shows: one larger than the frame is shrunk to fit, every pixel of
+        // the frame taking the picture's pixel nearest to it.
+        const GfxImage *shown = picture;
+        GfxImage fitted;
+        int w = in.Width(), h = in.Height();
+        if (w > 0 && h > 0 && (picture->width > w || picture->height > h)) {
+            double scale = std::max(double(picture->width) / w, double(picture->height) / h);
+            fitted.width = int16_t(std::max(1, int(picture->width / scale)));
+            fitted.height = int16_t(std::max(1, int(picture->height / scale)));
+            fitted.data.assign(fitted.DataSize(), 0);
+            for (int y = 0; y < fitted.height; ++y)
+                for (int x = 0; x < fitted.width; ++x)
+                    fitted.SetPixel(x, y,
+                                    picture->Pixel(std::min(int(x * scale), picture->width - 1),
+                                                   std::min(int(y * scale), picture->height - 1)));
+            shown = &fitted;
+        }
         display->ForEachPiece(screenID, in, nullptr, [&](const UI_REGION &) {
-            GfxPutImage(picture, in.left, in.top, GFX_PUT_COPY);
+            GfxPutImage(shown, in.left, in.top, GFX_PUT_COPY);
         });
     } else {
         Line(this, in.left, in.top, in.right, in.bottom, KIT_BLACK);

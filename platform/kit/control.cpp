@@ -2,8 +2,12 @@
 #include "platform/kit/control.h"
 
 #include "platform/gfx/draw.h"
+#include "platform/kit/button.h"
 #include "platform/kit/display.h"
+#include "platform/kit/field.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/more_fields.h"
+#include "platform/kit/spin_control.h"
 #include "platform/kit/storage.h"
 #include "platform/screen/screen.h"
 
@@ -155,6 +159,12 @@ bool KitMoveFocus(UIW_WINDOW *window, bool forward, bool wrap) {
         if (KitSelectable(o)) {
             EnterGroup(o, forward);
             KitSetCurrent(window, o);
+            // Typing into a field entered by Tab replaces its text.
+            UI_WINDOW_OBJECT *entered = o;
+            if (auto *group = dynamic_cast<UIW_WINDOW *>(o))
+                if (UI_WINDOW_OBJECT *leaf = KitFocusLeaf(group)) entered = leaf;
+            if (auto *spin = dynamic_cast<UIW_SPIN_CONTROL *>(entered)) entered = spin->Field();
+            KitMarkText(entered);
             return true;
         }
         o = step(o);
@@ -167,7 +177,10 @@ int KitLineHeight(const UI_WINDOW_OBJECT *o) {
     return o->display->TextHeight("Mg", o->font);
 }
 
+unsigned kitRefusals = 0;
+
 void KitBeep() {
+    ++kitRefusals;
     if (Screen *screen = CurrentScreen()) screen->Beep(200, 100);
 }
 
@@ -241,11 +254,7 @@ UI_WINDOW_OBJECT *KitFindHotKey(UIW_WINDOW *window, char letter) {
     return nullptr;
 }
 
-bool KitPressHotKey(UIW_WINDOW *window, const UI_EVENT &event) {
-    if (event.type != KIT_EVENT_KEY) return false;
-    char letter = KitAltLetter(event.rawCode);
-    UI_WINDOW_OBJECT *button = KitFindHotKey(window, letter);
-    if (!button) return false;
+void KitPressButton(UIW_WINDOW *window, UI_WINDOW_OBJECT *button) {
     // The button becomes current in every window between it and window, as a click would
     // make it; the tool bar's buttons and never-current ones are pressed where they are.
     for (UI_WINDOW_OBJECT *child = button; child != window && child->parent;
@@ -256,7 +265,51 @@ bool KitPressHotKey(UIW_WINDOW *window, const UI_EVENT &event) {
         if (holder->Current() != child) KitSetCurrent(holder, child);
     }
     button->Event(UI_EVENT(KIT_EVENT_KEY, enterKey));
+}
+
+bool KitPressHotKey(UIW_WINDOW *window, const UI_EVENT &event) {
+    if (event.type != KIT_EVENT_KEY) return false;
+    char letter = KitAltLetter(event.rawCode);
+    UI_WINDOW_OBJECT *button = KitFindHotKey(window, letter);
+    if (!button) return false;
+    KitPressButton(window, button);
     return true;
+}
+
+UI_WINDOW_OBJECT *KitDefaultButton(UIW_WINDOW *window) {
+    if (!window) return nullptr;
+    for (UI_WINDOW_OBJECT *o = window->First(); o; o = o->Next()) {
+        if (o->woFlags & WOF_NON_SELECTABLE) continue;
+        if (auto *button = dynamic_cast<UIW_BUTTON *>(o)) {
+            if (!(o->userFlags & (BTF_CHECK_BOX | BTF_RADIO_BUTTON)) &&
+                (o->userFlags & BTF_SEND_MESSAGE) && button->value == KIT_DEFAULT_BUTTON_VALUE)
+                return o;
+            continue;
+        }
+        if (o->IsA(ID_POP_UP_MENU) || o->IsA(ID_PULL_DOWN_MENU)) continue;
+        if (UI_WINDOW_OBJECT *found = KitDefaultButton(dynamic_cast<UIW_WINDOW *>(o))) return found;
+    }
+    return nullptr;
+}
+
+UI_WINDOW_OBJECT *KitFocusLeaf(UIW_WINDOW *window) {
+    UI_WINDOW_OBJECT *leaf = window ? window->Current() : nullptr;
+    for (int guard = 0; leaf && guard < 16; ++guard) {
+        auto *inner = dynamic_cast<UIW_WINDOW *>(leaf);
+        if (!inner || !inner->Current()) break;
+        leaf = inner->Current();
+    }
+    return leaf;
+}
+
+void KitMarkText(UI_WINDOW_OBJECT *object) {
+    // A text of several lines (a comment) is written in, not replaced as one value.
+    auto *field = dynamic_cast<UIW_STRING *>(object);
+    if (!field || field->IsA(ID_TEXT) || (field->woFlags & (WOF_VIEW_ONLY | WOF_NON_SELECTABLE)))
+        return;
+    field->marked = !field->text.empty();
+    field->cursor = int(field->text.size());
+    KitRedisplay(field);
 }
 
 void KitHotKeyText(UI_WINDOW_OBJECT *o, int left, int top, const std::string &text, uint16_t colour,

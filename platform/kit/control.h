@@ -111,8 +111,31 @@ inline bool KitIsMouse(EVENT_TYPE ccode) {
     return ccode == KIT_EVENT_MOUSE || ccode == KIT_EVENT_MOUSE_MOVE ||
            (ccode >= KIT_EVENT_LEFT_DOWN && ccode <= KIT_EVENT_RIGHT_UP);
 }
-// Sounds the kit's refusal beep.
+// True for the grey keys of the cursor block (Home to Delete: character 0xE0) and of the keypad
+// (scan code 0xE0): they move or act, they never type a character.
+inline bool KitIsGreyKey(RAW_CODE rawCode) {
+    uint8_t scan = uint8_t(rawCode >> 8), character = uint8_t(rawCode & 0xFF);
+    return scan == 0xE0 || (character == 0xE0 && scan >= 0x47 && scan <= 0x53);
+}
+// Sounds the kit's refusal beep, and counts it in kitRefusals (a caller can tell whether a
+// step refused something).
 void KitBeep();
+extern unsigned kitRefusals;
+
+// The value of the button that Enter takes in a dialog: the one that sends OK.
+constexpr EVENT_TYPE KIT_DEFAULT_BUTTON_VALUE = 10001;
+// The dialog's default button: the first push button below window (groups included, menus
+// not) that sends KIT_DEFAULT_BUTTON_VALUE and is not greyed; null when there is none.
+UI_WINDOW_OBJECT *KitDefaultButton(UIW_WINDOW *window);
+// The object that has the keyboard focus inside window: its current object, and within a
+// group or a list the current object of that, down to the last; null when window has none.
+UI_WINDOW_OBJECT *KitFocusLeaf(UIW_WINDOW *window);
+// Presses a button below window as Enter would, after making it current in every window
+// between them where it can take the focus.
+void KitPressButton(UIW_WINDOW *window, UI_WINDOW_OBJECT *button);
+// Marks the whole text of a text field, so that typing replaces it (Tab and Shift+Tab into a
+// field do this); nothing for other objects.
+void KitMarkText(UI_WINDOW_OBJECT *object);
 
 class ZIL_STORAGE;
 class ZIL_STORAGE_OBJECT;

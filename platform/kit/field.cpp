@@ -122,11 +122,13 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT &event) {
     case KIT_EVENT_CURRENT:
         return ccode;
     case KIT_EVENT_NON_CURRENT:
+        marked = false;
         if (!Validate()) text = goodText;
         scroll = 0;
         KitCallUser(this, event, KIT_EVENT_NON_CURRENT);
         return ccode;
     case KIT_EVENT_SELECT:
+        marked = false;
         if (!Validate()) {
             text = goodText;
             cursor = std::min(cursor, int(text.size()));
@@ -137,6 +139,7 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT &event) {
         KitCallUser(this, event, KIT_EVENT_SELECT);
         return ccode;
     case KIT_EVENT_LEFT_DOWN:
+        marked = false;
         if (display) {
             int cell = std::max(1, display->TextWidth("0", font));
             cursor = std::clamp(
@@ -150,18 +153,22 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT &event) {
     case KIT_EVENT_MOUSE_MOVE:
         return ccode;
     case KIT_EVENT_LEFT:
+        marked = false;
         if (cursor > 0) --cursor;
         KitRedisplay(this);
         return ccode;
     case KIT_EVENT_RIGHT:
+        marked = false;
         if (cursor < length) ++cursor;
         KitRedisplay(this);
         return ccode;
     case KIT_EVENT_TOP:
+        marked = false;
         cursor = 0;
         KitRedisplay(this);
         return ccode;
     case KIT_EVENT_BOTTOM:
+        marked = false;
         cursor = length;
         KitRedisplay(this);
         return ccode;
@@ -170,13 +177,26 @@ EVENT_TYPE UIW_STRING::Event(const UI_EVENT &event) {
     }
     if (event.type != KIT_EVENT_KEY || !editable) return S_UNKNOWN;
     RAW_CODE raw = event.rawCode;
+    bool typed = raw == backspaceKey || raw == deleteKey || raw == greyDeleteKey ||
+                 ((raw & 0xFF) >= 0x20 && (raw & 0xFF) != 0x7F && !KitIsGreyKey(raw));
+    if (marked && typed) {
+        // The marked text goes; a deleting key takes nothing more.
+        marked = false;
+        text.clear();
+        cursor = scroll = 0;
+        length = 0;
+        if (raw == backspaceKey || raw == deleteKey || raw == greyDeleteKey) {
+            KitRedisplay(this);
+            return ccode;
+        }
+    }
     if (raw == backspaceKey) {
         if (cursor > 0) text.erase(size_t(--cursor), 1);
     } else if (raw == deleteKey || raw == greyDeleteKey) {
         if (cursor < length) text.erase(size_t(cursor), 1);
     } else {
         unsigned char c = raw & 0xFF;
-        if (c < 0x20 || c == 0x7F || (raw >> 8) == 0xE0) return S_UNKNOWN;
+        if (c < 0x20 || c == 0x7F || KitIsGreyKey(raw)) return S_UNKNOWN;
         if (length >= maxLength) {
             KitBeep();
             return ccode;
@@ -211,8 +231,19 @@ EVENT_TYPE UIW_STRING::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     scroll = std::clamp(scroll, 0, std::max(0, int(text.size())));
     int left = region.left + padding;
     int top = region.top + (region.Height() - KitLineHeight(this)) / 2;
-    KitText(this, left, top, text.substr(size_t(scroll)), greyed ? KIT_DARK_GREY : KIT_BLACK,
-            inner);
+    if (marked && focus) {
+        // The marked text shows light on the selection colour.
+        std::string shown = text.substr(size_t(scroll));
+        UI_REGION mark{int16_t(left), int16_t(top),
+                       int16_t(left + display->TextWidth(shown.c_str(), font) - 1),
+                       int16_t(top + KitLineHeight(this) - 1)};
+        UI_REGION clipped;
+        if (mark.Overlap(inner, clipped)) KitFill(this, clipped, KIT_BLUE);
+        KitText(this, left, top, shown, KIT_WHITE, inner);
+    } else {
+        KitText(this, left, top, text.substr(size_t(scroll)), greyed ? KIT_DARK_GREY : KIT_BLACK,
+                inner);
+    }
     if (focus && !(woFlags & WOF_VIEW_ONLY)) {
         std::string before = text.substr(size_t(scroll), size_t(cursor - scroll));
         int x = left + display->TextWidth(before.c_str(), font);

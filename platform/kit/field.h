@@ -2,7 +2,9 @@
 // single-precision number shown with the decimals of the high byte of its class flags; 0 shows
 // as few as the value needs). Number fields may carry a range "lo..hi" (property range).
 //
-// Editing: printable keys insert at the cursor (up to maxLength characters), Backspace and
+// Editing: a field entered by Tab or Shift+Tab has its whole text marked, and the first key
+// that types or deletes replaces all of it; a cursor move or a click ends the mark. Otherwise
+// printable keys insert at the cursor (up to maxLength characters), Backspace and
 // Delete remove, Left, Right, Home and End move the cursor. Enter checks the value and calls the
 // user function with 1002; losing the focus checks it and calls it with -13; a spin step
 // (requests 26 and 27) changes the value by the step and calls it with 26 or 27. A value that
@@ -29,8 +31,9 @@ public:
     virtual bool Step(int32_t step, bool up);
 
     int maxLength = 100;
-    int cursor = 0; // characters from the start
-    int scroll = 0; // characters hidden at the left
+    int cursor = 0;      // characters from the start
+    bool marked = false; // the whole text is marked: typing replaces it, a move unmarks it
+    int scroll = 0;      // characters hidden at the left
 
 protected:
     void InitString(int16_t classNumber);

@@ -303,8 +303,14 @@ EVENT_TYPE UIW_FORMATTED_STRING::Event(const UI_EVENT &event) {
         (woFlags & (WOF_VIEW_ONLY | WOF_NON_SELECTABLE)))
         return UIW_STRING::Event(event);
     char c = char(event.rawCode & 0xFF);
-    if (static_cast<unsigned char>(c) < 0x20 || (event.rawCode >> 8) == 0xE0)
+    if (static_cast<unsigned char>(c) < 0x20 || KitIsGreyKey(event.rawCode))
         return UIW_STRING::Event(event);
+    if (marked) {
+        // A marked value is replaced by what is typed.
+        marked = false;
+        text.clear();
+        cursor = scroll = 0;
+    }
     // Typing fills the places from the cursor on; the literals of the mask come by themselves.
     size_t at = size_t(cursor);
     while (at < format.size() && std::string("#AX").find(format[at]) == std::string::npos) {

@@ -5,10 +5,12 @@
 #include "platform/gfx/draw.h"
 #include "platform/gfx/pcx.h"
 #include "platform/gfx/surface.h"
+#include "platform/kit/combo_box.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
+#include "platform/kit/more_fields.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/stored_image.h"
 #include "platform/kit/window_manager.h"
@@ -271,6 +273,9 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
                         return answer;
             // Then the buttons of the window answer their hot keys (Alt with the marked letter).
             if (event.type == KIT_EVENT_KEY && KitPressHotKey(this, event)) return KIT_EVENT_SELECT;
+            if (event.type == KIT_EVENT_KEY && ccode == KIT_EVENT_SELECT && !parent &&
+                EnterTakesDefault(event, answer))
+                return answer;
             if (UI_WINDOW_OBJECT *current = Current()) answer = current->Event(event);
             // Tab and Shift-Tab that the current object leaves alone move the focus; a window
             // on the screen goes round, an inner one (a group) hands the end to its parent.
@@ -281,6 +286,32 @@ EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT &event) {
         }
         return S_UNKNOWN;
     }
+}
+
+bool UIW_WINDOW::EnterTakesDefault(const UI_EVENT &event, EVENT_TYPE &answer) {
+    UI_WINDOW_OBJECT *focus = KitFocusLeaf(this);
+    UI_WINDOW_OBJECT *button = KitDefaultButton(this);
+    if (!button || focus == button) return false;
+    // A push button, a multi-line text and a combo box use Enter themselves.
+    bool choice =
+        focus && focus->IsA(ID_BUTTON) && (focus->userFlags & (BTF_CHECK_BOX | BTF_RADIO_BUTTON));
+    if (focus && !choice &&
+        (focus->IsA(ID_BUTTON) || focus->IsA(ID_TEXT) || focus->IsA(ID_COMBO_BOX) ||
+         (focus->parent && focus->parent->IsA(ID_COMBO_BOX))))
+        return false;
+    if (!choice) {
+        // A field takes its value first; one that refuses it, or whose handler does something
+        // with Enter (puts an event), keeps the dialog open.
+        int queued = eventManager ? eventManager->QueueCount() : 0;
+        unsigned refusals = kitRefusals;
+        if (UI_WINDOW_OBJECT *current = Current()) answer = current->Event(event);
+        if (kitRefusals != refusals || (eventManager && eventManager->QueueCount() != queued))
+            return true;
+    }
+    // The focus stays where it is, as it does in any dialog that Enter confirms.
+    button->Event(UI_EVENT(KIT_EVENT_KEY, event.rawCode));
+    answer = KIT_EVENT_SELECT;
+    return true;
 }
 
 EVENT_TYPE UIW_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {

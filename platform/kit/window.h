@@ -84,4 +84,8 @@ private:
     void LoadBackground(ZIL_STORAGE *storage);
     void MarkReadError(const std::string &why);
     UI_WINDOW_OBJECT *ChildAt(UI_POSITION p) const;
+    // Enter in a dialog: where the focused control does not use Enter itself (a field takes its
+    // value first, a check box or an option button is left as it is), the default button is
+    // pressed. False when Enter is the focused control's own.
+    bool EnterTakesDefault(const UI_EVENT &event, EVENT_TYPE &answer);
 };

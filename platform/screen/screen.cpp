@@ -54,11 +54,32 @@ void Screen::MouseState(int16_t &x, int16_t &y, uint8_t &buttons) const {
     x = mouseX;
     y = mouseY;
     buttons = mouseButtons;
+    mouseChanges.clear();
+}
+
+bool Screen::TakeMouseChange(int16_t &x, int16_t &y, uint8_t &buttons) {
+    if (mouseChanges.empty()) {
+        x = mouseX;
+        y = mouseY;
+        buttons = mouseButtons;
+        return false;
+    }
+    x = mouseChanges.front().x;
+    y = mouseChanges.front().y;
+    buttons = mouseChanges.front().buttons;
+    mouseChanges.pop_front();
+    return true;
 }
 
 void Screen::SetMouse(int16_t x, int16_t y, uint8_t buttons) {
     mouseX = std::clamp(x, rangeLeft, rangeRight);
     mouseY = std::clamp(y, rangeTop, rangeBottom);
+    // A driver's event buffer is small; a program that stopped polling loses the oldest.
+    constexpr size_t kMaxChanges = 32;
+    if (buttons != mouseButtons) {
+        if (mouseChanges.size() == kMaxChanges) mouseChanges.pop_front();
+        mouseChanges.push_back(MouseChange{mouseX, mouseY, buttons});
+    }
     mouseButtons = buttons;
 }
 

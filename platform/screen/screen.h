@@ -10,6 +10,7 @@
 #include "platform/screen/clock.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,13 @@ public:
     // it is kept in. Every backend has one; tests take it away to see the program without.
     bool MouseDriverPresent() const { return mouseDriver; }
     void SetMouseDriverPresent(bool present) { mouseDriver = present; }
+    // The live state. A loop that follows it has seen the present, so the changes queued until
+    // then are dropped.
     void MouseState(int16_t &x, int16_t &y, uint8_t &buttons) const;
+    // Every press and release is queued in order with the position it happened at, so that a
+    // press and its release arriving between two polls (a tap) are both seen. Takes the oldest
+    // queued change; false, with the live state, when none is queued.
+    bool TakeMouseChange(int16_t &x, int16_t &y, uint8_t &buttons);
     void SetMousePosition(int16_t x, int16_t y);
     void SetMouseRange(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
@@ -86,7 +93,12 @@ protected:
     void SetMouse(int16_t x, int16_t y, uint8_t buttons);
 
 private:
+    struct MouseChange {
+        int16_t x, y;
+        uint8_t buttons;
+    };
     std::vector<uint16_t> keys;
+    mutable std::deque<MouseChange> mouseChanges;
     uint8_t shiftFlags = 0;
     int16_t mouseX = 0, mouseY = 0;
     uint8_t mouseButtons = 0;

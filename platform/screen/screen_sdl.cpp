@@ -7,7 +7,10 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 SdlWindowPlace ChooseSdlWindowPlace(int width, int height, const SdlDisplayArea &usable,
@@ -48,6 +51,9 @@ public:
     const char *Name() const override { return "sdl"; }
 
     bool Open(std::string *error) {
+        // The click that gives the window focus is a click like any other: a user who clicks a
+        // button in a window that was behind another expects the button to work.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
         window =
             SDL_CreateWindow("j8cut", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
@@ -116,9 +122,18 @@ public:
                 Mouse(e.motion.x, e.motion.y, MouseButtons(e.motion.state));
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                Mouse(e.button.x, e.button.y, MouseButtons(SDL_GetMouseState(nullptr, nullptr)));
+            case SDL_MOUSEBUTTONUP: {
+                // The state after this event, not the state now: a press and its release may
+                // wait in the same batch of events.
+                uint8_t bit = e.button.button == SDL_BUTTON_LEFT     ? MOUSE_LEFT
+                              : e.button.button == SDL_BUTTON_RIGHT  ? MOUSE_RIGHT
+                              : e.button.button == SDL_BUTTON_MIDDLE ? MOUSE_MIDDLE
+                                                                     : 0;
+                buttons = e.type == SDL_MOUSEBUTTONDOWN ? uint8_t(buttons | bit)
+                                                        : uint8_t(buttons & ~bit);
+                Mouse(e.button.x, e.button.y, buttons);
                 break;
+            }
             case SDL_QUIT:
                 QueueKey(0x6B00);
                 break; // closing the window asks like Alt+F4
@@ -146,17 +161,7 @@ public:
 
     void Beep(int frequencyHz, int durationMs) override {
         if (frequencyHz <= 0 || durationMs <= 0) return;
-        if (!audio) {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-            SDL_AudioSpec want{}, have{};
-            want.freq = 22050;
-            want.format = AUDIO_S16SYS;
-            want.channels = 1;
-            want.samples = 512;
-            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-            if (!audio) return;
-            SDL_PauseAudioDevice(audio, 0);
-        }
+        if (!audio && !OpenAudio()) return;
         int samples = 22050 * durationMs / 1000;
         std::vector<int16_t> wave(static_cast<size_t>(samples));
         for (int i = 0; i < samples; ++i)
@@ -165,6 +170,37 @@ public:
     }
 
 private:
+    // Opens the sound output the first time a beep needs it. Without a sound card the program
+    // goes on silently: the audio drivers' complaints would only clutter the console, so the
+    // error output is closed while they are tried, and a failed attempt is not repeated.
+    bool OpenAudio() {
+        if (audioFailed) return false;
+        fflush(stderr);
+        int saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = 22050;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio)
+                SDL_PauseAudioDevice(audio, 0);
+            else
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+        audioFailed = !audio;
+        return audio != 0;
+    }
+
     static bool Fail(std::string *error) {
         if (error) *error = std::string("SDL screen: ") + SDL_GetError();
         return false;
@@ -178,7 +214,10 @@ private:
         return b;
     }
 
-    void Mouse(int x, int y, uint8_t buttons) { SetMouse(int16_t(x), int16_t(y), buttons); }
+    void Mouse(int x, int y, uint8_t state) {
+        buttons = state;
+        SetMouse(int16_t(x), int16_t(y), state);
+    }
 
     void Resize(int w, int h) {
         width = w;
@@ -231,6 +270,8 @@ private:
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
     SDL_AudioDeviceID audio = 0;
+    bool audioFailed = false;
+    uint8_t buttons = 0; // the buttons after the last mouse event taken
     int width = 0, height = 0;
     uint32_t paletteVersion = ~0u;
     uint32_t lut[16] = {};

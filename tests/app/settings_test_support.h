@@ -36,7 +36,8 @@ protected:
                 windows->Event(event);
         }
     }
-    // Clicks into the field, clears it and types the text, ended with Enter.
+    // Clicks into the field, clears it and types the text, ended with Tab (Enter would take
+    // the dialog's OK).
     void Type(UI_WINDOW_OBJECT *field, const std::string &text) {
         ASSERT_NE(field, nullptr);
         int x = (field->region.left + field->region.right) / 2;
@@ -45,7 +46,7 @@ protected:
         keys += "key 0x4F00\n";
         for (int i = 0; i < 16; ++i)
             keys += "key 0x0E08\n";
-        keys += "type " + text + "\nkey 0x1C0D\n";
+        keys += "type " + text + "\nkey 0x0F09\n";
         Script(keys);
         Settle();
     }

@@ -86,7 +86,7 @@ const char fixture[] = R"(# a small fixture
 window DIALOG UIW_WINDOW region=1,2,40,10 advanced=0x0004 text="Größe" {
     UIW_BORDER
     UIW_GROUP 20 SIDES text="Seiten" {
-        UIW_BUTTON 21 SIDE_A text="A" value=10001   # nested control
+        UIW_BUTTON 21 SIDE_A region=0,0,3,0 text="A" value=10001   # nested control
     }
     UIW_STRING 10 FIELD_NAME unit=pixels region=-1,0,8,1 maxLength=40
 }
@@ -237,6 +237,38 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
         {"message number twice", "message 5 A {\n}\nmessage 5 B {\n}\n", "number 5 is used twice"},
         {"control name twice", "window W UIW_WINDOW {\n UIW_GROUP 1 A {\n  UIW_BUTTON 2 A\n }\n}\n",
          "holds two controls named A"},
+        {"hot key twice in a menu",
+         "window W UIW_WINDOW {\n UIW_PULL_DOWN_BAR 905 BAR text=\"&Maschine\" {\n"
+         "  UIW_POP_UP_MENU {\n   UIW_POP_UP_ITEM 682 text=\"Nullpunkt &setzen\"\n"
+         "   UIW_POP_UP_ITEM 692 text=\"&Schneiden\"\n  }\n }\n}\n",
+         "window W: menu \"&Maschine\" (905 BAR) gives hot key S to \"Nullpunkt &setzen\" (682) "
+         "and to \"&Schneiden\" (692)"},
+        {"hot key twice in a window, inside a group too",
+         "window W UIW_WINDOW {\n UIW_BUTTON 1 text=\"&Ja\"\n UIW_GROUP 2 G {\n"
+         "  UIW_BUTTON 3 text=\"&jetzt\"\n }\n}\n",
+         "window W: the window gives hot key J to \"&Ja\" (1) and to \"&jetzt\" (3)"},
+        {"hot key twice in a message box",
+         "message 5 {\n button 11002 \"&Nein\" width=6\n button 11003 \"&Nochmal\" width=8\n}\n",
+         "message 5 gives hot key N to \"&Nein\" and to \"&Nochmal\""},
+        {"label wider than its control",
+         "window W UIW_WINDOW {\n UIW_PROMPT region=0,0,79,19 unit=pixels "
+         "text=\"Verfahrweg:\"\n}\n",
+         "window W: the text \"Verfahrweg:\" of UIW_PROMPT needs 99 pixels in font 0, the control "
+         "has 80"},
+        {"check box text beside its mark",
+         "window W UIW_WINDOW {\n UIW_GROUP 1 G {\n  UIW_BUTTON 5 BOX region=0,0,14,0 "
+         "text=\"Raster zeigen\" classFlags=0x0004\n }\n}\n",
+         "window W: the text \"Raster zeigen\" of UIW_BUTTON 5 BOX needs 136 pixels in font 0, the "
+         "control has 120"},
+        {"push button text between its bevels",
+         "window W UIW_WINDOW {\n UIW_BUTTON 622 SAVE region=0,0,79,19 unit=pixels "
+         "text=\"Speichern\"\n}\n",
+         "UIW_BUTTON 622 SAVE needs 85 pixels in font 0, the control has 80"},
+        {"menu title reaching into the next",
+         "window W UIW_WINDOW {\n UIW_PULL_DOWN_BAR 1 region=0,0,55,19 unit=pixels "
+         "text=\"&Bearbeiten\"\n UIW_PULL_DOWN_BAR 2 region=56,0,99,19 unit=pixels "
+         "text=\"&Ansicht\"\n}\n",
+         "\"&Bearbeiten\" of UIW_PULL_DOWN_BAR 1 needs 94 pixels in font 2, the control has 56"},
         {"block never closed", "window W UIW_WINDOW {\n UIW_BORDER\n", "never closed"},
         {"stray brace", "}\n", "without an open block"},
         {"string not closed", "language MESSAGES {\n 1 \"abc\n}\n", "not closed"},
@@ -259,6 +291,18 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
         EXPECT_EQ(Read("out.dat"), "old") << c.what << ": the old output must stay";
         EXPECT_FALSE(fs::exists(Path("out.dat.tmp"))) << c.what;
     }
+}
+
+TEST_F(RescompTest, AHotKeyMayReturnInAnotherMenuAndADoubledAmpersandIsNone) {
+    EXPECT_EQ(Compile("window W UIW_WINDOW {\n"
+                      " UIW_PULL_DOWN_BAR 1 text=\"&Datei\" {\n"
+                      "  UIW_POP_UP_MENU {\n   UIW_POP_UP_ITEM 2 text=\"&Speichern\"\n"
+                      "   UIW_POP_UP_ITEM 3 text=\"S && &W\"\n  }\n }\n"
+                      " UIW_PULL_DOWN_BAR 4 text=\"&Maschine\" {\n"
+                      "  UIW_POP_UP_MENU {\n   UIW_POP_UP_ITEM 5 text=\"&Schneiden\"\n  }\n }\n"
+                      " UIW_BUTTON 6 region=0,0,9,0 text=\"&Stopp\"\n}\n"),
+              0)
+        << errors;
 }
 
 TEST_F(RescompTest, DumpCompilesBackToTheSameBytes) {

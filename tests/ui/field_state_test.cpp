@@ -1,4 +1,4 @@
-// DisableField and EnableField: the greyed flag, the font of greyed objects and the fonts they
+// DisableField and EnableField: the greyed flag, the font greyed objects keep and the fonts they
 // go back to.
 #include "ui/field_state.h"
 
@@ -18,14 +18,14 @@ struct FieldState : ::testing::Test {
     void TearDown() override { SetCurrentScreen(nullptr); }
 };
 
-TEST_F(FieldState, Font9OnlyOnceThe12x13FontIsRegistered) {
+TEST_F(FieldState, AGreyedObjectKeepsItsFontAlsoWithThe12x13FontRegistered) {
     UI_DISPLAY display(4);
     UI_WINDOW_OBJECT::display = &display;
     UIW_BUTTON button(0, 0, 10, "OK", BTF_NO_TOGGLE);
     button.font = 1;
     DisableField(&button);
     EXPECT_NE(button.woFlags & WOF_NON_SELECTABLE, 0);
-    EXPECT_EQ(button.font, 1); // entry 9 is still the library's font 1
+    EXPECT_EQ(button.font, 1);
     EnableField(&button);
     EXPECT_EQ(button.woFlags & WOF_NON_SELECTABLE, 0);
 
@@ -34,7 +34,9 @@ TEST_F(FieldState, Font9OnlyOnceThe12x13FontIsRegistered) {
     ASSERT_TRUE(NonSelectableFontRegistered());
     button.font = 4;
     DisableField(&button);
-    EXPECT_EQ(button.font, FONT_NON_SELECTABLE);
+    EXPECT_EQ(button.font, 4) << "greyed in the font it is drawn in when enabled";
+    EnableField(&button);
+    DisableField(&button);
     button.font = 3;
     DisableField(&button); // greyed already: nothing changes
     EXPECT_EQ(button.font, 3);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/time.h>
 
 #include "../document/temp_dir.h"
 #include "app/globals.h"
@@ -52,7 +54,9 @@ struct FileDialog : ::testing::Test {
         std::filesystem::create_directories(dir.path / "work" / "sub1");
         std::filesystem::create_directories(dir.path / "work" / "Sub2");
         std::filesystem::create_directories(dir.path / "empty");
-        WriteAll(dir.File("work/a.tkx"), DrawingHead("J8TKX V3.1", "Flügel", "Schnitt bei 20 mm"));
+        // The header as the program writes it, with the DOS end-of-file mark before its NUL.
+        WriteAll(dir.File("work/a.tkx"),
+                 DrawingHead("J8TKX V3.1\x1A", "Flügel", "Schnitt bei 20 mm"));
         WriteAll(dir.File("work/B.TKX"),
                  DrawingHead("J8TKX V4.5", "123456789012345678901234567890", "", false));
         WriteAll(dir.File("work/notes.txt"), {'x', 'y'});
@@ -303,9 +307,15 @@ TEST_F(FileDialog, PreviewOfDrawingFiles) {
     Settle();
     EXPECT_FALSE(dialog->PreviewShown());
     EXPECT_GE(dialog->Index(dialog->detailControls[1]), 0);
+    // Day, month and year, as the program writes dates elsewhere.
+    std::tm when{};
+    when.tm_year = 2026 - 1900, when.tm_mon = 11, when.tm_mday = 27, when.tm_hour = 9;
+    when.tm_min = 5, when.tm_isdst = -1;
+    struct timeval times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    ASSERT_EQ(utimes(dir.File("work/notes.txt").c_str(), times), 0);
     dialog->SetPathAndFilter("d:\\work\\notes.txt", nullptr);
     EXPECT_EQ(dialog->detailControls[1]->text, "2") << "the size";
-    EXPECT_EQ(dialog->detailControls[3]->text.size(), 14u) << dialog->detailControls[3]->text;
+    EXPECT_EQ(dialog->detailControls[3]->text, "27-12-26  9:05");
     windows->Subtract(dialog);
     delete dialog;
     dialog = nullptr;

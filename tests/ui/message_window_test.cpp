@@ -128,6 +128,32 @@ TEST_F(MessageWindow, EnterAnswersTheFirstButtonAndARecordlessNumberShowsNothing
     EXPECT_EQ(windows->Count(), 1);
 }
 
+TEST_F(MessageWindow, AButtonsMarkedLetterAnswersAloneOrWithAlt) {
+    struct Case {
+        const char *what;
+        RAW_CODE key;
+        int16_t answer;
+    } cases[] = {
+        {"N", 0x316E, ANSWER_NO},
+        {"Shift+N", 0x314E, ANSWER_NO},
+        {"Alt+N", 0x3100, ANSWER_NO},
+        {"J", 0x246A, ANSWER_YES},
+        {"Alt+A", 0x1E00, ANSWER_CANCEL},
+        {"a letter no button has, then Esc", 0x1F73, ANSWER_CANCEL},
+    };
+    for (const Case &c : cases) {
+        events->Put(UI_EVENT(KIT_EVENT_KEY, c.key));
+        // Esc comes a moment later, and answers only when the letter did not.
+        screen.PushWait(100);
+        screen.PushKey(MESSAGE_KEY_ESC);
+        EXPECT_EQ(MY_ERROR_SYSTEM::ReportError(&system, 2, "a.dxf"), c.answer) << c.what;
+        EXPECT_EQ(windows->Count(), 1) << c.what;
+        screen.clock.Advance(200);
+        UI_EVENT left;
+        while (events->Get(left, Q_NO_BLOCK) == KIT_GET_OK) {}
+    }
+}
+
 TEST_F(MessageWindow, SelfClosingMessageGoesAfterFiveSecondsOfVirtualTime) {
     messageTimeout = 500;
     int64_t start = ProgramClock().NowMs();

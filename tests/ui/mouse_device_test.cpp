@@ -17,8 +17,14 @@
 
 namespace {
 
+// A screen whose driver can report several changes between two polls, as a window system
+// does with a quick tap.
+struct BatchScreen : HeadlessScreen {
+    void Deliver(int16_t x, int16_t y, uint8_t buttons) { SetMouse(x, y, buttons); }
+};
+
 struct MouseTest : ::testing::Test {
-    HeadlessScreen screen;
+    BatchScreen screen;
     std::unique_ptr<UI_DISPLAY> display;
     std::unique_ptr<UI_EVENT_MANAGER> events;
     UID_MOUSE *mouse = nullptr;
@@ -295,3 +301,47 @@ TEST_F(MouseTest, AnOffDeviceIsNotPolled) {
 }
 
 } // namespace
+
+TEST_F(MouseTest, APressAndItsReleaseBetweenTwoPollsAreTwoEvents) {
+    Attach();
+    MoveAndPoll(40, 40);
+    // A double tap arrives whole before the next poll; the pointer has gone on meanwhile.
+    screen.Deliver(50, 60, MOUSE_LEFT);
+    screen.Deliver(50, 60, 0);
+    screen.Deliver(51, 60, MOUSE_LEFT);
+    screen.Deliver(51, 60, 0);
+    screen.Deliver(90, 90, 0);
+    const RAW_CODE expected[] = {M_LEFT_CHANGE | M_LEFT, M_LEFT_CHANGE, M_LEFT_CHANGE | M_LEFT,
+                                 M_LEFT_CHANGE};
+    const int16_t columns[] = {50, 50, 51, 51};
+    for (int i = 0; i < 4; ++i) {
+        events->Poll();
+        std::vector<UI_EVENT> put = Drain();
+        ASSERT_EQ(put.size(), 1u) << i;
+        EXPECT_EQ(put[0].rawCode, expected[i]) << i;
+        EXPECT_EQ(put[0].position.column, columns[i]) << i;
+        EXPECT_EQ(put[0].position.line, 60) << i;
+    }
+    // Then the live position, with no button change.
+    events->Poll();
+    std::vector<UI_EVENT> put = Drain();
+    ASSERT_EQ(put.size(), 1u);
+    EXPECT_EQ(put[0].rawCode, RAW_CODE(0));
+    EXPECT_EQ(put[0].position.column, 90);
+    events->Poll();
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(MouseTest, ALoopThatFollowedTheLiveStateLeavesNoStaleClicks) {
+    Attach();
+    MoveAndPoll(40, 40);
+    screen.Deliver(50, 60, MOUSE_LEFT);
+    screen.Deliver(50, 60, 0);
+    int16_t x, y;
+    uint8_t buttons;
+    screen.MouseState(x, y, buttons); // a modal loop saw the button up again
+    events->Poll();
+    std::vector<UI_EVENT> put = Drain();
+    ASSERT_EQ(put.size(), 1u);
+    EXPECT_EQ(put[0].rawCode, RAW_CODE(0));
+}

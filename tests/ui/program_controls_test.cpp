@@ -237,6 +237,27 @@ TEST_F(ProgramControls, PictureFrameShowsThePictureOrACross) {
     GfxFreeImage(picture);
 }
 
+TEST_F(ProgramControls, APictureLargerThanTheFrameIsShrunkToShowWhole) {
+    // A drawing's stored preview is captured larger than the file dialog's frame: its far
+    // corner must still show, not only its top-left part.
+    auto *frame = Control<PREVIEW>(73);
+    UI_REGION in{int16_t(frame->region.left + 1), int16_t(frame->region.top + 1),
+                 int16_t(frame->region.right - 1), int16_t(frame->region.bottom - 1)};
+    int w = in.Width() * 2, h = in.Height() * 2;
+    GfxImage *picture = GfxNewImage(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture->SetPixel(x, y, x < w / 2 ? 5 : y < h / 2 ? 12 : 14);
+    frame->picture = picture;
+    frame->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+    EXPECT_EQ(GfxGetPixel(in.left, in.top), 5);
+    EXPECT_EQ(GfxGetPixel(in.right - 1, in.top + 1), 12);
+    EXPECT_EQ(GfxGetPixel(in.right - 1, in.bottom - 1), 14) << "the picture's far corner";
+    EXPECT_EQ(GfxGetPixel(frame->region.left, frame->region.top), KIT_WHITE);
+    frame->picture = nullptr;
+    GfxFreeImage(picture);
+}
+
 TEST_F(ProgramControls, LampsShowTheirColourAndAskForHelpOnTheRightButton) {
     auto *round = Control<LED>(75);
     auto *square = Control<LED>(76);

@@ -10,6 +10,7 @@
 #include "platform/gfx/image.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
+#include "tools/rescomp/fit.h"
 #include "tools/rescomp/message.h"
 #include "tools/rescomp/rescomp.h"
 
@@ -566,6 +567,53 @@ void CollectNames(const ZIL_STORED_OBJECT &object, std::set<std::string> *names,
     }
 }
 
+// The hot key of a text as the kit reads it: the letter after the first single '&', lower case;
+// 0 when it has none.
+char HotKeyOf(const std::string &text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return char(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+std::string Describe(const ZIL_STORED_OBJECT &object) {
+    std::string out = QuoteLatin1(object.text);
+    if (object.number) out += " (" + std::to_string(object.number);
+    if (!object.name.empty()) out += (object.number ? " " : " (") + object.name;
+    if (object.number || !object.name.empty()) out += ")";
+    return out;
+}
+
+// Where a hot key works once: the items of one pop-up menu answer their letters while it is
+// open; everything else of a window (menu titles, buttons, options) answers Alt with the letter.
+struct HotKeyScope {
+    std::string what;
+    std::map<char, const ZIL_STORED_OBJECT *> taken;
+};
+
+void CollectHotKeys(const ZIL_STORED_OBJECT &object, HotKeyScope *scope,
+                    std::vector<std::string> *clashes, const std::string &windowName) {
+    static const int popUpMenu = ClassNumber("UIW_POP_UP_MENU");
+    for (const ZIL_STORED_OBJECT &child : object.children) {
+        if (char key = HotKeyOf(child.text)) {
+            auto [at, fresh] = scope->taken.emplace(key, &child);
+            if (!fresh)
+                clashes->push_back("window " + windowName + ": " + scope->what + " gives hot key " +
+                                   std::string(1, char(std::toupper(key))) + " to " +
+                                   Describe(*at->second) + " and to " + Describe(child));
+        }
+        if (child.objectClass == popUpMenu) {
+            HotKeyScope menu;
+            menu.what = "menu " + Describe(object);
+            CollectHotKeys(child, &menu, clashes, windowName);
+        } else {
+            CollectHotKeys(child, scope, clashes, windowName);
+        }
+    }
+}
+
 void Compiler::Check() {
     for (const Window &w : windows) {
         std::set<std::string> names;
@@ -573,6 +621,29 @@ void Compiler::Check() {
         CollectNames(w.record, &names, &twice);
         for (const std::string &name : twice)
             diag->Error(w.place, "window " + w.record.name + " holds two controls named " + name);
+        HotKeyScope window;
+        window.what = "the window";
+        std::vector<std::string> clashes;
+        CollectHotKeys(w.record, &window, &clashes, w.record.name);
+        for (const std::string &clash : clashes)
+            diag->Error(w.place, clash);
+        std::vector<std::string> cut;
+        CheckTextsFit(w.record.name, w.record, &cut);
+        for (const std::string &text : cut)
+            diag->Error(w.place, text);
+    }
+    for (size_t i = 0; i < messages.size(); ++i) {
+        std::map<char, const MessageButton *> taken;
+        for (const MessageButton &b : messages[i].buttons) {
+            char key = HotKeyOf(b.label);
+            if (!key) continue;
+            auto [at, fresh] = taken.emplace(key, &b);
+            if (!fresh)
+                diag->Error(messagePlaces[i],
+                            "message " + std::to_string(messages[i].number) + " gives hot key " +
+                                std::string(1, char(std::toupper(key))) + " to " +
+                                QuoteLatin1(at->second->label) + " and to " + QuoteLatin1(b.label));
+        }
     }
     for (const Requirement &r : requirements) {
         if (r.kind == Requirement::WINDOW) {

@@ -835,4 +835,69 @@ TEST_F(Controls, FormattedStringTakesOnlyWhatItsMaskAllows) {
     EXPECT_EQ(value, "KW-1234");
 }
 
+TEST_F(Controls, TabMarksTheTextOfTheFieldItEntersAndTypingReplacesIt) {
+    dialog = Open("CONTROLS_DEMO");
+    auto *name = static_cast<UIW_STRING *>(dialog->Get(10));
+    auto *count = static_cast<UIW_STRING *>(dialog->Get(11));
+    auto *width = static_cast<UIW_STRING *>(dialog->Get(12));
+    Click(name);
+    EXPECT_FALSE(name->marked) << "a click places the cursor";
+    struct Step {
+        const char *what;
+        RAW_CODE key; // then the text is typed
+        const char *typed;
+        UIW_STRING *field;
+        const char *shown;
+    } steps[] = {
+        {"Tab into the count replaces its 5", tabKey, "60", count, "60"},
+        {"Shift+Tab back replaces the name", shiftTabKey, "Blk", name, "Blk"},
+        {"Tab, then a cursor move keeps the text", tabKey, "", count, "60"},
+        {"a grey key neither types nor ends the mark", 0x49E0, "", count, "60"},
+        {"the move ends the mark", 0x4B00, "7", count, "670"},
+        {"Backspace on a marked text empties it", tabKey, "", width, "12.50"},
+        {"", backspaceKey, "", width, ""},
+        {"and typing after it starts afresh", 0, "3.5", width, "3.5"},
+    };
+    for (const Step &s : steps) {
+        if (s.key) Key(s.key);
+        Type(s.typed);
+        EXPECT_EQ(s.field->text, s.shown) << s.what;
+        EXPECT_TRUE(KitHasFocus(s.field)) << s.what;
+    }
+}
+
+TEST_F(Controls, EnterTakesTheDefaultButtonWhereTheFocusDoesNotUseIt) {
+    dialog = Open("CONTROLS_DEMO");
+    auto *count = static_cast<UIW_INTEGER *>(dialog->Get(11));
+    auto *heat = dialog->Get(20);
+    struct Case {
+        const char *what;
+        UI_WINDOW_OBJECT *focus;
+        const char *typed;
+        std::vector<EVENT_TYPE> queued;
+    } cases[] = {
+        {"a field takes its value, then OK", count, "42", {10001}},
+        {"a refused value keeps the dialog open", count, "420", {}},
+        {"a check box stays as it is", heat, "", {10001}},
+        {"a push button is pressed itself", dialog->Get(10002), "", {10002}},
+        {"the OK button once", dialog->Get(10001), "", {10001}},
+    };
+    for (const Case &c : cases) {
+        Click(c.focus);
+        Queued();
+        uint16_t checked = uint16_t(heat->woStatus & WOS_SELECTED);
+        if (*c.typed) {
+            Key(endKey);
+            for (int i = 0; i < 4; ++i)
+                Key(backspaceKey);
+            Type(c.typed);
+        }
+        Key(enterKey);
+        EXPECT_EQ(Queued(), c.queued) << c.what;
+        EXPECT_TRUE(KitHasFocus(c.focus)) << c.what << ": the focus stays";
+        EXPECT_EQ(heat->woStatus & WOS_SELECTED, checked) << c.what;
+    }
+    EXPECT_EQ(count->value, 42);
+}
+
 } // namespace

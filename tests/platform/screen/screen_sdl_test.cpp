@@ -162,7 +162,7 @@ private:
     bool started = false;
 };
 
-TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeys) {
+TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeysAndQuickClicks) {
     VirtualDisplay display;
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
@@ -185,9 +185,59 @@ TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeys) {
     ASSERT_TRUE(screen->ReadKey(key));
     EXPECT_EQ(key, 0x5400);
     EXPECT_EQ(screen->ShiftFlags(), 0x02);
+    // The click that gives the window focus counts.
+    const char *hint = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_STREQ(hint, "1");
+    // A tap: the press and the release wait in the same batch of window events.
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 30;
+        e.button.y = 40;
+        SDL_PushEvent(&e);
+    }
+    screen->Pump();
+    int16_t x = 0, y = 0;
+    uint8_t buttons = 0;
+    ASSERT_TRUE(screen->TakeMouseChange(x, y, buttons));
+    EXPECT_EQ(buttons, MOUSE_LEFT);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    ASSERT_TRUE(screen->TakeMouseChange(x, y, buttons));
+    EXPECT_EQ(buttons, 0);
+    EXPECT_FALSE(screen->TakeMouseChange(x, y, buttons));
     screen->Beep(200, 10);
     ASSERT_EQ(GfxSetVideoMode(GFX_MODE_SVGA_800), 0); // a new mode resizes the window
     screen->Flush();
+}
+
+TEST(SdlScreen, ABeepWithoutASoundCardKeepsTheConsoleQuiet) {
+    VirtualDisplay display;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
+    std::filesystem::path log = std::filesystem::temp_directory_path() / "j8_sdl_beep.txt";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The sound drivers this machine may lack, as a user's machine without a card does.
+        FILE *out = std::freopen(log.c_str(), "w", stderr);
+        ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+        std::string error;
+        std::unique_ptr<Screen> screen = OpenSdlScreen(&error);
+        if (!screen) _exit(2);
+        screen->Beep(200, 10);
+        screen->Beep(200, 10);
+        std::fflush(out);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no window";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::filesystem::file_size(log), 0u) << "the console got audio messages";
+    std::filesystem::remove(log);
 }
 
 } // namespace
