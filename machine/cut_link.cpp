@@ -25,6 +25,7 @@
 #include "ui/message.h"
 
 ExternalCutProgramRunner externalCutProgramRunner;
+CutLinkScreen *cutLinkScreen = nullptr;
 int16_t cutRunAnswer = 0;
 
 namespace {
@@ -405,6 +406,7 @@ void RunCutProgram() {
         return false;
     });
     CutLink link(*machineObject, cutSharedBlock, cutProgram, launcher);
+    link.SetScreen(cutLinkScreen);
     link.RunCutProgram();
     if (sim) {
         std::error_code ignored;

@@ -104,6 +104,10 @@ void SetWireMarkSink(WireMarkSink sink) {
     markSink.store(sink);
 }
 
+WireMarkSink CurrentWireMarkSink() {
+    return markSink.load();
+}
+
 void UpdateWireMarks() {
     UpdateMarks();
 }

@@ -171,7 +171,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
         Arguments a(c.args);
         EXPECT_EXIT(
             {
-                exitHandlerTrace = TraceToStderr;
+                exitHandlerTraceForTest = TraceToStderr;
                 std::exit(J8CutMain(a.Count(), a.Vector()));
             },
             ::testing::ExitedWithCode(c.status), c.trace)
@@ -183,7 +183,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
     Arguments none({});
     EXPECT_EXIT(
         {
-            exitHandlerTrace = TraceToStderr;
+            exitHandlerTraceForTest = TraceToStderr;
             std::exit(J8CutMain(none.Count(), none.Vector()) == -1 ? 9 : 0);
         },
         ::testing::ExitedWithCode(9), "^AtExitStorage\nAtExitSwap\n$");
