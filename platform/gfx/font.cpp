@@ -2,12 +2,14 @@
 #include "platform/gfx/font.h"
 
 #include "platform/gfx/draw.h"
+#include "platform/gfx/surface.h"
 
 #include <cstring>
 
 namespace {
 
 const GfxFont *fonts[GFX_MAX_FONTS] = {&gfxFont8x8, &gfxFont9x12, &gfxFont9x15};
+GfxTextObserver textObserver = nullptr;
 
 } // namespace
 
@@ -46,7 +48,20 @@ int GfxDrawText(int number, int x, int y, const char *text, uint16_t colour) {
         }
         x += font->cellWidth;
     }
+    if (textObserver && x > start) {
+        GfxRect box;
+        box.left = int16_t(start);
+        box.top = int16_t(y);
+        box.right = int16_t(x - 1);
+        box.bottom = int16_t(y + font->cellHeight - 1);
+        if (!GfxRectEmpty(GfxRectIntersect(box, GfxEffectiveClip())))
+            textObserver(number, start, y, x - start, font->cellHeight, text, colour);
+    }
     return x - start;
+}
+
+void GfxSetTextObserver(GfxTextObserver observer) {
+    textObserver = observer;
 }
 
 int GfxTextWidth(int number, const char *text) {

@@ -44,3 +44,10 @@ const GfxFont *GfxGetFont(int number);
 int GfxDrawText(int font, int x, int y, const char *text, uint16_t colour);
 int GfxTextWidth(int font, const char *text);
 int GfxFontHeight(int font);
+
+// Told of every text drawn that reaches the clip rectangle (at least partly), with its box:
+// the headless screen keeps a trace of them, so that a scripted run can read what was shown.
+// Null (the default) watches nothing.
+using GfxTextObserver = void (*)(int font, int x, int y, int width, int height, const char *text,
+                                 uint16_t colour);
+void GfxSetTextObserver(GfxTextObserver observer);

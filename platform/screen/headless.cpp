@@ -1,12 +1,15 @@
 // The headless screen and its input script.
 #include "platform/screen/headless.h"
 
+#include "platform/gfx/font.h"
 #include "platform/gfx/surface.h"
 #include "platform/screen/bios_keys.h"
 #include "platform/screen/png.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +31,36 @@ bool ParseButton(std::istringstream &in, uint8_t &button) {
     return false;
 }
 
+// The text trace of the screen that keeps one.
+std::FILE *textTrace = nullptr;
+VirtualClock *traceClock = nullptr;
+
+std::string TraceText(const char *text) {
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        if (*p < 0x20 || *p == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", *p);
+            out += escape;
+        } else if (*p < 0x80) {
+            out += char(*p);
+        } else { // the code page is Latin-1
+            out += char(0xC0 | *p >> 6);
+            out += char(0x80 | (*p & 0x3F));
+        }
+    }
+    return out;
+}
+
+void TraceDrawnText(int font, int x, int y, int width, int height, const char *text,
+                    uint16_t colour) {
+    if (!textTrace) return;
+    std::fprintf(textTrace, "text %lld %d %d %d %d %d %u %s\n",
+                 static_cast<long long>(traceClock ? traceClock->NowMs() : 0), x, y, width, height,
+                 font, unsigned(colour), TraceText(text).c_str());
+    std::fflush(textTrace);
+}
+
 } // namespace
 
 HeadlessScreen::HeadlessScreen() {
@@ -40,6 +73,12 @@ HeadlessScreen::HeadlessScreen() {
 }
 
 HeadlessScreen::~HeadlessScreen() {
+    if (traceClock == &clock) {
+        GfxSetTextObserver(nullptr);
+        std::fclose(textTrace);
+        textTrace = nullptr;
+        traceClock = nullptr;
+    }
     if (&ProgramClock() == &clock) SetProgramClock(nullptr);
     if (CurrentScreen() == this) SetCurrentScreen(nullptr);
 }
@@ -197,6 +236,11 @@ void HeadlessScreen::Pump() {
             dueMs = clock.NowMs() + s.ms;
             break;
         case SNAPSHOT: {
+            if (textTrace && traceClock == &clock) {
+                std::fprintf(textTrace, "snapshot %lld %s\n", static_cast<long long>(clock.NowMs()),
+                             s.name.c_str());
+                std::fflush(textTrace);
+            }
             std::string error;
             GfxSurface *surface = GfxScreen();
             if (!surface)
@@ -237,4 +281,19 @@ bool HeadlessScreen::Wait(int64_t untilMs) {
     }
     if (exhausted) exhausted();
     return false;
+}
+
+bool HeadlessScreen::OpenTextTrace(const std::string &path, std::string *error) {
+    if (textTrace) {
+        if (error) *error = "a text trace is already kept";
+        return false;
+    }
+    textTrace = std::fopen(path.c_str(), "w");
+    if (!textTrace) {
+        if (error) *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    traceClock = &clock;
+    GfxSetTextObserver(TraceDrawnText);
+    return true;
 }

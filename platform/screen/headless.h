@@ -12,6 +12,11 @@
 //   click X Y [BUTTON]     down and up
 //   wait MS                the next step comes MS milliseconds later (virtual time)
 //   snapshot NAME.png      writes the screen as it is then
+// The text trace (OpenTextTrace; the program opens the file J8CUT_TEXT_TRACE names) gets one line
+// for every text drawn where it can be seen at least in part, and one for every snapshot:
+//   text MS X Y WIDTH HEIGHT FONT COLOUR TEXT   (virtual time; the box in pixels; UTF-8 text,
+//                                                bytes below 0x20 as \xNN)
+//   snapshot MS NAME.png
 // Each Pump hands over at most one key or mouse step, so every step reaches the devices. When
 // the program waits with no limit after the last step, the exhausted handler runs; by default
 // it prints a message and ends the run with exit code 3.
@@ -42,6 +47,9 @@ public:
     // nothing of that text is added.
     bool AddScript(const std::string &text, std::string *error);
     bool LoadScriptFile(const std::string &path, std::string *error);
+    // Starts the text trace into a new file; false with the reason in error. One screen at a
+    // time keeps a trace; it ends with the screen.
+    bool OpenTextTrace(const std::string &path, std::string *error);
     // Steps added by tests.
     void PushKey(uint16_t code, uint8_t shift = 0);
     void PushMouse(int16_t x, int16_t y, uint8_t buttons);

@@ -107,5 +107,7 @@ std::unique_ptr<Screen> OpenScreenFromEnvironment(std::string *error) {
     }
     auto screen = std::make_unique<HeadlessScreen>();
     if (script && !screen->LoadScriptFile(script, error)) return nullptr;
+    const char *trace = std::getenv("J8CUT_TEXT_TRACE");
+    if (trace && *trace && !screen->OpenTextTrace(trace, error)) return nullptr;
     return screen;
 }

@@ -375,7 +375,7 @@ namespace {
 // The fuzzer's seed drawing, written by hand, loads whole: imports, layers, nested groups.
 TEST_F(ElementListTest, FuzzSeedDrawingLoads) {
     std::filesystem::path seed =
-        std::filesystem::path(__FILE__).parent_path() / "../fuzz/corpus/chunks/drawing";
+        std::filesystem::path(J8_TEST_DATA).parent_path() / "fuzz/corpus/chunks/drawing";
     j8ifstream in(seed.string().c_str());
     ASSERT_TRUE(in.Good());
     EXPECT_EQ(ReadDrawingChunks(in), 1);

@@ -1,12 +1,14 @@
 // The headless screen: script steps reach the key queue and the mouse one at a time, waits run
 // on the virtual clock, snapshots are PNG files that read back with the screen's colours.
 #include "platform/gfx/draw.h"
+#include "platform/gfx/font.h"
 #include "platform/gfx/surface.h"
 #include "platform/screen/bios_keys.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -137,6 +139,39 @@ TEST(HeadlessScreen, SnapshotWritesAPngInTheShownColours) {
     EXPECT_EQ(rgb[at + 2], 85); // yellow
     EXPECT_EQ(rgb[2], 170);     // blue background
     EXPECT_EQ(GfxGetPixel(5, 7), 14);
+}
+
+TEST(HeadlessScreen, TextTraceHoldsTheTextsThatCanBeSeenAndTheSnapshots) {
+    TempDir dir;
+    ASSERT_EQ(GfxSetVideoMode(GFX_MODE_VGA), 0);
+    std::string trace = (dir.path / "trace.txt").string();
+    std::string png = (dir.path / "shot.png").string();
+    {
+        HeadlessScreen screen;
+        std::string error;
+        ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
+        HeadlessScreen other;
+        EXPECT_FALSE(other.OpenTextTrace(trace, &error)); // one trace at a time
+        GfxDrawText(2, 10, 20,
+                    "Gr\xF6\xDF"
+                    "e \x1C",
+                    4);
+        gfxClipRect = {0, 0, 99, 99};
+        GfxDrawText(2, 200, 20, "hidden", 4); // wholly outside the clip
+        GfxDrawText(2, 95, 30, "in part", 4); // partly inside
+        gfxClipRect = {0, 0, 639, 479};
+        ASSERT_TRUE(screen.AddScript("wait 5\nsnapshot " + png, &error));
+        screen.Pump();
+        screen.TheClock().SleepUntilMs(VirtualClock::kStartMs + 5);
+        screen.Pump();
+    }
+    GfxDrawText(2, 10, 40, "after the screen", 4); // the trace ended with its screen
+    std::ifstream in(trace);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    std::string start = std::to_string(1767225600000LL);
+    EXPECT_EQ(all, "text " + start + " 10 20 63 15 2 4 Größe \\x1C\n" + "text " + start +
+                       " 95 30 63 15 2 4 in part\n" + "snapshot " +
+                       std::to_string(1767225600005LL) + " " + png + "\n");
 }
 
 TEST(HeadlessScreen, MouseStaysInItsRange) {

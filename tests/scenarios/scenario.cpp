@@ -1,0 +1,291 @@
+// The scenario fixture: folders, runs of the built program, the text trace and snapshots.
+#include "scenario.h"
+
+#include "platform/gfx/palette.h"
+#include "platform/screen/png.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace keys {
+uint16_t Alt(char letter) {
+    // Scan codes of the letter keys on the US layout.
+    static const char rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+    char lower = char(letter | 0x20);
+    for (int i = 0; i < int(sizeof rows); ++i)
+        if (rows[i] == lower) return uint16_t((0x10 + i) << 8);
+    return 0;
+}
+} // namespace keys
+
+fs::path BuildFolder() {
+    return J8_BINARY_DIR;
+}
+fs::path BuiltProgram() {
+    return BuildFolder() / "j8cut";
+}
+fs::path BuiltCutProgram() {
+    return BuildFolder() / "cutexec";
+}
+
+// Script
+
+namespace {
+std::string Hex(uint16_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", code);
+    return text;
+}
+} // namespace
+
+Script &Script::Key(uint16_t code, uint8_t shift) {
+    text += "key " + Hex(code);
+    if (shift) text += " " + std::to_string(shift);
+    text += "\n";
+    return *this;
+}
+Script &Script::Type(const std::string &t) {
+    return Line("type " + t);
+}
+Script &Script::Move(int x, int y) {
+    return Line("move " + std::to_string(x) + " " + std::to_string(y));
+}
+Script &Script::Click(int x, int y, const char *button) {
+    return Line("click " + std::to_string(x) + " " + std::to_string(y) + " " + button);
+}
+Script &Script::Down(int x, int y, const char *button) {
+    return Line("down " + std::to_string(x) + " " + std::to_string(y) + " " + button);
+}
+Script &Script::Up(int x, int y, const char *button) {
+    return Line("up " + std::to_string(x) + " " + std::to_string(y) + " " + button);
+}
+Script &Script::Wait(int ms) {
+    return Line("wait " + std::to_string(ms));
+}
+Script &Script::Snapshot(const std::string &name) {
+    return Line("snapshot " + name);
+}
+Script &Script::Line(const std::string &line) {
+    text += line + "\n";
+    return *this;
+}
+
+// Pictures
+
+Rgb Picture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const uint8_t *p = &rgb[(size_t(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+int Picture::Count(int left, int top, int right, int bottom, Rgb colour) const {
+    int n = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, height - 1); ++y)
+        for (int x = std::max(left, 0); x <= std::min(right, width - 1); ++x)
+            if (At(x, y) == colour) ++n;
+    return n;
+}
+
+int Picture::Differences(const Picture &other, int left, int top, int right, int bottom) const {
+    int n = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, height - 1); ++y)
+        for (int x = std::max(left, 0); x <= std::min(right, width - 1); ++x)
+            if (!(At(x, y) == other.At(x, y))) ++n;
+    return n;
+}
+
+Rgb StandardColour(int index) {
+    GfxPalette palette;
+    Rgb c;
+    palette.Rgb8(index, c.r, c.g, c.b);
+    return c;
+}
+
+// The fixture
+
+void Scenario::SetUp() {
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = BuildFolder() / "testrun" / "scenarios" /
+             (std::string(info->test_suite_name()) + "." + info->name());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder);
+    fs::copy_file(BuildFolder() / "RES_DE.DAT", folder / "RES_DE.DAT");
+    if (fs::exists(BuildFolder() / "HELP_DE.DAT"))
+        fs::copy_file(BuildFolder() / "HELP_DE.DAT", folder / "HELP_DE.DAT");
+    // The filter modules, named as the program looks for them.
+    for (const fs::directory_entry &entry : fs::directory_iterator(BuildFolder())) {
+        std::string name = entry.path().filename().string();
+        const std::string prefix = "libfilter_";
+        if (name.rfind(prefix, 0) != 0 || entry.path().extension() != ".so") continue;
+        std::string module = name.substr(prefix.size(), name.size() - prefix.size() - 3);
+        for (char &c : module)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), folder / (module + ".DLL"));
+    }
+    for (const char *settings : {"D8IVU.CFG", "D8IVU.POS"})
+        fs::copy_file(fs::path(J8_SCENARIO_DATA) / settings, folder / settings);
+}
+
+void Scenario::Fresh() {
+    fs::remove(folder / "D8IVU.CFG");
+    fs::remove(folder / "D8IVU.POS");
+}
+
+bool Scenario::Exists(const std::string &name) const {
+    return fs::exists(folder / name);
+}
+
+std::string Scenario::Read(const std::string &name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Scenario::Write(const std::string &name, const std::string &bytes) const {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+RunResult Scenario::Run(const Script &script, const std::vector<std::string> &env,
+                        const std::vector<std::string> &args, int timeoutSeconds) {
+    Write("script.txt", script.Text());
+    fs::remove(folder / "trace.txt");
+    fs::remove(folder / "output.txt");
+
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("J8CUT_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0) continue;
+        environment.push_back(entry);
+    }
+    environment.push_back("J8CUT_SCREEN=headless");
+    environment.push_back("J8CUT_MACHINE=sim");
+    environment.push_back("J8CUT_SCRIPT=" + (folder / "script.txt").string());
+    environment.push_back("J8CUT_TEXT_TRACE=" + (folder / "trace.txt").string());
+    for (const std::string &e : env)
+        environment.push_back(e);
+    std::vector<std::string> argv = {BuiltProgram().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    std::vector<char *> argp, envp;
+    for (std::string &a : argv)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string &e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string output = (folder / "output.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    RunResult result;
+    int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argp[0] << ": " << std::strerror(spawned);
+        return result;
+    }
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program ran past " << timeoutSeconds << " s and was killed";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.output = Read("output.txt");
+    ReadTrace();
+    return result;
+}
+
+void Scenario::ReadTrace() {
+    texts.clear();
+    snapshots.clear();
+    std::ifstream in(folder / "trace.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        long long ms = 0;
+        words >> kind >> ms;
+        if (kind == "snapshot") {
+            std::string name;
+            words >> name;
+            snapshots.push_back(name);
+        } else if (kind == "text") {
+            TracedText t;
+            t.ms = ms;
+            words >> t.x >> t.y >> t.width >> t.height >> t.font >> t.colour;
+            std::getline(words, t.text);
+            if (!t.text.empty() && t.text[0] == ' ') t.text.erase(0, 1);
+            t.snapshotsBefore = int(snapshots.size());
+            texts.push_back(t);
+        }
+    }
+}
+
+bool Scenario::Shown(const std::string &part, const std::string &beforeSnapshot,
+                     bool onlySince) const {
+    int limit = int(snapshots.size()) + 1;
+    if (!beforeSnapshot.empty()) {
+        limit = -1;
+        for (size_t i = 0; i < snapshots.size(); ++i)
+            if (snapshots[i] == beforeSnapshot) {
+                limit = int(i);
+                break;
+            }
+        if (limit < 0) {
+            ADD_FAILURE() << "no snapshot " << beforeSnapshot << " in the trace";
+            return false;
+        }
+    }
+    for (const TracedText &t : texts)
+        if (t.snapshotsBefore <= limit && (!onlySince || t.snapshotsBefore == limit) &&
+            t.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<TracedText> Scenario::Find(const std::string &part) const {
+    std::vector<TracedText> found;
+    for (const TracedText &t : texts)
+        if (t.text.find(part) != std::string::npos) found.push_back(t);
+    return found;
+}
+
+Picture Scenario::Snapshot(const std::string &name) const {
+    Picture picture;
+    std::string error;
+    if (!ReadPngRgb((folder / name).string(), picture.width, picture.height, picture.rgb, &error)) {
+        ADD_FAILURE() << "snapshot " << name << ": " << error;
+        picture = {};
+    }
+    return picture;
+}
