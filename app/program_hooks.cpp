@@ -35,6 +35,7 @@
 #include "ui/message_format.h"
 #include "ui/out_of_memory.h"
 #include "ui/program_controls.h"
+#include "ui/status_fields.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/position_markers.h"
@@ -236,6 +237,8 @@ void ShowHelpOf(UI_WINDOW_OBJECT *object) {
 
 void InstallProgramHooks() {
     mainThread = std::this_thread::get_id();
+    // The status line's stack alarm watches the program's own stack.
+    UseThreadStackLimit();
     cutRunState.ui = &runScreen;
     cutLinkScreen = &ProgramCutLinkScreen();
     SetWireMarkSink(ProgramWireMarkSink);
