@@ -118,7 +118,13 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     UIW_WINDOW *window = ParentWindow();
     if (!window || !statusBar) return;
     if (window->support.Index(statusBar) >= 0 || window->Index(statusBar) >= 0) return;
+    // The tool row in place is another menu's own (userStatus 1); before the first swap it is
+    // the window's first status bar. Other status bars (the status line) stay.
     UIW_STATUS_BAR *found = nullptr;
+    for (UI_ELEMENT *e = window->support.First(); e && !found; e = e->Next())
+        if (static_cast<UI_WINDOW_OBJECT *>(e)->IsA(ID_STATUS_BAR) &&
+            static_cast<UIW_STATUS_BAR *>(e)->userStatus == 1)
+            found = static_cast<UIW_STATUS_BAR *>(e);
     for (UI_ELEMENT *e = window->support.First(); e && !found; e = e->Next())
         if (static_cast<UI_WINDOW_OBJECT *>(e)->IsA(ID_STATUS_BAR))
             found = static_cast<UIW_STATUS_BAR *>(e);
