@@ -1,0 +1,143 @@
+// The program in real use: drawings made here with the program's own document code are opened,
+// saved, reopened, simulated and cut through the external cut program, as a user does it with
+// the keyboard and the mouse.
+#include <algorithm>
+#include <fstream>
+
+#include <stdlib.h>
+
+#include "document/block.h"
+#include "document/cut_element.h"
+#include "document/drawing_file.h"
+#include "document/element_list.h"
+#include "document/layer.h"
+#include "document/material.h"
+#include "scenario.h"
+
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+// A drawing file of the contours (each closed, numbered in cut order from 1, on layer 1), on a
+// block of 200 x 100 mm with the material EPS; paired: the first contour is side A of the second.
+std::string DrawingOf(const std::vector<std::vector<Point>> &contours, bool paired,
+                      const std::filesystem::path &file) {
+    elementList.Clear();
+    layerList.Clear();
+    std::vector<CutElement *> made;
+    int16_t number = 1;
+    for (const std::vector<Point> &contour : contours) {
+        auto *e = new CutElement;
+        for (const Point &p : contour)
+            e->AddPoint(p.x, p.y);
+        e->AddPoint(contour.front().x, contour.front().y);
+        e->cutNumber = number++;
+        e->heat = 2.0f;
+        e->speed = 300;
+        e->SetLayer(1);
+        elementList.Add(e);
+        made.push_back(e);
+    }
+    if (paired && made.size() == 2) {
+        made[0]->partnerId = made[1]->id;
+        made[1]->partnerId = made[0]->id;
+        made[1]->flags |= OF_B_SIDE;
+        made[1]->cutNumber = made[0]->cutNumber;
+    }
+    workpieceBlock.SetFaces(200, 100, 200, 100, 0, 0);
+    workpieceBlock.SetRegionCount(1);
+    workpieceBlock.length = 300;
+    workpieceBlock.faceDistanceA = 100;
+    workpieceBlock.clearance = 10;
+    currentMaterial.Clear();
+    currentMaterial.SetField(0, "EPS");
+    currentMaterial.SetField(1, "300");
+    currentMaterial.SetField(2, "2.5");
+    for (int f = 5; f <= 8; ++f)
+        currentMaterial.SetField(f, "1.0");
+    EXPECT_EQ(SaveDrawingFile(file.string().c_str()), 1);
+    elementList.Clear();
+    layerList.Clear();
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::vector<Point> kWing = {{20, 20}, {180, 30}, {180, 60}, {20, 80}};
+const std::vector<Point> kWingTip = {{40, 30}, {160, 35}, {160, 55}, {40, 70}};
+
+constexpr uint16_t kLetterF = 0x2166; // "Öffnen..." in the file menu
+constexpr uint16_t kLetterU = 0x1675; // "Speichern unter..."
+constexpr uint16_t kEnd = 0x4FE0;
+constexpr uint16_t kBackspace = 0x0E08;
+
+// Replaces the text of the file dialog's name field, which has the caret.
+Script &TypeName(Script &script, const std::string &name) {
+    script.Key(kEnd);
+    for (int i = 0; i < 40; ++i)
+        script.Key(kBackspace);
+    return script.Type(name);
+}
+
+// Opens the drawing through the file menu and its dialog.
+Script &OpenDrawing(Script &script, const std::string &name) {
+    script.Key(keys::Alt('d')).Wait(100).Key(kLetterF).Wait(300);
+    return TypeName(script, name).Key(keys::kEnter).Wait(500);
+}
+
+Script &SaveDrawingAs(Script &script, const std::string &name) {
+    script.Key(keys::Alt('d')).Wait(100).Key(kLetterU).Wait(300);
+    return TypeName(script, name).Key(keys::kEnter).Wait(500);
+}
+
+// The program keeps paths of DOS length (80 characters), so that it works in a folder of a
+// short name: a fresh one under the temporary folder, holding what the scenario's folder holds.
+class RealUse : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "j8use-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::copy(entry.path(), pattern / entry.path().filename());
+        folder = pattern;
+    }
+};
+
+} // namespace
+
+// e: save, quit, start again, reopen from a recent-file button, save under a second name: the
+// two files are the same, byte for byte.
+TEST_F(RealUse, ARecentFileButtonReopensTheDrawingAsItWasSaved) {
+    Write("wing.tkx", DrawingOf({kWing, kWingTip}, true, Path("made.tkx")));
+    Script first;
+    first.Wait(200);
+    OpenDrawing(first, "wing.tkx");
+    SaveDrawingAs(first, "one.tkx");
+    first.Snapshot("saved.png").Key(keys::kAltF4).Wait(300);
+    RunResult run = Run(first);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(Exists("one.tkx"));
+    EXPECT_TRUE(Shown("ONE.TKX", "saved.png")) << "the title names the saved drawing";
+
+    // The recent-file button 1 stands in the file menu's tool row, which is shown at the start.
+    RunResult look = Run(Script().Wait(200).Snapshot("start.png").Key(keys::kAltF4));
+    ASSERT_EQ(look.exitCode, 0) << look.output;
+    std::vector<TracedText> ones = Find("1");
+    auto button = std::find_if(ones.begin(), ones.end(),
+                               [](const TracedText &t) { return t.text == "1" && t.y > 400; });
+    ASSERT_NE(button, ones.end()) << "no recent-file button 1";
+    Script second;
+    second.Wait(200)
+        .Click(button->x + button->width / 2, button->y + button->height / 2)
+        .Wait(500)
+        .Snapshot("reopened.png");
+    SaveDrawingAs(second, "two.tkx");
+    second.Key(keys::kAltF4).Wait(300);
+    run = Run(second);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("ONE.TKX", "reopened.png")) << "the button opened the drawing";
+    ASSERT_TRUE(Exists("two.tkx"));
+    EXPECT_EQ(Read("two.tkx"), Read("one.tkx"));
+}
