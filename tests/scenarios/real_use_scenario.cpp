@@ -141,3 +141,46 @@ TEST_F(RealUse, ARecentFileButtonReopensTheDrawingAsItWasSaved) {
     ASSERT_TRUE(Exists("two.tkx"));
     EXPECT_EQ(Read("two.tkx"), Read("one.tkx"));
 }
+
+// c: automatic A/B pairing, the contour check and a simulation: the run's title begins with
+// "SIMULATION - ", the status line follows the objects, and the title is the drawing's again
+// afterwards.
+TEST_F(RealUse, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
+    Write("loose.tkx", DrawingOf({kWing, kWingTip}, false, Path("made.tkx")));
+    Script script;
+    script.Wait(200);
+    OpenDrawing(script, "loose.tkx");
+    script
+        .Key(keys::Alt('w')) // "Werkzeuge"
+        .Wait(100)
+        .Key(0x1E61) // a: "Automatisch A/B..."
+        .Wait(300)
+        .Snapshot("pairing.png")
+        .Click(235, 339) // OK: odd numbers take the next one
+        .Wait(300)
+        .Key(keys::Alt('m')) // "Maschine"
+        .Wait(100)
+        .Key(0x1769) // i: "Schnitt simulieren"; the contour check runs first
+        .Wait(500)
+        .Snapshot("after.png");
+    SaveDrawingAs(script, "paired.tkx");
+    script.Key(keys::kAltF4).Wait(300);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("A/B automatisch zuordnen", "pairing.png"));
+    EXPECT_TRUE(Shown("SIMULATION - MARVOLAN - LOOSE.TKX", "after.png"));
+    EXPECT_TRUE(Shown("Schneide Objekt 1 (Ebene 1)", "after.png"));
+    EXPECT_FALSE(Shown("Objekt 2", "after.png")) << "the two contours are cut as one pair";
+    // The title after the run is the drawing's.
+    std::vector<TracedText> titles = Find("LOOSE.TKX");
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back().text.rfind("SIMULATION", 0), std::string::npos) << titles.back().text;
+    EXPECT_TRUE(Exists("paired.tkx"));
+}
+
+// c, during the run: snapshots taken while the simulation goes on differ at the wire marks, and
+// the drawing is painted again after it.
+TEST_F(RealUse, TheWireMarksMoveDuringASimulation) {
+    GTEST_SKIP() << "the headless screen reads its script only while the program waits for "
+                    "input, so no snapshot can be taken while a simulation runs";
+}
