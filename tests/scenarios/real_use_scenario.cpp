@@ -33,6 +33,7 @@ std::string DrawingOf(const std::vector<std::vector<Point>> &contours, bool pair
         for (const Point &p : contour)
             e->AddPoint(p.x, p.y);
         e->AddPoint(contour.front().x, contour.front().y);
+        e->Close();
         e->cutNumber = number++;
         e->heat = 2.0f;
         e->speed = 300;
@@ -183,4 +184,69 @@ TEST_F(RealUse, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
 TEST_F(RealUse, TheWireMarksMoveDuringASimulation) {
     GTEST_SKIP() << "the headless screen reads its script only while the program waits for "
                     "input, so no snapshot can be taken while a simulation runs";
+}
+
+namespace {
+
+// The numbers of a key of the machine settings file ("KEY = a,b,c").
+std::vector<double> SettingsNumbers(const std::string &text, const std::string &key) {
+    std::vector<double> numbers;
+    size_t at = text.find("\n" + key + " ");
+    if (at == std::string::npos) return numbers;
+    size_t eq = text.find('=', at);
+    size_t end = text.find('\n', eq);
+    std::string values = text.substr(eq + 1, end - eq - 1);
+    for (size_t p = 0; p < values.size();) {
+        size_t comma = values.find(',', p);
+        numbers.push_back(std::atof(values.substr(p, comma - p).c_str()));
+        if (comma == std::string::npos) break;
+        p = comma + 1;
+    }
+    return numbers;
+}
+
+} // namespace
+
+// d: a cut through the external cut program on the simulated machine: "cut.dat" is written, the
+// run ends, the position display shows where the machine ended and the machine settings
+// written at exit hold that position.
+TEST_F(RealUse, ACutThroughTheExternalCutProgramEndsWhereTheMachineStands) {
+    Write("wing.tkx", DrawingOf({kWing}, false, Path("made.tkx")));
+    std::filesystem::copy_file(BuiltCutProgram(), Path("CUT.EXE")); // the default cut program
+    Script script;
+    script.Wait(200);
+    OpenDrawing(script, "wing.tkx");
+    script
+        .Key(keys::Alt('m')) // "Maschine"
+        .Wait(100)
+        .Key(0x0332) // 2: "Schneiden 2", the drawing's cut
+        .Wait(2000)
+        .Snapshot("cut.png")
+        .Key(keys::kAltF4)
+        .Wait(300);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Exists("cut.dat"));
+    EXPECT_TRUE(Shown("Schneide Objekt 1 (Ebene 1)", "cut.png"));
+    std::vector<TracedText> shownA = Find("A X:");
+    ASSERT_GE(shownA.size(), 2u);
+    bool moved = std::any_of(shownA.begin(), shownA.end(),
+                             [&](const TracedText &t) { return t.text != shownA.back().text; });
+    EXPECT_TRUE(moved) << "the position display followed the machine during the run";
+    // The position at the end, as the machine settings file keeps it, in mm of the first axis
+    // scale.
+    const std::string settings = Read("D8IVU.POS");
+    std::vector<double> steps = SettingsNumbers(settings, "ABS");
+    std::vector<double> perMm = SettingsNumbers(settings, "STEP_MM");
+    ASSERT_GE(steps.size(), 4u) << settings;
+    ASSERT_GE(perMm.size(), 2u) << settings;
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "A X: %07.3f Y: %07.3f", steps[0] / perMm[0],
+                  steps[1] / perMm[1]);
+    EXPECT_EQ(shownA.back().text, expected);
+    std::vector<TracedText> shownB = Find("B X:");
+    ASSERT_FALSE(shownB.empty());
+    std::snprintf(expected, sizeof expected, "B X: %07.3f Y: %07.3f", steps[2] / perMm[0],
+                  steps[3] / perMm[1]);
+    EXPECT_EQ(shownB.back().text, expected);
 }
