@@ -46,6 +46,7 @@
 #include "ui/error_win.h"
 #include "ui/help_system.h"
 #include "ui/loader_tables.h"
+#include "ui/machine_loop_input.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 
@@ -385,6 +386,7 @@ void AtExitGui() {
     guiEventManager = nullptr;
     delete guiDisplay;
     guiDisplay = nullptr;
+    RemoveMachineInputPoller();
     SetCurrentScreen(nullptr);
     screen.reset();
 }
@@ -476,6 +478,8 @@ int J8CutMain(int argc, char **argv) {
         return -1;
     }
     SetCurrentScreen(screen.get());
+    // Every run and move reads the screen's keyboard from now on: Esc stops it.
+    InstallMachineInputPoller();
     guiDisplay = new UI_DISPLAY(displayMode);
     if (!guiDisplay->installed) {
         std::printf("Grafikmodus %#x nicht verfügbar\n", unsigned(displayMode));

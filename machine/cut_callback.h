@@ -37,6 +37,13 @@ uint16_t CheckCallbackRequest(const uint8_t *data, size_t size, uint16_t &functi
 // Reads an answer; false when it is not an answer frame.
 bool DecodeCallbackAnswer(const uint8_t *data, size_t size, uint16_t &status, uint16_t &function);
 
-// The external program's side: sends one request on the socket and waits for its answer.
-// Returns the answer's status, or -1 when the socket failed (the program is gone).
-int CallCutProgramCallback(int socketFd, uint16_t function);
+// The external program's side: sends one request on the socket and waits for its answer, at
+// most timeoutMs milliseconds of wall-clock time (-1: no limit). Returns the answer's status,
+// CALLBACK_GONE when the socket failed (the program is gone) or CALLBACK_NO_ANSWER when no
+// answer came in time (the program hangs).
+// Wall-clock milliseconds of a monotonic clock, for the waits of both sides of the channel.
+int64_t MonotonicMs();
+
+constexpr int CALLBACK_GONE = -1;
+constexpr int CALLBACK_NO_ANSWER = -2;
+int CallCutProgramCallback(int socketFd, uint16_t function, int64_t timeoutMs = -1);

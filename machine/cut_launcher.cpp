@@ -131,7 +131,11 @@ uint16_t ServeCallbackRequest(const uint8_t *request, size_t size, CutBlockMemor
 }
 
 void ProcessCutLauncher::PassOnStopRequest() {
-    if (stopSent_ || !child_ || !stopRequest_ || !stopRequest_()) return;
+    if (stopSent_ || !child_ || !stopRequest_) return;
+    if (!stopWanted_) stopWanted_ = stopRequest_();
+    if (!stopWanted_) return;
+    if (programEnd_ >= 0 && !calledBack_ && MonotonicMs() - startedMs_ < kFirstCallbackGraceMs)
+        return;
     stopSent_ = kill(child_, SIGTERM) == 0;
 }
 
@@ -147,6 +151,7 @@ void ProcessCutLauncher::ServeOne(CutSharedBlock &block, const std::function<voi
         if (handOver_.give) handOver_.give();
     });
     if (status == CALLBACK_DONE) {
+        calledBack_ = true;
         if (observer_) observer_();
         PassOnStopRequest();
     } else {
@@ -232,6 +237,9 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
 
     child_ = pid;
     stopSent_ = false;
+    stopWanted_ = false;
+    calledBack_ = false;
+    startedMs_ = MonotonicMs();
     int status = 0;
     for (;;) {
         PassOnStopRequest();

@@ -46,7 +46,10 @@ public:
     void SetCallbackObserver(std::function<void()> observer) { observer_ = std::move(observer); }
     // Asked while the child runs (between polls and at every callback): true when the operator
     // wants the run stopped. The child is then told once with SIGTERM, which it takes like Esc:
-    // it switches the heat off and ends with 100.
+    // it switches the heat off and ends with 100. A stop asked for before the child's first
+    // callback is held until that callback (until then the child may not yet have its signal
+    // handlers, and the signal would kill it without a resume point), or at most
+    // kFirstCallbackGraceMs.
     void SetStopRequest(std::function<bool()> request) { stopRequest_ = std::move(request); }
     // The running child, 0 when none.
     pid_t ChildPid() const { return child_; }
@@ -74,7 +77,13 @@ private:
     std::function<void()> observer_;
     std::function<bool()> stopRequest_;
     bool stopSent_ = false;
+    bool stopWanted_ = false; // the operator asked; not yet passed on
+    bool calledBack_ = false; // the child has made a callback
+    int64_t startedMs_ = 0;   // when the child was started (monotonic)
 };
+
+// How long a stop waits at most for the child's first callback.
+constexpr int kFirstCallbackGraceMs = 2000;
 
 // Serves one request frame: a valid request with a valid block in memory loads the block,
 // calls serve and stores the block again; anything else is refused and touches nothing. The

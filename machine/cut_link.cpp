@@ -241,8 +241,12 @@ void CutLink::RunCutProgram() {
     block_.callbackSegment = segment;
     block_.callbackOffset = offset;
     bool callbackOpen = segment != 0;
+    // The block hands the maximum path speed over in currentSpeed, which the external program
+    // overwrites with its live speed: every start gets the maximum again.
+    const uint16_t maxPathSpeed = block_.currentSpeed;
 
     for (;;) {
+        block_.currentSpeed = maxPathSpeed;
         TakePositionsFromBlock();
         hw_.EnableDrives();
         hw_.SyncControllerMode();
@@ -404,6 +408,13 @@ void RunCutProgram() {
             if (key == kKeyEsc) return true;
         }
         return false;
+    });
+    // The external program calls back at least every tenth of a second of its machine time.
+    // On a virtual clock the program's time goes on by that much with every callback, so that
+    // the screen's virtual time (the headless screen's input script) passes during the run.
+    launcher.SetCallbackObserver([] {
+        if (machineObject && machineObject->Clock().IsVirtual())
+            machineObject->Clock().Wait(kTicksPerSecond / 10);
     });
     CutLink link(*machineObject, cutSharedBlock, cutProgram, launcher);
     link.SetScreen(cutLinkScreen);

@@ -81,6 +81,8 @@ void SideAngles(const AxisSteps &from, const AxisSteps &to, uint16_t angles[4]) 
 }
 
 void PollSimulationKeys(HW &hw) {
+    // The screen's keys reach the BIOS queue through the program's input poller.
+    PollInput();
     while (BiosKeyWaiting()) {
         const uint16_t key = BiosReadKey();
         const auto ch = static_cast<uint8_t>(key & 0xFF);

@@ -13,6 +13,7 @@
 #include "machine/motion.h"
 #include "machine/port_output.h"
 #include "machine/switch_inputs.h"
+#include "platform/pc/input_pump.h"
 #include "platform/pc/tick_clock.h"
 #include "ui/message.h"
 
@@ -182,9 +183,21 @@ int LeaveSwitch(HW &hw, int code) {
         if (moveB) d[l.b] = direction;
         StepAxesOnce(hw, d[0], d[1], d[2], d[3]);
         WaitForRate(rate);
+        PollInput();
     };
     const bool moveA = shared || !sideB;
     const bool moveB = shared || sideB;
+    // The steps off the switch are single steps, not a move: Esc reaches the motion code's
+    // keyboard handler through the input poller here as well.
+    J8_HW::SetMotionKeyboardHandler(MotionKeyboardIsr);
+    struct Hook {
+        HW &hw;
+        bool ours = !hw.IsKeyboardHooked();
+        ~Hook() {
+            if (ours) hw.UnhookKeyboard();
+        }
+    } hook{hw};
+    hw.HookKeyboard();
 
     bool released = false;
     for (int32_t i = 0; i < travel && !RunStateHas(RUN_STOP); ++i) {

@@ -17,6 +17,7 @@ constexpr uint8_t kAltDown = 0x38, kAltUp = 0xB8;
 
 // The bridge in force (they do not nest; an inner one leaves the outer one in charge).
 int bridges = 0;
+bool programWide = false;  // the program's own poller is installed
 uint8_t shownShift = 0;    // the Ctrl and Alt state last handed to the vector
 uint8_t shownButtons = 0;  // the mouse buttons last handed on
 uint64_t followedTick = 0; // the machine's tick the screen's virtual time last caught up with
@@ -75,6 +76,19 @@ bool MachineMouseButtonDown(uint8_t mouseButton) {
     return (buttons & mouseButton) != 0;
 }
 
+void InstallMachineInputPoller() {
+    programWide = true;
+    shownShift = 0;
+    shownButtons = 0;
+    followedTick = machineObject ? machineObject->Clock().Now() : 0;
+    SetInputPoller(&MachineInputBridge::Poll);
+}
+
+void RemoveMachineInputPoller() {
+    programWide = false;
+    if (bridges == 0) SetInputPoller(nullptr);
+}
+
 MachineInputBridge::MachineInputBridge() {
     if (bridges++ > 0) return;
     Screen *screen = CurrentScreen();
@@ -92,8 +106,8 @@ MachineInputBridge::MachineInputBridge() {
 
 MachineInputBridge::~MachineInputBridge() {
     if (--bridges > 0) return;
-    // No other part of the program installs a poller; the loops end with none.
-    SetInputPoller(nullptr);
+    // The program's own poller stays; without it the loops end with none.
+    SetInputPoller(programWide ? &MachineInputBridge::Poll : nullptr);
 }
 
 void MachineInputBridge::DeliverKey(const UI_EVENT &event) {

@@ -2,6 +2,11 @@
 // need of the screen: a short idle while nothing is there, and the keyboard and mouse fed to the
 // interrupt-level handlers of the motion code while a loop drives the machine.
 //
+// The program installs the same poller for its whole life (InstallMachineInputPoller at
+// start-up), so that every run and move (a cut, a simulation, a direct or reference move, a
+// jog) reads the real keyboard while it goes on: Esc stops it on either screen. On the
+// headless screen the input script goes on being read by the same poll.
+//
 // The motion code reads keys through the keyboard vector (Esc sets the stop bit there) and the
 // mouse buttons through the mouse handler, and calls PollInput between its steps. The screen
 // delivers keys and mouse states to the kit instead; MachineInputBridge joins the two while it
@@ -23,6 +28,10 @@ int32_t MachineLoopHundredths();
 
 // True while the screen's mouse driver reports the left (or right) button down.
 bool MachineMouseButtonDown(uint8_t mouseButton);
+
+// The program-wide poller: installed once the screen is open, removed before it closes.
+void InstallMachineInputPoller();
+void RemoveMachineInputPoller();
 
 class MachineInputBridge {
 public:

@@ -32,6 +32,8 @@ void PollInput() {
 
 void BiosKeyboardHandler(uint8_t scanCode) {
     if (scanCode & 0x80) return;
+    // Ctrl, Alt and the shift keys only change the shift flags; they are no keys of the queue.
+    if (scanCode == 0x1D || scanCode == 0x38 || scanCode == 0x2A || scanCode == 0x36) return;
     std::lock_guard<std::mutex> hold(queueLock);
     biosQueue.push_back(static_cast<uint16_t>(scanCode << 8 | pendingCharacter.load()));
 }

@@ -4,6 +4,7 @@
 // told to stop in the middle of a run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 #include "app/config_file.h"
 #include "document/settings_temp_dir.h"
@@ -289,6 +291,75 @@ TEST_F(CutexecRunTest, AStopRequestOfTheProgramInterruptsTheChild) {
     EXPECT_TRUE(heatOffAfterStop);
     EXPECT_FALSE(sim.HeatOn());
     EXPECT_EQ(sim.Position(0), 0); // stopped in the wait, before the move
+}
+
+// A program that stops answering (hung, or stopped by a signal) while the heat is on: the
+// external program waits for the answer no longer than its bound, switches the heat off at the
+// controller and ends with 5, which the program reports with message 121.
+TEST_F(CutexecRunTest, ACallbackThatIsNeverAnsweredSwitchesTheHeatOffWithinTheBound) {
+    constexpr int kBoundMs = 300;
+    ASSERT_EQ(setenv("J8CUT_CALLBACK_BOUND_MS", std::to_string(kBoundMs).c_str(), 1), 0);
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 10);
+    program.WriteWaitRecord(60000);
+    Move(400, 300, 380, 290, 600.0f);
+    const std::string state = (fs::path(dir.path) / "sim.state").string();
+    struct Hang : CutLinkIo {
+        void CheckInputs() override {
+            // The heat went on in an earlier callback and reached the child's machine; now the
+            // program hangs with the wire hot.
+            if (hung || !RunStateHas(RUN_HEAT_ON) || ++callsWithHeat < 3) return;
+            hung = true;
+            auto start = std::chrono::steady_clock::now();
+            VirtualTickClock otherClock;
+            for (;;) {
+                SimMachine child{&otherClock};
+                std::string error;
+                bool loaded = child.LoadState(*statePath, error);
+                heatWhenHung = heatWhenHung || (loaded && child.HeatOn());
+                if (loaded && !child.HeatOn() && heatWhenHung) break;
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            offAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+        }
+        const std::string *statePath = nullptr;
+        int callsWithHeat = 0;
+        bool hung = false;
+        bool heatWhenHung = false;
+        int64_t offAfterMs = -1;
+    } hang;
+    hang.statePath = &state;
+    io = &hang;
+    Run(block);
+    unsetenv("J8CUT_CALLBACK_BOUND_MS");
+    ASSERT_TRUE(hang.hung);
+    EXPECT_TRUE(hang.heatWhenHung) << "the heat was not on when the program stopped answering";
+    ASSERT_GE(hang.offAfterMs, 0) << "the external program never switched the heat off";
+    EXPECT_GE(hang.offAfterMs, kBoundMs - 50);
+    EXPECT_LT(hang.offAfterMs, kBoundMs + 5000);
+    EXPECT_EQ(codes, std::vector<int>{5});
+    EXPECT_EQ(Messages(), "121(5) ");
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_EQ(sim.Position(0), 0); // it never moved on without its answer
+}
+
+// Esc at once after the start: the stop waits for the external program's first callback (before
+// it the program may not yet have its signal handlers), so it ends as interrupted with its
+// resume point instead of being killed by the signal.
+TEST_F(CutexecRunTest, AStopAskedBeforeTheFirstCallbackWaitsForIt) {
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 10);
+    Move(400, 300, 380, 290, 600.0f);
+    launcher.SetStopRequest([] { return true; });
+    messageSystem->Script({ANSWER_CANCEL});
+    Run(block);
+    EXPECT_EQ(codes, std::vector<int>{100});
+    EXPECT_EQ(Messages(), "56() ");
+    EXPECT_TRUE(fs::exists(fs::path(dir.path) / "cut.$$1"));
+    EXPECT_FALSE(sim.HeatOn());
 }
 
 // Real printer ports are held by one process at a time: the program lets go of them while the

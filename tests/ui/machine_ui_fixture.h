@@ -74,6 +74,16 @@ protected:
         }
     }
 
+    // The machine started with every axis at `steps`, in the program and on the machine.
+    void StartMachineAt(int32_t steps) {
+        StartMachine();
+        for (int i = 0; i < 4; ++i) {
+            machineObject->position[i] = steps;
+            sim.SetPosition(i, steps);
+        }
+        sim.ClearViolations();
+    }
+
     void Script(const std::string &text) {
         std::string error;
         ASSERT_TRUE(screen.AddScript(text, &error)) << error;

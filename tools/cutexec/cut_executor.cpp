@@ -8,6 +8,7 @@
 
 #include "machine/cut_bytes.h"
 #include "machine/cut_callback.h"
+#include "machine/path_timing.h"
 #include "machine/port_output.h"
 #include "machine/shared_data.h"
 #include "platform/pc/tick_clock.h"
@@ -36,8 +37,29 @@ uint8_t ActiveInputs(PortBus &bus, const CutPortDescriptor &d) {
 }
 } // namespace
 
+double MoveSeconds(const CutSharedBlock &block, uint16_t maxPathSpeed, const int32_t from[4],
+                   const CutRecord &record) {
+    PathTimeSettings settings;
+    settings.stepsPerMmX = block.stepsPerUnit[0];
+    settings.stepsPerMmY = block.stepsPerUnit[1];
+    settings.faceDistanceA = block.faceDistanceA;
+    settings.blockLength = block.blockLength;
+    settings.wireGuideDistance = block.wireGuideDistance;
+    settings.maxPathSpeed = maxPathSpeed;
+    // A block without axis maxima sets no limit (65535 mm/min is the largest it can hold).
+    settings.maxSpeedX = block.maxSpeedX ? block.maxSpeedX : 65535;
+    settings.maxSpeedY = block.maxSpeedY ? block.maxSpeedY : 65535;
+    if (!(settings.stepsPerMmX > 0.0f) || !(settings.stepsPerMmY > 0.0f)) return 0.0;
+    const AxisSteps start = {from[0], from[1], from[2], from[3]};
+    const AxisSteps target = {record.target[0], record.target[1], record.target[2],
+                              record.target[3]};
+    float speed = std::isfinite(record.speed) && record.speed > 0.0f ? record.speed : 0.0f;
+    uint64_t ticks = PathPieceTicks(settings, start, target, speed, record.moveFlags);
+    return static_cast<double>(ticks) / kPitTicksPerSecond;
+}
+
 CutExecutor::CutExecutor(ExecHw &hw, CutBlockMemory &memory, CutSharedBlock &block)
-    : hw_(hw), memory_(memory), block_(block) {
+    : hw_(hw), memory_(memory), block_(block), maxPathSpeed_(block.currentSpeed) {
     MachinePositionsFromBlock(block_, position_);
     rotary_ = static_cast<uint16_t>(block_.rotaryPosition);
     for (int i = 0; i < 4; ++i)
@@ -57,7 +79,14 @@ int CutExecutor::Callback() {
     memory_.Store(block_);
     if (block_.callbackSegment == 0 || callbackLost_) return EXEC_DONE;
     if (beforeCall_) beforeCall_();
-    int status = CallCutProgramCallback(block_.callbackSegment, CALLBACK_UPDATE);
+    int status = CallCutProgramCallback(block_.callbackSegment, CALLBACK_UPDATE, answerBoundMs_);
+    if (status == CALLBACK_NO_ANSWER) {
+        // The program hangs with the machine in its hands: take it back as far as it goes, so
+        // that the heat can be switched off here.
+        callbackLost_ = true;
+        if (afterCall_) afterCall_();
+        return EXEC_LOST_PROGRAM;
+    }
     if (afterCall_ && !afterCall_()) {
         callbackLost_ = true;
         return EXEC_FAILED;
@@ -150,23 +179,15 @@ int CutExecutor::Move(const CutRecord &record) {
         steps = std::max<int64_t>(steps, std::llabs(d));
     if (steps == 0) return EXEC_DONE;
 
-    // Length of the longer side in mm; a rotary-only move counts its steps at the X rate.
-    auto mm = [](int32_t s, float perUnit) { return perUnit > 0 ? s / perUnit : 0.0f; };
-    float sideA =
-        std::hypot(mm(delta[0], block_.stepsPerUnit[0]), mm(delta[1], block_.stepsPerUnit[1]));
-    float sideB =
-        std::hypot(mm(delta[2], block_.stepsPerUnit[0]), mm(delta[3], block_.stepsPerUnit[1]));
-    float length = std::max(sideA, sideB);
-    float speed = record.speed > 0.0f ? record.speed : static_cast<float>(block_.maxSpeedX);
-    if (speed <= 0.0f) speed = 100.0f;
-    double seconds = length > 0.0f ? length / (speed / 60.0) : 0.0;
-    // Never faster than the start-stop rate allows for a step per tick of the schedule's axis,
-    // and never slower than a whole step at the start-stop rate when the length is zero.
+    double seconds = MoveSeconds(block_, maxPathSpeed_, position_, record);
+    // A rotary-only move counts its steps at the start-stop rate, and no move steps faster
+    // than 20,000 steps a second.
     uint16_t rate = block_.startStopRate[0] ? block_.startStopRate[0] : 500;
-    double minimum = static_cast<double>(steps) / 20000.0;
-    if (length == 0.0f) seconds = static_cast<double>(steps) / rate;
-    seconds = std::max(seconds, minimum);
+    if (seconds <= 0.0) seconds = static_cast<double>(steps) / rate;
+    seconds = std::max(seconds, static_cast<double>(steps) / 20000.0);
     double ticksPerStep = seconds * kTicksPerSecond / static_cast<double>(steps);
+    bool given = std::isfinite(record.speed) && record.speed > 0.0f;
+    float speed = given ? record.speed : static_cast<float>(maxPathSpeed_);
     speed_ = static_cast<uint16_t>(std::min(speed, 65535.0f));
 
     static constexpr uint16_t kStep[5] = {SIG_STEP_XA, SIG_STEP_YA, SIG_STEP_XB, SIG_STEP_YB,

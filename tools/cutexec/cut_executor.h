@@ -5,11 +5,18 @@
 // Moves are straight lines of the four wire axes (and the rotary axis) to absolute step targets,
 // stepped with a digital differential analyser: the axis with the most steps steps every tick
 // of the move's schedule, the others when their accumulated share reaches a whole step, so all
-// axes arrive together. The schedule takes the move's length on the longer tower side at the
-// record's speed, scaled by the feed override of the run block (128 = 100 %; 0 holds the wire
-// where it is until the override rises again). Between steps the executor looks for a stop
-// (Esc, a watched input, a signal) and calls the program back at least every 100 ms of machine
-// time, and after every heat change.
+// axes arrive together. A move of the wire axes takes the time the program's path time gives it
+// (PathPieceTicks): a speed meant at the block faces (flag MOVE_AT_FACES) is raised for the
+// towers so that the face with the longer way moves at the record's speed, never above the
+// program's maximum path speed (the run block's currentSpeed as the program handed it over, read
+// before the first move), and no axis above its maximum speed. The schedule is scaled by the
+// feed override of the run block (128 = 100 %; 0 holds the wire where it is until the override
+// rises again). Between steps the executor looks for a stop (Esc, a watched input, a signal) and
+// calls the program back at least every 100 ms of machine time, and after every heat change.
+//
+// A callback is answered within kCallbackAnswerBoundMs of wall-clock time or never: a program
+// that does not answer in that time hangs (or was stopped), and the executor switches the heat
+// off at the controller itself and ends with EXEC_LOST_PROGRAM.
 #pragma once
 
 #include <atomic>
@@ -34,12 +41,24 @@ enum : int {
     EXEC_FAILED = 6,        // an internal failure during the run
 };
 
+// The longest answer a callback may legitimately take: the program runs at most one output
+// function in a callback (heat on or off), which waits its delay before, its longest pulse and
+// its delay after, each up to 32767 tenths of a second.
+constexpr int64_t kLongestCallbackAnswerMs = 3 * int64_t{32767} * 100;
+// How long the executor waits for an answer before it takes the program for lost.
+constexpr int64_t kCallbackAnswerBoundMs = kLongestCallbackAnswerMs + 60 * 1000;
+
 // A J8_HW for the link routines only (the executor never moves through the hardware object).
 class ExecHw : public J8_HW {
 public:
     explicit ExecHw(const MachineDevices &devices) : J8_HW(devices) {}
     bool MotionOk() override { return true; }
 };
+
+// The seconds a move record from `from` takes at 100 % feed override, as the program's path
+// time counts it; 0 when the wire axes do not move or the block gives no steps per mm.
+double MoveSeconds(const CutSharedBlock &block, uint16_t maxPathSpeed, const int32_t from[4],
+                   const CutRecord &record);
 
 class CutExecutor {
 public:
@@ -51,6 +70,12 @@ public:
         beforeCall_ = std::move(before);
         afterCall_ = std::move(after);
     }
+    // A shorter wait for a callback's answer than kCallbackAnswerBoundMs (a longer one is not
+    // taken).
+    void SetAnswerBound(int64_t milliseconds) {
+        if (milliseconds >= 0 && milliseconds < answerBoundMs_) answerBoundMs_ = milliseconds;
+    }
+    int64_t AnswerBound() const { return answerBoundMs_; }
     // A source of operator keys (Esc ends the run); returns -1 when no key is waiting.
     void SetKeySource(std::function<int()> keys) { keys_ = std::move(keys); }
 
@@ -89,6 +114,8 @@ private:
     uint64_t lastCallback_ = 0;
     size_t resumeIndex_ = 0;
     bool callbackLost_ = false;
+    int64_t answerBoundMs_ = kCallbackAnswerBoundMs;
+    uint16_t maxPathSpeed_ = 0; // mm/min, as the program handed it over
 };
 
 // The resume point a stopped run leaves beside its program ("cut.$$1"): which record the run

@@ -8,7 +8,9 @@
 // printer ports.
 //
 // Whatever ends the run (the last record, Esc, a watched input, a stop record, a signal, a
-// damaged program, a lost callback), the heat is switched off before the process ends.
+// damaged program, a lost callback, a callback that is not answered within the bound), the heat
+// is switched off before the process ends. J8CUT_CALLBACK_BOUND_MS may shorten the bound (in
+// milliseconds) for tests.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -40,6 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *kResumeName = "cut.$$1";
+constexpr const char *kAnswerBoundVariable = "J8CUT_CALLBACK_BOUND_MS";
 
 void OnSignal(int) {
     CutExecutor::stopSignal.store(1);
@@ -224,6 +227,9 @@ int main(int argc, char **argv) {
     };
     executor.SetHandOver(saveState, loadState);
     executor.SetKeySource(KeyFromTerminal);
+    // Tests shorten the wait for a callback's answer; a longer one is never taken.
+    long bound = 0;
+    if (ParseNumber(std::getenv(kAnswerBoundVariable), bound)) executor.SetAnswerBound(bound);
     auto finish = [&](int code) {
         executor.HeatOffEverywhere();
         saveState();
