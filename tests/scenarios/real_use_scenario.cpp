@@ -71,6 +71,9 @@ const std::vector<Point> kWingTip = {{40, 30}, {160, 35}, {160, 55}, {40, 70}};
 constexpr uint16_t kLetterF = 0x2166; // "Öffnen..." in the file menu
 constexpr uint16_t kLetterU = 0x1675; // "Speichern unter..."
 constexpr uint16_t kEnd = 0x4FE0;
+// While a cut runs the program takes the keys itself (only Esc counts); the cut program's time
+// goes on by its callback interval, so a whole cut takes minutes of the script's time.
+constexpr int kLongerThanTheCutMs = 400000;
 constexpr uint16_t kBackspace = 0x0E08;
 
 // Replaces the text of the file dialog's name field, which has the caret.
@@ -87,9 +90,27 @@ Script &OpenDrawing(Script &script, const std::string &name) {
     return TypeName(script, name).Key(keys::kEnter).Wait(500);
 }
 
+// An item of the machine menu, by its letter key.
+Script &MachineItem(Script &script, uint16_t letter) {
+    return script.Key(keys::Alt('m')).Wait(100).Key(letter);
+}
+constexpr uint16_t kSimulateItem = 0x1769; // i: "Schnitt simulieren"
+constexpr uint16_t kCutItem = 0x0332;      // 2: "Schneiden 2", the drawing's cut
+
 Script &SaveDrawingAs(Script &script, const std::string &name) {
     script.Key(keys::Alt('d')).Wait(100).Key(kLetterU).Wait(300);
     return TypeName(script, name).Key(keys::kEnter).Wait(500);
+}
+
+// The drawing area, left of the layer bar and above the position display.
+constexpr int kAreaLeft = 0, kAreaTop = 40, kAreaRight = 599, kAreaBottom = 385;
+
+// True when the drawing area holds one colour only: nothing of the drawing is painted there.
+bool NothingDrawn(const Picture &shot) {
+    if (shot.Empty()) return true;
+    const Rgb background = shot.At(kAreaLeft + 300, kAreaTop + 170);
+    const int all = (kAreaRight - kAreaLeft + 1) * (kAreaBottom - kAreaTop + 1);
+    return shot.Count(kAreaLeft, kAreaTop, kAreaRight, kAreaBottom, background) == all;
 }
 
 // The program keeps paths of DOS length (80 characters), so that it works in a folder of a
@@ -158,12 +179,9 @@ TEST_F(RealUse, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
         .Wait(300)
         .Snapshot("pairing.png")
         .Click(235, 339) // OK: odd numbers take the next one
-        .Wait(300)
-        .Key(keys::Alt('m')) // "Maschine"
-        .Wait(100)
-        .Key(0x1769) // i: "Schnitt simulieren"; the contour check runs first
-        .Wait(500)
-        .Snapshot("after.png");
+        .Wait(300);
+    // The simulation; the contour check runs first.
+    MachineItem(script, kSimulateItem).Wait(kLongerThanTheCutMs).Snapshot("after.png");
     SaveDrawingAs(script, "paired.tkx");
     script.Key(keys::kAltF4).Wait(300);
     RunResult run = Run(script);
@@ -179,11 +197,34 @@ TEST_F(RealUse, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
     EXPECT_TRUE(Exists("paired.tkx"));
 }
 
-// c, during the run: snapshots taken while the simulation goes on differ at the wire marks, and
-// the drawing is painted again after it.
+// c, during the run: snapshots taken while the simulation goes on differ at the wire marks in
+// the drawing area, and the drawing is painted again after it.
 TEST_F(RealUse, TheWireMarksMoveDuringASimulation) {
-    GTEST_SKIP() << "the headless screen reads its script only while the program waits for "
-                    "input, so no snapshot can be taken while a simulation runs";
+    Write("wing.tkx", DrawingOf({kWing}, false, Path("made.tkx")));
+    Script script;
+    script.Wait(200);
+    OpenDrawing(script, "wing.tkx");
+    MachineItem(script.Snapshot("before.png"), kSimulateItem)
+        .Wait(300)
+        .Snapshot("during1.png")
+        .Wait(300)
+        .Snapshot("during2.png")
+        .Wait(kLongerThanTheCutMs)
+        .Snapshot("after.png")
+        .Key(keys::kAltF4)
+        .Wait(300);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("SIMULATION - ", "during1.png"));
+    if (NothingDrawn(Snapshot("before.png")))
+        GTEST_SKIP() << "the drawing window paints nothing of the opened drawing yet";
+    Picture first = Snapshot("during1.png");
+    Picture second = Snapshot("during2.png");
+    // The drawing area, above the position display.
+    const int differing = second.Differences(first, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
+    EXPECT_GT(differing, 0) << "the wire marks moved";
+    EXPECT_LT(differing, 2000) << "only the marks moved";
+    EXPECT_FALSE(NothingDrawn(Snapshot("after.png"))) << "the drawing is painted after the run";
 }
 
 namespace {
@@ -216,11 +257,8 @@ TEST_F(RealUse, ACutThroughTheExternalCutProgramEndsWhereTheMachineStands) {
     Script script;
     script.Wait(200);
     OpenDrawing(script, "wing.tkx");
-    script
-        .Key(keys::Alt('m')) // "Maschine"
-        .Wait(100)
-        .Key(0x0332) // 2: "Schneiden 2", the drawing's cut
-        .Wait(2000)
+    MachineItem(script, kCutItem)
+        .Wait(kLongerThanTheCutMs)
         .Snapshot("cut.png")
         .Key(keys::kAltF4)
         .Wait(300);
