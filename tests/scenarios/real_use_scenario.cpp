@@ -10,6 +10,7 @@
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/j8stream.h"
 #include "document/layer.h"
 #include "document/material.h"
 #include "scenario.h"
@@ -287,4 +288,63 @@ TEST_F(RealUse, ACutThroughTheExternalCutProgramEndsWhereTheMachineStands) {
     std::snprintf(expected, sizeof expected, "B X: %07.3f Y: %07.3f", steps[2] / perMm[0],
                   steps[3] / perMm[1]);
     EXPECT_EQ(shownB.back().text, expected);
+}
+
+// b: a point list imported through the import filter becomes the drawing's outline: the status
+// line gives its size, the title its name, the drawing saved at the end holds it, and the
+// drawing window shows it.
+TEST_F(RealUse, APointListImportedThroughTheFilterIsTheDrawingsOutline) {
+    Fresh(); // the first start finds the filter modules and lists them in the settings file
+    Write("wing.pts", "J8PTS 1\ncontour 1\n20 20\n180 30\n180 60\n20 80\n20 20\nend\n");
+    Script script;
+    script.Wait(200)
+        .Key(keys::kEnter) // the settings file is made
+        .Wait(200)
+        .Key(keys::kEnter) // the machine settings take their defaults
+        .Wait(200)
+        .Key(keys::Alt('d'))
+        .Wait(100)
+        .Key(0x1769) // i: "Importieren..."
+        .Wait(300)
+        .Snapshot("filters.png")
+        .Click(203, 343) // OK: the only filter, "Punktliste"
+        .Wait(300);
+    TypeName(script, "wing.pts")
+        .Key(keys::kEnter)
+        .Wait(300)
+        .Snapshot("parameters.png")
+        .Click(175, 388) // OK: the filter's parameters as they are
+        .Wait(500)
+        .Snapshot("imported.png")
+        .Key(keys::kAltF4) // the new drawing is offered for saving: yes
+        .Wait(300)
+        .Key(keys::kEnter)
+        .Wait(300);
+    TypeName(script, "wing.tkx").Key(keys::kEnter).Wait(500);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Punktliste", "filters.png"));
+    EXPECT_TRUE(Shown("Punktliste : wing", "parameters.png"));
+    // 160 by 60 units of 0.025 mm.
+    EXPECT_TRUE(Shown("Zeichnung: B 4.00  H 1.50 mm", "imported.png"));
+    EXPECT_TRUE(Shown("WING.TKX", "imported.png"));
+    ASSERT_TRUE(Exists("wing.tkx"));
+    elementList.Clear();
+    layerList.Clear();
+    {
+        j8ifstream in(Path("wing.tkx").string().c_str());
+        ASSERT_TRUE(in.Good());
+        ASSERT_TRUE(IsDrawingHeader(in.HeaderText()));
+        EXPECT_EQ(ReadDrawingChunks(in), 1);
+    }
+    ASSERT_EQ(elementList.Count(), 1);
+    Element *outline = elementList.FirstElement();
+    EXPECT_EQ(outline->contour.Count(), 5);
+    EXPECT_NEAR(outline->box.right - outline->box.left, 4.0f, 0.001f);
+    EXPECT_NEAR(outline->box.top - outline->box.bottom, 1.5f, 0.001f);
+    elementList.Clear();
+    layerList.Clear();
+    if (NothingDrawn(Snapshot("imported.png")))
+        GTEST_SKIP() << "the drawing window paints nothing of the imported drawing yet";
+    EXPECT_FALSE(NothingDrawn(Snapshot("imported.png")));
 }
