@@ -119,11 +119,9 @@ private:
 
 EVENT_TYPE Handler::Geometry(const UI_EVENT &event) {
     EVENT_TYPE answer = w.UIW_WINDOW::Event(event);
-    w.relative = w.region;
-    const UI_REGION_ELEMENT *clip = w.clipList.First();
-    w.drawArea = clip ? clip->region : w.region;
-    w.drawAreaBox = RegionToBox(w.drawArea);
-    w.woStatus |= WOS_DISPLAY_OBJECT;
+    // The layout computes the drawing area, as it does whenever the window is laid out; the
+    // window's place inside its parent stays as it is.
+    w.ComputeRegion();
     if (event.type == KIT_EVENT_CREATE) w.FitView(0);
     w.scrollUpdate = 3;
     w.UpdateMenuState();

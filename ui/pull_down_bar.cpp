@@ -1,6 +1,8 @@
 // The pull-down bar of the main window's menu bar.
 #include "ui/pull_down_bar.h"
 
+#include <algorithm>
+
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
@@ -88,6 +90,14 @@ void UIW_PULL_DOWN_BAR::SizeToText() {
         region = relative;
 }
 
+void UIW_PULL_DOWN_BAR::ComputeRegion() {
+    UIW_BUTTON::ComputeRegion();
+    if (auto *after = dynamic_cast<UIW_PULL_DOWN_BAR *>(Next());
+        after && after->relative.top == relative.top && after->relative.left > relative.left &&
+        after->relative.left <= relative.right)
+        region.right = int16_t(region.left + (after->relative.left - relative.left) - 1);
+}
+
 UI_WINDOW_OBJECT *UIW_PULL_DOWN_BAR::Find(uint16_t number) const {
     if (numberID == number) return const_cast<UIW_PULL_DOWN_BAR *>(this);
     if (UI_WINDOW_OBJECT *o = menu->Get(number)) return o;
@@ -136,14 +146,23 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     }
     statusBar->region = found->region;
     statusBar->relative = found->relative;
-    statusBar->height = found->height;
+    // The new bar takes at least the whole place of the old one, whatever rows each holds: a
+    // lower bar would leave the old one's top edge on the screen above it.
+    statusBar->height = std::max<int>(found->height, found->region.Height());
     statusBar->screenID = found->screenID;
-    if (window->support.Index(found) >= 0)
-        window->support.Remove(found);
-    else
+    if (window->support.Index(found) >= 0) {
+        // In the old one's place among the support objects, so that the bars keep their order
+        // (the tool row below the status line).
+        UI_ELEMENT *after = window->support.Remove(found);
+        statusBar->parent = window;
+        window->support.AddBefore(statusBar, after);
+        found->parent = nullptr;
+        window->ComputeRegion();
+    } else {
         window->SubtractObject(found);
-    found->parent = nullptr;
-    window->AddSupport(statusBar);
+        found->parent = nullptr;
+        window->AddSupport(statusBar);
+    }
     KitRedisplay(statusBar);
     if (found->userStatus != 1) delete found;
 }

@@ -19,6 +19,10 @@ public:
     EVENT_TYPE Event(const UI_EVENT &event) override;
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
     void *Information(int16_t request, void *data, int16_t objectID = 0) override;
+    // Laid out where it is stored, but never over the bar after it in the same line: a bar is as
+    // wide as its text and two cells, which may be wider than the place the resource gave it,
+    // and its highlight would paint over the next bar's text.
+    void ComputeRegion() override;
 
     // Finds an object by number or name in the bar, then its menu, then its status bar.
     UI_WINDOW_OBJECT *Find(uint16_t number) const;

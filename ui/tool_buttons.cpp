@@ -3,9 +3,14 @@
 
 #include "document/undo.h"
 #include "document/undo_button.h"
+#include "platform/kit/bars.h"
 #include "platform/kit/display.h"
+#include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
+#include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
+
+#include <vector>
 
 StatusButtonImages statusButtonImages;
 
@@ -138,6 +143,85 @@ TBUTTON::TBUTTON(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *obj
 void TBUTTON::Init() {
     SetClass(this, ID_TBUTTON);
     paletteMapTable = tbuttonPaletteMap;
+}
+
+namespace {
+
+// Every tool button of a row.
+template <class Visit> void ForToolButtons(UIW_WINDOW *row, const Visit &visit) {
+    if (!row) return;
+    for (UI_WINDOW_OBJECT *o = row->First(); o; o = o->Next())
+        if (auto *button = dynamic_cast<TBUTTON *>(o); button && button->IsTool()) visit(button);
+}
+
+// The rows of a window: its status bars, and the rows its pull-down bars hold while they are
+// not shown.
+template <class Visit> void ForToolRows(UIW_WINDOW *window, const Visit &visit) {
+    for (UI_WINDOW_OBJECT *o = window->First(); o; o = o->Next()) {
+        if (auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(o)) {
+            if (bar->statusBar && bar->statusBar->parent != window) visit(bar->statusBar);
+        } else if (auto *row = dynamic_cast<UIW_STATUS_BAR *>(o)) {
+            visit(row);
+        }
+    }
+    for (UI_ELEMENT *e = window->support.First(); e; e = e->Next())
+        if (auto *row = dynamic_cast<UIW_STATUS_BAR *>(e)) visit(row);
+}
+
+// The selected tool buttons of every row of the window that holds chosen's row, less chosen.
+std::vector<TBUTTON *> SelectedTools(TBUTTON *chosen) {
+    std::vector<TBUTTON *> found;
+    auto *row = chosen->ParentWindow();
+    auto *window = row ? dynamic_cast<UIW_WINDOW *>(row->parent) : nullptr;
+    if (!window) return found;
+    ForToolRows(window, [&](UIW_WINDOW *r) {
+        ForToolButtons(r, [&](TBUTTON *other) {
+            if (other != chosen && (other->woStatus & WOS_SELECTED)) found.push_back(other);
+        });
+    });
+    return found;
+}
+
+// A tool button that lost the selection to another is released: its value goes out at the front
+// of the queue, so that its tool is left before the new one is taken.
+void ReleaseTool(TBUTTON *other) {
+    other->woStatus &= uint16_t(~WOS_SELECTED);
+    // Only a button of the row on the screen is painted; the others show their state when their
+    // row comes in.
+    if (auto *row = other->ParentWindow(); row && row->parent && row->screenID != ID_NONE) {
+        auto *window = dynamic_cast<UIW_WINDOW *>(row->parent);
+        if (window && (window->Index(row) >= 0 || window->support.Index(row) >= 0))
+            KitRedisplay(other);
+    }
+    if ((other->userFlags & BTF_SEND_MESSAGE) && other->value != 0 &&
+        UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(other->value, other), Q_BEGIN);
+}
+
+} // namespace
+
+EVENT_TYPE TBUTTON::Event(const UI_EVENT &event) {
+    if ((userFlags & TBF_REPORT_PRESS) && !(woFlags & WOF_NON_SELECTABLE) && value != 0 &&
+        eventManager && MapEvent(event) == KIT_EVENT_LEFT_DOWN) {
+        UI_EVENT press(value, this);
+        press.rawCode = RAW_CODE(KIT_EVENT_LEFT_DOWN);
+        eventManager->Put(press, Q_END);
+    }
+    return UIW_BUTTON::Event(event);
+}
+
+void TBUTTON::Activate(const UI_EVENT &event) {
+    if (IsTool()) {
+        const bool was = (woStatus & WOS_SELECTED) != 0;
+        if (was && (userFlags & TBF_TOOL_TOGGLE))
+            woStatus &= uint16_t(~WOS_SELECTED);
+        else
+            woStatus |= WOS_SELECTED;
+        if (!was)
+            for (TBUTTON *other : SelectedTools(this))
+                ReleaseTool(other);
+    }
+    UIW_BUTTON::Activate(event);
 }
 
 // Buttons with state pictures.

@@ -67,11 +67,31 @@ private:
 
 // Differs from a kit button only by its class number, under which its palettes give the
 // selected state colour 0 on colour 8 (a kit button stays on colour 7).
+//
+// The tool buttons of the main window stand in several rows (each pull-down bar brings its own),
+// and one tool is active at a time. A TBUTTON with TBF_TOOL is drawn as a push button that stays
+// down while selected: pressing selects it (a second press leaves it selected, so that the tool
+// sees a double click); with TBF_TOOL_TOGGLE a press on the selected button releases it. A tool
+// button that becomes selected takes the selection from every other one in its window's rows;
+// one that loses it this way is released: its value goes out, now unselected, at the front of the
+// queue, ahead of the new tool's, so that its tool is left first.
+//
+// With TBF_REPORT_PRESS the button also reports the press itself: its value goes out with the
+// raw code KIT_EVENT_LEFT_DOWN as soon as the left button goes down on it (the draw button, whose
+// long press opens the drawing-tools palette); the release acts as on any button.
+constexpr uint16_t TBF_TOOL_TOGGLE = 0x1000;
+constexpr uint16_t TBF_TOOL = 0x2000;
+constexpr uint16_t TBF_REPORT_PRESS = 0x4000;
+
 class TBUTTON : public UIW_BUTTON {
 public:
     TBUTTON(int left, int top, int width, const char *text, uint16_t buttonFlags, EVENT_TYPE value);
     TBUTTON(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
             const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
+    EVENT_TYPE Event(const UI_EVENT &event) override;
+    void Activate(const UI_EVENT &event) override;
+    // One of the tools of which one is active.
+    bool IsTool() const { return (userFlags & (TBF_TOOL | TBF_TOOL_TOGGLE)) != 0; }
 
 private:
     void Init();

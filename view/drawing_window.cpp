@@ -6,6 +6,7 @@
 // (float, mm), as they stand in the window when the drawing is saved.
 #include "view/drawing_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -56,9 +57,15 @@ void SetEmpty(Box &b) {
     BoxSetEmpty(b);
 }
 
-// The grid dialog's view refresh goes to the drawing window's event handler.
+// The grid dialog's view refresh goes to the drawing window. The refresh is a command of the
+// window's command interface, which its event handler does not take: it goes there.
 EVENT_TYPE DrawingWindowEvent(const UI_EVENT &event) {
-    return drawingWindow ? drawingWindow->Event(event) : S_UNKNOWN;
+    if (!drawingWindow) return S_UNKNOWN;
+    if (event.type == CMD_REFRESH_VIEW) {
+        drawingWindow->Information(int16_t(event.type), event.data);
+        return event.type;
+    }
+    return drawingWindow->Event(event);
 }
 
 // The mapping the wire marks of the machine's moves draw with.
@@ -172,6 +179,32 @@ UI_WINDOW_OBJECT *GWIN::New(const char *, ZIL_STORAGE *storage, ZIL_STORAGE_OBJE
                             const ObjectTableEntry *objectTable,
                             const UserFunctionEntry *userTable) {
     return new GWIN(nullptr, storage, object, objectTable, userTable);
+}
+
+void GWIN::ComputeRegion() {
+    UIW_WINDOW::ComputeRegion();
+    const UI_REGION inside = ClientRegion();
+    UI_REGION area = inside;
+    // The rulers run the whole length of their edge, whatever length the resource gave them;
+    // the horizontal one goes first, and the vertical one starts below it.
+    if (horizontalRuler && horizontalRuler->parent == this) {
+        UI_REGION &r = horizontalRuler->relative;
+        r = UI_REGION{0, 0, int16_t(inside.Width() - 1), int16_t(r.bottom - r.top)};
+        horizontalRuler->ComputeRegion();
+        if (!horizontalRuler->region.Empty())
+            area.top = std::max(area.top, int16_t(horizontalRuler->region.bottom + 1));
+    }
+    if (verticalRuler && verticalRuler->parent == this) {
+        UI_REGION &r = verticalRuler->relative;
+        r = UI_REGION{0, int16_t(area.top - inside.top), int16_t(r.right - r.left),
+                      int16_t(inside.Height() - 1)};
+        verticalRuler->ComputeRegion();
+        if (!verticalRuler->region.Empty())
+            area.left = std::max(area.left, int16_t(verticalRuler->region.right + 1));
+    }
+    drawArea = area;
+    drawAreaBox = RegionToBox(drawArea);
+    woStatus |= WOS_DISPLAY_OBJECT;
 }
 
 void GWIN::Poll() {

@@ -163,6 +163,10 @@ public:
     // Formats the selection's text; with show != 0 the status line shows it.
     virtual void UpdateStatusText(int16_t show);
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+    // Lays the window out as every window is, then its rulers along the top and the left edge
+    // of its inside (the scroll bars are support objects and lie outside it), and takes what the
+    // rulers leave as drawArea and drawAreaBox.
+    void ComputeRegion() override;
     virtual void ResetPositionMarkers();
     virtual void FitView(int16_t flags);
     virtual void ComputeTowerOffsets();

@@ -3,6 +3,7 @@
 
 #include "platform/kit/display.h"
 #include "platform/kit/field.h"
+#include "platform/kit/window.h"
 
 #include <algorithm>
 
@@ -32,6 +33,32 @@ bool UIW_SCROLL_BAR::Vertical() const {
     return region.Height() > region.Width();
 }
 
+UI_REGION UIW_SCROLL_BAR::SupportRegion(UI_REGION &remaining) const {
+    UI_REGION mine = remaining;
+    // The stored region gives the thickness across the bar; its length follows the window.
+    const bool vertical = (userFlags & SBF_VERTICAL) != 0;
+    int thickness = vertical ? relative.Width() : relative.Height();
+    if (thickness <= 0) thickness = 16;
+    if (vertical) {
+        mine.left = int16_t(remaining.right - thickness + 1);
+        remaining.right = int16_t(mine.left - 1);
+    } else {
+        mine.top = int16_t(remaining.bottom - thickness + 1);
+        remaining.bottom = int16_t(mine.top - 1);
+    }
+    return mine;
+}
+
+void UIW_SCROLL_BAR::ComputeRegion() {
+    UIW_WINDOW *window = ParentWindow();
+    if (!IsSupport() || !window) {
+        UI_WINDOW_OBJECT::ComputeRegion();
+        return;
+    }
+    region = window->SupportArea(this);
+    screenID = window->screenID;
+}
+
 int UIW_SCROLL_BAR::Arrow() const {
     return Vertical() ? region.Width() : region.Height();
 }
@@ -54,7 +81,8 @@ UI_REGION UIW_SCROLL_BAR::Thumb() const {
     int length = track;
     if (span > 0) length = int(track * (info.showing / (span + info.showing)));
     length = std::clamp(length, std::min(track, 8), track);
-    int offset = span > 0 ? int((track - length) * (info.current - info.minimum) / span) : 0;
+    const double fromStart = Upward() ? info.maximum - info.current : info.current - info.minimum;
+    int offset = span > 0 ? int((track - length) * fromStart / span) : 0;
     UI_REGION t = region;
     if (Vertical()) {
         t.top = int16_t(start + offset);
@@ -73,6 +101,8 @@ EVENT_TYPE UIW_SCROLL_BAR::Event(const UI_EVENT &event) {
     int along = Vertical() ? event.position.line : event.position.column;
     int start = Vertical() ? region.top : region.left;
     int end = Vertical() ? region.bottom : region.right;
+    // Towards the start (the top or the left) the value falls, on an upward bar it rises.
+    const double towardsEnd = Upward() ? -1 : 1;
     switch (ccode) {
     case KIT_EVENT_REDISPLAY:
         return DrawItem(event, ccode);
@@ -85,13 +115,13 @@ EVENT_TYPE UIW_SCROLL_BAR::Event(const UI_EVENT &event) {
         int thumbStart = Vertical() ? thumb.top : thumb.left;
         int thumbEnd = Vertical() ? thumb.bottom : thumb.right;
         if (along < start + Arrow())
-            next.current -= info.delta;
+            next.current -= towardsEnd * info.delta;
         else if (along > end - Arrow())
-            next.current += info.delta;
+            next.current += towardsEnd * info.delta;
         else if (along < thumbStart)
-            next.current -= page;
+            next.current -= towardsEnd * page;
         else if (along > thumbEnd)
-            next.current += page;
+            next.current += towardsEnd * page;
         else
             dragOffset = along - thumbStart;
         Set(next, true);
@@ -103,9 +133,10 @@ EVENT_TYPE UIW_SCROLL_BAR::Event(const UI_EVENT &event) {
             int length = Vertical() ? thumb.Height() : thumb.Width();
             int track = end - start + 1 - 2 * Arrow() - length;
             if (track > 0) {
-                double f = double(along - dragOffset - start - Arrow()) / track;
-                next.current =
-                    info.minimum + std::clamp(f, 0.0, 1.0) * (info.maximum - info.minimum);
+                double f =
+                    std::clamp(double(along - dragOffset - start - Arrow()) / track, 0.0, 1.0);
+                if (Upward()) f = 1.0 - f;
+                next.current = info.minimum + f * (info.maximum - info.minimum);
                 Set(next, true);
             }
         }

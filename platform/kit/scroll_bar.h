@@ -2,6 +2,11 @@
 // The arrows step by delta, the trough by page (showing when page is 0), the thumb is dragged.
 // A change is reported to the bar's parent as KIT_EVENT_VSCROLL or KIT_EVENT_HSCROLL with the
 // bar as data; -302 and -303 with a UI_SCROLL_INFORMATION as data set the values.
+//
+// Support-object form (class flag SBF_SUPPORT, with SBF_VERTICAL or SBF_HORIZONTAL): the bar is
+// one of its window's support objects and takes a strip of what the support objects before it
+// left: a vertical bar the right edge, a horizontal one the bottom edge, as wide as its stored
+// region is thick. The window's inside, and so the place of its children, lies beside it.
 #pragma once
 
 #include "platform/kit/control.h"
@@ -19,6 +24,10 @@ constexpr EVENT_TYPE KIT_EVENT_VSCROLL = -300;
 constexpr EVENT_TYPE KIT_EVENT_HSCROLL = -301;
 constexpr uint16_t SBF_VERTICAL = 0x0001;
 constexpr uint16_t SBF_HORIZONTAL = 0x0002;
+constexpr uint16_t SBF_SUPPORT = 0x0004;
+// A vertical bar whose values grow upward (a drawing's y): the thumb is at the top at the
+// maximum, and the upper arrow and the trough above the thumb raise the value.
+constexpr uint16_t SBF_UPWARD = 0x0008;
 
 class UIW_SCROLL_BAR : public UI_WINDOW_OBJECT {
 public:
@@ -29,6 +38,9 @@ public:
     EVENT_TYPE Event(const UI_EVENT &event) override;
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
     void *Information(int16_t request, void *data, int16_t objectID = 0) override;
+    bool IsSupport() const override { return (userFlags & SBF_SUPPORT) != 0; }
+    UI_REGION SupportRegion(UI_REGION &remaining) const override;
+    void ComputeRegion() override;
 
     bool Vertical() const;
     // Sets the values (current kept in its range) and repaints; reports when report is set and
@@ -43,4 +55,5 @@ public:
 private:
     void Init();
     int Arrow() const; // the side of an arrow button, pixels
+    bool Upward() const { return Vertical() && (userFlags & SBF_UPWARD); }
 };

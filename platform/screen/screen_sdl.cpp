@@ -5,9 +5,33 @@
 #include "platform/screen/keymap_sdl.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+SdlWindowPlace ChooseSdlWindowPlace(int width, int height, const SdlDisplayArea &usable,
+                                    const SdlBorders &borders, int requestedScale) {
+    constexpr int kLargestScale = 4;
+    const int frameWidth = borders.left + borders.right;
+    const int frameHeight = borders.top + borders.bottom;
+    SdlWindowPlace place;
+    if (requestedScale >= 1 && requestedScale <= kLargestScale) {
+        place.scale = requestedScale;
+    } else if (requestedScale == 0) {
+        while (place.scale < kLargestScale &&
+               (place.scale + 1) * width + frameWidth <= usable.width &&
+               (place.scale + 1) * height + frameHeight <= usable.height)
+            ++place.scale;
+    }
+    // Centred with its borders; a window larger than the area starts at its top-left corner, so
+    // that the title bar stays reachable.
+    const int outerWidth = place.scale * width + frameWidth;
+    const int outerHeight = place.scale * height + frameHeight;
+    place.x = usable.x + std::max(0, (usable.width - outerWidth) / 2) + borders.left;
+    place.y = usable.y + std::max(0, (usable.height - outerHeight) / 2) + borders.top;
+    return place;
+}
 
 namespace {
 
@@ -163,17 +187,26 @@ private:
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     w, h);
         pixels.assign(size_t(w) * h, 0xFF000000u);
-        int scale = 1;
+        int requested = 0;
         if (const char *env = std::getenv("J8CUT_SCALE")) {
-            scale = std::atoi(env);
-        } else {
-            SDL_Rect bounds;
-            if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
-                while ((scale + 1) * w <= bounds.w && (scale + 1) * h <= bounds.h && scale < 4)
-                    ++scale;
+            requested = std::atoi(env);
+            if (requested < 1 || requested > 4) requested = 1;
         }
-        if (scale < 1 || scale > 4) scale = 1;
-        SDL_SetWindowSize(window, w * scale, h * scale);
+        // The display that holds the window, less its panels, and the borders of the window
+        // manager (none without one).
+        SdlDisplayArea usable{0, 0, w, h};
+        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 ||
+            SDL_GetDisplayBounds(display, &bounds) == 0)
+            usable = {bounds.x, bounds.y, bounds.w, bounds.h};
+        SdlBorders borders;
+        if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
+                                     &borders.right) != 0)
+            borders = {};
+        const SdlWindowPlace place = ChooseSdlWindowPlace(w, h, usable, borders, requested);
+        SDL_SetWindowSize(window, w * place.scale, h * place.scale);
+        SDL_SetWindowPosition(window, place.x, place.y);
         SDL_RenderSetLogicalSize(renderer, w, h); // mouse events arrive in surface pixels
         SetMouseRange(0, 0, int16_t(w - 1), int16_t(h - 1));
         paletteVersion = ~0u;

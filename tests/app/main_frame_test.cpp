@@ -26,6 +26,7 @@
 #include "ui/message.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
+#include "ui/tool_buttons.h"
 
 #include <cstring>
 #include <filesystem>
@@ -316,3 +317,43 @@ TEST_F(MainFrame, ExitAsksAboutAModifiedDrawingAndFadesOut) {
 }
 
 } // namespace
+
+// Every menu's row holds the buttons a user of that menu looks for: the tools stay down while
+// active (one of all rows), the undo and redo buttons describe their steps, the recent drawings
+// open through FLOAD_BUTTONs.
+TEST_F(MainFrame, EveryMenuRowHoldsItsButtons) {
+    struct Case {
+        uint16_t bar;
+        EVENT_TYPE value;
+        int16_t classNumber;
+        uint16_t toolFlags;
+    } cases[] = {
+        {900, 10101, ID_BUTTON, 0},         {900, 10109, ID_FLOAD_BUTTON, 0},
+        {901, 10210, ID_UNDO_BUTTON, 0},    {901, 10211, ID_REDO_BUTTON, 0},
+        {901, 12201, ID_BUTTON, 0},         {902, 12205, ID_TBUTTON, TBF_TOOL},
+        {902, 12206, ID_TBUTTON, TBF_TOOL}, {902, 12224, ID_TBUTTON, TBF_TOOL},
+        {902, 12208, ID_BUTTON, 0},         {903, 12218, ID_TBUTTON, TBF_TOOL_TOGGLE},
+        {903, 12211, ID_TBUTTON, TBF_TOOL}, {903, 12213, ID_TBUTTON, TBF_TOOL},
+        {903, 12217, ID_TBUTTON, TBF_TOOL}, {903, 12222, ID_TBUTTON, TBF_TOOL},
+        {903, 12223, ID_TBUTTON, TBF_TOOL}, {903, 12225, ID_TBUTTON, TBF_TOOL},
+        {904, 10402, ID_BUTTON, 0},         {905, 12215, ID_TBUTTON, TBF_TOOL},
+        {905, 10501, ID_BUTTON, 0},         {906, 10701, ID_BUTTON, 0},
+        {908, 10801, ID_BUTTON, 0},
+    };
+    for (const Case &c : cases) {
+        auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(window->Get(c.bar));
+        ASSERT_NE(bar, nullptr) << c.bar;
+        UI_WINDOW_OBJECT *found = nullptr;
+        for (UI_WINDOW_OBJECT *o = bar->statusBar->First(); o && !found; o = o->Next())
+            if (auto *b = dynamic_cast<UIW_BUTTON *>(o); b && b->value == c.value) found = b;
+        ASSERT_NE(found, nullptr) << c.bar << " " << c.value;
+        EXPECT_EQ(found->searchID, c.classNumber) << c.value;
+        EXPECT_NE(found->userFlags & BTF_SEND_MESSAGE, 0) << c.value;
+        EXPECT_EQ(found->userFlags & (TBF_TOOL | TBF_TOOL_TOGGLE), c.toolFlags) << c.value;
+        // Each button lies inside the row, beside the one before it.
+        EXPECT_LE(found->relative.right, 636) << c.value;
+    }
+    // The selection tool is the active one at the start, as the drawing window's tool word.
+    auto *view = static_cast<UIW_PULL_DOWN_BAR *>(window->Get(902));
+    EXPECT_NE(view->statusBar->First()->woStatus & WOS_SELECTED, 0);
+}

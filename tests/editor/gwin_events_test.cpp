@@ -228,10 +228,13 @@ TEST_F(Events, GreyDeleteIsLeftAloneByOtherToolsAndUnderTheLock) {
 }
 
 TEST_F(Events, ScrollBarsFollowTheViewAndMoveIt) {
-    auto *vertical = new UIW_SCROLL_BAR(0, 0, 12, 200, SBF_VERTICAL);
-    auto *horizontal = new UIW_SCROLL_BAR(0, 0, 200, 12, SBF_HORIZONTAL);
-    window->AddObject(vertical);
-    window->AddObject(horizontal);
+    // The window's own bars, the support objects its resource gives it.
+    UIW_SCROLL_BAR *vertical = nullptr, *horizontal = nullptr;
+    for (UI_ELEMENT *e = window->support.First(); e; e = e->Next())
+        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(e))
+            (bar->Vertical() ? vertical : horizontal) = bar;
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
     elementList.Clear();
     window->viewScale = 2;
     window->viewOffsetX = 0;

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <fstream>
 
-#include <stdlib.h>
-
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
@@ -114,25 +112,11 @@ bool NothingDrawn(const Picture &shot) {
     return shot.Count(kAreaLeft, kAreaTop, kAreaRight, kAreaBottom, background) == all;
 }
 
-// The program keeps paths of DOS length (80 characters), so that it works in a folder of a
-// short name: a fresh one under the temporary folder, holding what the scenario's folder holds.
-class RealUse : public Scenario {
-protected:
-    void SetUp() override {
-        Scenario::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "j8use-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        for (const auto &entry : std::filesystem::directory_iterator(folder))
-            std::filesystem::copy(entry.path(), pattern / entry.path().filename());
-        folder = pattern;
-    }
-};
-
 } // namespace
 
 // e: save, quit, start again, reopen from a recent-file button, save under a second name: the
 // two files are the same, byte for byte.
-TEST_F(RealUse, ARecentFileButtonReopensTheDrawingAsItWasSaved) {
+TEST_F(Scenario, ARecentFileButtonReopensTheDrawingAsItWasSaved) {
     Write("wing.tkx", DrawingOf({kWing, kWingTip}, true, Path("made.tkx")));
     Script first;
     first.Wait(200);
@@ -168,7 +152,7 @@ TEST_F(RealUse, ARecentFileButtonReopensTheDrawingAsItWasSaved) {
 // c: automatic A/B pairing, the contour check and a simulation: the run's title begins with
 // "SIMULATION - ", the status line follows the objects, and the title is the drawing's again
 // afterwards.
-TEST_F(RealUse, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
+TEST_F(Scenario, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
     Write("loose.tkx", DrawingOf({kWing, kWingTip}, false, Path("made.tkx")));
     Script script;
     script.Wait(200);
@@ -200,7 +184,7 @@ TEST_F(RealUse, APairedSimulationShowsItsTitleAndFollowsTheObjects) {
 
 // c, during the run: snapshots taken while the simulation goes on differ at the wire marks in
 // the drawing area, and the drawing is painted again after it.
-TEST_F(RealUse, TheWireMarksMoveDuringASimulation) {
+TEST_F(Scenario, TheWireMarksMoveDuringASimulation) {
     Write("wing.tkx", DrawingOf({kWing}, false, Path("made.tkx")));
     Script script;
     script.Wait(200);
@@ -252,7 +236,7 @@ std::vector<double> SettingsNumbers(const std::string &text, const std::string &
 // d: a cut through the external cut program on the simulated machine: "cut.dat" is written, the
 // run ends, the position display shows where the machine ended and the machine settings
 // written at exit hold that position.
-TEST_F(RealUse, ACutThroughTheExternalCutProgramEndsWhereTheMachineStands) {
+TEST_F(Scenario, ACutThroughTheExternalCutProgramEndsWhereTheMachineStands) {
     Write("wing.tkx", DrawingOf({kWing}, false, Path("made.tkx")));
     std::filesystem::copy_file(BuiltCutProgram(), Path("CUT.EXE")); // the default cut program
     Script script;
@@ -293,7 +277,7 @@ TEST_F(RealUse, ACutThroughTheExternalCutProgramEndsWhereTheMachineStands) {
 // b: a point list imported through the import filter becomes the drawing's outline: the status
 // line gives its size, the title its name, the drawing saved at the end holds it, and the
 // drawing window shows it.
-TEST_F(RealUse, APointListImportedThroughTheFilterIsTheDrawingsOutline) {
+TEST_F(Scenario, APointListImportedThroughTheFilterIsTheDrawingsOutline) {
     Fresh(); // the first start finds the filter modules and lists them in the settings file
     Write("wing.pts", "J8PTS 1\ncontour 1\n20 20\n180 30\n180 60\n20 80\n20 20\nend\n");
     Script script;

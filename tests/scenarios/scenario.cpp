@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -121,11 +123,18 @@ Rgb StandardColour(int index) {
 
 void Scenario::SetUp() {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = BuildFolder() / "testrun" / "scenarios" /
-             (std::string(info->test_suite_name()) + "." + info->name());
+    // The program keeps paths in 80 characters, as DOS did: the folder has a short name of its
+    // own, and the build folder links to it under the scenario's name.
+    fs::path link = BuildFolder() / "testrun" / "scenarios" /
+                    (std::string(info->test_suite_name()) + "." + info->name());
     std::error_code ec;
-    fs::remove_all(folder, ec);
-    fs::create_directories(folder);
+    if (fs::is_symlink(link, ec)) fs::remove_all(fs::read_symlink(link, ec), ec);
+    fs::remove_all(link, ec);
+    fs::create_directories(link.parent_path());
+    std::string pattern = (fs::temp_directory_path() / "j8sc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    folder = pattern;
+    fs::create_directory_symlink(folder, link, ec);
     fs::copy_file(BuildFolder() / "RES_DE.DAT", folder / "RES_DE.DAT");
     if (fs::exists(BuildFolder() / "HELP_DE.DAT"))
         fs::copy_file(BuildFolder() / "HELP_DE.DAT", folder / "HELP_DE.DAT");

@@ -16,8 +16,9 @@
 //         Picture shot = Snapshot("open.png");      // pixels as RGB
 //     }
 //
-// Every scenario's folder is build/testrun/scenarios/SUITE.TEST and stays after the run, so that
-// the snapshots, the trace and the program's output of a failed scenario can be looked at. The
+// Every scenario runs in a fresh folder of the temporary directory, kept after the run and linked
+// as build/testrun/scenarios/SUITE.TEST, so that the snapshots, the trace and the program's
+// output of a failed scenario can be looked at (the next run of the scenario removes it). The
 // folder starts with the resource file, the help file and the filter modules as scripts/run
 // installs them, and with the general and machine settings that a first start writes (unless
 // the test calls Fresh() before Run).

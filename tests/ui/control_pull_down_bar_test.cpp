@@ -148,6 +148,43 @@ TEST_F(Bars, ACurrentBarBringsItsStatusBarAndTheOldOneIsDeletedUnlessOwned) {
     }
 }
 
+// A bar's row that holds less than the row it replaces still takes the whole place, so that
+// nothing of the old row stays on the screen above it, and the window's inside stays as it was.
+TEST_F(Bars, AnEmptierRowTakesTheWholePlaceOfTheOneItReplaces) {
+    auto *w = new UIW_WINDOW(0, 0, 400, 300, WOF_BORDER);
+    auto *old = new UIW_STATUS_BAR;
+    old->AddObject(new UIW_BUTTON(4, 2, 60, "Neu", BTF_NO_TOGGLE));
+    old->Last()->relative.bottom = 27; // a tall button: the row is 31 pixels high
+    w->AddSupport(old);
+    auto *bar = new UIW_PULL_DOWN_BAR(10, 10, "&Datei");
+    w->AddObject(bar);
+    windows->Add(w);
+    const UI_REGION place = old->region;
+    const UI_REGION inside = w->ClientRegion();
+    ASSERT_EQ(place.Height(), 31);
+    KitSetCurrent(w, bar);
+    ASSERT_EQ(WindowStatusBar(w), bar->statusBar);
+    EXPECT_EQ(bar->statusBar->region, place);
+    EXPECT_EQ(w->ClientRegion(), inside);
+    windows->Close(w);
+}
+
+// A bar sized to its text ends before the next bar of its line, so that its highlight leaves
+// the next bar's text alone; the last bar keeps its width.
+TEST_F(Bars, ABarEndsBeforeTheNextOneOfItsLine) {
+    auto *w = new UIW_WINDOW(0, 0, 400, 300, WOF_BORDER);
+    auto *first = new UIW_PULL_DOWN_BAR(0, 0, "&Werkzeuge");
+    auto *second = new UIW_PULL_DOWN_BAR(40, 0, "&Material");
+    w->AddObject(first);
+    w->AddObject(second);
+    windows->Add(w);
+    const int wide = display->TextWidth("Werkzeuge", 2) + 2 * display->cellWidth;
+    ASSERT_GT(wide, 40);
+    EXPECT_EQ(first->region.right, second->region.left - 1);
+    EXPECT_EQ(second->region.Width(), display->TextWidth("Material", 2) + 2 * display->cellWidth);
+    windows->Close(w);
+}
+
 TEST_F(Bars, CloseButtonSendsCloseOrTheCloseRequest) {
     for (uint16_t advanced : {uint16_t(0), WOAF_CLOSE_REQUEST}) {
         auto *w = new Recorder(advanced);

@@ -11,6 +11,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/png.h"
 #include "support/kit_session.h"
+#include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
 #include "ui/tool_buttons.h"
 
@@ -233,3 +234,76 @@ TEST_F(ToolButtons, SnapshotOfTheToolBar) {
 }
 
 } // namespace
+
+// The tool buttons of several rows: one tool is active. Choosing another releases the old one
+// first (its value, now unselected, at the front of the queue), also in a row that is not shown;
+// a second press keeps a tool, the toggling draw button is released by it, and reports its press.
+TEST_F(ToolButtons, OneToolOfAllRowsIsActiveAndTheOldOneIsReleasedFirst) {
+    struct Sent {
+        EVENT_TYPE type;
+        void *data;
+        RAW_CODE raw;
+        bool selected;
+        bool operator==(const Sent &) const = default;
+    };
+    auto sent = [&] {
+        std::vector<Sent> out;
+        UI_EVENT e;
+        while (kit.events->Get(e, Q_NO_BLOCK | Q_NO_POLL) == KIT_GET_OK) {
+            auto *o = static_cast<UI_WINDOW_OBJECT *>(e.data);
+            out.push_back({e.type, e.data, e.rawCode, o && (o->woStatus & WOS_SELECTED)});
+        }
+        return out;
+    };
+    const uint16_t tool = BTF_SEND_MESSAGE | TBF_TOOL;
+    auto *tools = new UIW_WINDOW(0, 0, 400, 300, WOF_BORDER);
+    auto *row = new UIW_STATUS_BAR;
+    auto *select = new TBUTTON(4, 2, 60, "Auswahl", tool, 12205);
+    auto *direction = new TBUTTON(70, 2, 60, "Richtung", tool, 12213);
+    auto *draw = new TBUTTON(140, 2, 60, "Zeichnen",
+                             BTF_SEND_MESSAGE | TBF_TOOL_TOGGLE | TBF_REPORT_PRESS, 12218);
+    for (TBUTTON *b : {select, direction, draw})
+        row->AddObject(b);
+    tools->AddSupport(row);
+    auto *bar = new UIW_PULL_DOWN_BAR(10, 10, "&Werkzeuge");
+    auto *way = new TBUTTON(4, 2, 60, "Weg", tool, 12225);
+    bar->statusBar->AddObject(way);
+    tools->AddObject(bar);
+    kit.windows->Add(tools);
+    select->woStatus |= WOS_SELECTED;
+    way->woStatus |= WOS_SELECTED; // left so in the hidden row
+    sent();
+
+    Click(direction);
+    std::vector<Sent> got = sent();
+    ASSERT_EQ(got.size(), 3u);
+    const std::vector<Sent> released{{12225, way, 0, false}, {12205, select, 0, false}};
+    std::vector<Sent> first{got[0], got[1]};
+    if (first[0].type == 12205) std::swap(first[0], first[1]);
+    EXPECT_TRUE(first == released);
+    EXPECT_TRUE(got[2] == (Sent{12213, direction, 0, true}));
+    // A second press keeps the tool, so that the tool sees a double click.
+    Click(direction);
+    got = sent();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == (Sent{12213, direction, 0, true}));
+
+    // The draw button reports the press, then takes the tool on the release.
+    kit.windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE | M_LEFT, Centre(draw)));
+    got = sent();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, 12218);
+    EXPECT_EQ(got[0].raw, RAW_CODE(KIT_EVENT_LEFT_DOWN));
+    kit.windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE, Centre(draw)));
+    got = sent();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0] == (Sent{12213, direction, 0, false}));
+    EXPECT_TRUE(got[1] == (Sent{12218, draw, 0, true}));
+    // Its second press leaves the drawing tools.
+    Click(draw);
+    got = sent();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].raw, RAW_CODE(KIT_EVENT_LEFT_DOWN));
+    EXPECT_TRUE(got[1] == (Sent{12218, draw, 0, false}));
+    kit.windows->Close(tools);
+}

@@ -14,11 +14,13 @@
 #include "machine/jog.h"
 #include "machine/run_block.h"
 #include "platform/gfx/draw.h"
+#include "platform/kit/scroll_bar.h"
 #include "platform/kit/time.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/clock.h"
 #include "ui/grid_dialog.h"
 #include "ui/layer_bar.h"
+#include "ui/ruler.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"
 
@@ -91,6 +93,16 @@ TEST_F(ViewFixture, TheMachineAndTheGridDialogReachTheWindowWhileItExists) {
     viewFlags = saved;
     EXPECT_EQ(drawingWindowEvent(UI_EVENT(EV_DEVICE_OFF)), EV_DEVICE_OFF);
     EXPECT_EQ(window->state, EV_DEVICE_OFF);
+    {
+        // The grid dialog's refresh repaints the drawing area of the window on the screen.
+        UI_WINDOW_MANAGER windows(display.get(), events.get());
+        windows.Add(window);
+        window->viewScale = 1;
+        GfxPutPixel(300, 200, 4);
+        EXPECT_EQ(drawingWindowEvent(UI_EVENT(CMD_REFRESH_VIEW)), CMD_REFRESH_VIEW);
+        EXPECT_NE(GfxGetPixel(300, 200), 4);
+        windows.Subtract(window);
+    }
     delete window;
     window = nullptr;
     EXPECT_EQ(markerViewSource, nullptr);
@@ -111,6 +123,54 @@ TEST_F(ViewFixture, ImagesLoadByNameAndMissingOrDamagedOnesStayNull) {
     BitmapBuffer b = reinterpret_cast<BitmapBuffer>(1);
     EXPECT_EQ(LoadResourceBitmap("none_such", &b), 0);
     EXPECT_EQ(b, nullptr);
+}
+
+// The layout puts the rulers along the top and the left of the window's inside and the scroll
+// bars, as support objects, at its right and bottom edge; the drawing area is what is left.
+TEST_F(ViewFixture, LayoutPlacesRulersAndScrollBarsAroundTheDrawingArea) {
+    EXPECT_EQ(window->region, kWindowRegion);
+    EXPECT_EQ(window->drawArea, kDrawArea);
+    const Box box = RegionToBox(kDrawArea);
+    EXPECT_EQ(window->drawAreaBox.left, box.left);
+    EXPECT_EQ(window->drawAreaBox.bottom, box.bottom);
+    ASSERT_NE(window->horizontalRuler, nullptr);
+    ASSERT_NE(window->verticalRuler, nullptr);
+    EXPECT_EQ(window->horizontalRuler->region, (UI_REGION{83, 33, 499, 49}));
+    EXPECT_EQ(window->verticalRuler->region, (UI_REGION{83, 50, 99, 349}));
+    UIW_SCROLL_BAR *bars[2] = {};
+    for (UI_ELEMENT *e = window->support.First(); e; e = e->Next())
+        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(e)) bars[bar->Vertical() ? 1 : 0] = bar;
+    ASSERT_NE(bars[0], nullptr);
+    ASSERT_NE(bars[1], nullptr);
+    EXPECT_EQ(bars[1]->region, (UI_REGION{500, 33, 515, 365}));
+    EXPECT_EQ(bars[0]->region, (UI_REGION{83, 350, 499, 365}));
+    EXPECT_EQ(window->ClientRegion(), (UI_REGION{83, 33, 499, 349}));
+    // A hidden ruler gives its strip to the drawing area.
+    window->horizontalRuler->Information(UIW_RULER::RULER_HIDE, nullptr);
+    window->ComputeRegion();
+    EXPECT_EQ(window->drawArea, (UI_REGION{100, 33, 499, 349}));
+    EXPECT_EQ(window->verticalRuler->region, (UI_REGION{83, 33, 99, 349}));
+}
+
+// However often the window is laid out inside its parent, by the parent or by a geometry event,
+// it stays where the parent put it.
+TEST_F(ViewFixture, LaidOutAgainInsideItsParentTheWindowStaysInPlace) {
+    UIW_WINDOW parent(0, 0, 640, 480, WOF_BORDER);
+    window->relative = UI_REGION{10, 20, 441, 352};
+    parent.AddObject(window);
+    const UI_REGION placed{11, 21, 442, 353};
+    EXPECT_EQ(window->region, placed);
+    const UI_REGION area = window->drawArea;
+    EXPECT_EQ(area, (UI_REGION{28, 38, 426, 337}));
+    for (int i = 0; i < 3; ++i) {
+        parent.ComputeRegion();
+        window->Event(UI_EVENT(KIT_EVENT_ROOT_CHANGED));
+        window->Event(UI_EVENT(KIT_EVENT_SIZE));
+    }
+    EXPECT_EQ(window->region, placed);
+    EXPECT_EQ(window->relative, (UI_REGION{10, 20, 441, 352}));
+    EXPECT_EQ(window->drawArea, area);
+    parent.SubtractObject(window);
 }
 
 TEST_F(ViewFixture, WindowLoadsThroughTheObjectTableByItsClassNumber) {

@@ -58,12 +58,10 @@ class MouseFixture : public ViewFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        const UI_REGION area = window->drawArea;
         delete window;
         window = counting =
             new CountingWindow("DRAWING", storage.get(), nullptr, kObjects, nullptr);
-        window->drawArea = area;
-        window->drawAreaBox = RegionToBox(area);
+        Place(window);
         window->viewScale = 2;
         window->viewOffsetX = 0;
         window->viewOffsetY = -150;

@@ -230,8 +230,8 @@ class ZoomWindow : public MouseFixture {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();
-        window->drawArea = {100, 50, 499, 449}; // 400 x 400
-        window->drawAreaBox = RegionToBox(window->drawArea);
+        // A window 100 pixels taller: the drawing area is 400 x 400.
+        window->MoveOrSize({83, 33, 515, 465});
     }
     int Zoom(int x1, int y1, int x2, int y2) {
         const UI_EVENT press = Press(x1, y1, Steps(x2, y2));

@@ -14,6 +14,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/loader.h"
+#include "platform/kit/scroll_bar.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window.h"
 #include "platform/screen/headless.h"
@@ -27,6 +28,7 @@ inline const ObjectTableEntry kObjects[] = {
     {ID_WINDOW, UIW_WINDOW::New, "UIW_WINDOW", 0},
     {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
     {ID_RULER, KitNew<UIW_RULER>, "UIW_RULER", 0},
+    {ID_SCROLL_BAR, KitNew<UIW_SCROLL_BAR>, "UIW_SCROLL_BAR", 0},
     {-1, nullptr, nullptr, 0},
 };
 
@@ -62,9 +64,14 @@ protected:
         BuildStorage();
         kitResourceStorage = storage.get();
         window = new GWIN("DRAWING", storage.get(), nullptr, kObjects, nullptr);
-        window->drawArea = {100, 50, 499, 349};
-        window->drawAreaBox = RegionToBox(window->drawArea);
+        Place(window);
     }
+    // The window takes its place as the kit lays it out; its layout puts the rulers along the
+    // top and the left and the scroll bars at the right and the bottom, so that the drawing
+    // area is kDrawArea.
+    static constexpr UI_REGION kWindowRegion{83, 33, 515, 365};
+    static constexpr UI_REGION kDrawArea{100, 50, 499, 349};
+    static void Place(GWIN *w) { w->MoveOrSize(kWindowRegion); }
     void TearDown() override {
         delete window;
         kitResourceStorage = savedStorage;
@@ -94,8 +101,15 @@ protected:
         hz.classFlags = RULER_HORIZONTAL;
         ZIL_STORED_OBJECT vt = Stored(ID_RULER, 0, "VT", {0, 17, 16, 400});
         vt.classFlags = RULER_VERTICAL;
+        // The scroll bars are support objects 16 pixels thick at the right and the bottom.
+        ZIL_STORED_OBJECT vbar = Stored(ID_SCROLL_BAR, 0, "VSCROLL", {0, 0, 15, 0});
+        vbar.classFlags = SBF_SUPPORT | SBF_VERTICAL | SBF_UPWARD;
+        ZIL_STORED_OBJECT hbar = Stored(ID_SCROLL_BAR, 0, "HSCROLL", {0, 0, 0, 15});
+        hbar.classFlags = SBF_SUPPORT | SBF_HORIZONTAL;
         w.children.push_back(hz);
         w.children.push_back(vt);
+        w.children.push_back(vbar);
+        w.children.push_back(hbar);
         ZIL_STORE_BUFFER buffer;
         w.Store(buffer);
         std::string error;

@@ -64,8 +64,7 @@ protected:
         delete window;
         recording = new RecordingWindow("DRAWING", storage.get(), nullptr, view_test::kObjects);
         window = recording;
-        window->drawArea = {100, 50, 499, 349};
-        window->drawAreaBox = RegionToBox(window->drawArea);
+        Place(window);
         // World (0, 0) lies at the pixel (100, 350); 2 pixels per mm.
         window->viewScale = 2;
         window->viewOffsetX = 0;

@@ -354,6 +354,40 @@ TEST_F(Controls, ScrollBarKeepsItsSixValuesAndDragsTheThumb) {
     EXPECT_EQ(got.delta, 2);
 }
 
+// A scroll bar as a support object takes its strip of the window's edge, so that the window's
+// inside lies beside it; an upward bar has its thumb at the top at the maximum, and its upper
+// arrow and upper trough raise the value.
+TEST_F(Controls, ScrollBarsAsSupportObjectsAndCountingUpward) {
+    auto *window = new UIW_WINDOW(100, 100, 200, 150, WOF_BORDER);
+    auto *vertical = new UIW_SCROLL_BAR(0, 0, 16, 1, SBF_SUPPORT | SBF_VERTICAL | SBF_UPWARD);
+    auto *horizontal = new UIW_SCROLL_BAR(0, 0, 1, 12, SBF_SUPPORT | SBF_HORIZONTAL);
+    window->AddObject(vertical);
+    window->AddObject(horizontal);
+    windows->Add(window);
+    EXPECT_EQ(window->support.Count(), 2);
+    EXPECT_EQ(vertical->region, (UI_REGION{283, 101, 298, 248}));
+    EXPECT_EQ(horizontal->region, (UI_REGION{101, 237, 282, 248}));
+    EXPECT_EQ(window->ClientRegion(), (UI_REGION{101, 101, 282, 236}));
+
+    UI_SCROLL_INFORMATION info{0, 100, 100, 20, 5, 30};
+    vertical->Event(UI_EVENT(KIT_EVENT_VSCROLL_SET, &info));
+    EXPECT_EQ(vertical->Thumb().top, vertical->region.top + 16);
+    const int16_t x = 290;
+    struct Step {
+        int16_t y;
+        double current;
+    } steps[] = {
+        {int16_t(vertical->region.bottom - 2), 95},  // the lower arrow lowers by the step
+        {int16_t(vertical->region.top + 2), 100},    // the upper arrow raises it again
+        {int16_t(vertical->region.bottom - 20), 70}, // the trough below the thumb: a page down
+    };
+    for (const Step &step : steps) {
+        windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE | M_LEFT, UI_POSITION{x, step.y}));
+        windows->Event(UI_EVENT(KIT_EVENT_MOUSE, M_LEFT_CHANGE, UI_POSITION{x, step.y}));
+        EXPECT_EQ(vertical->info.current, step.current) << step.y;
+    }
+}
+
 TEST(ControlRange, ParsesLowAndHighBounds) {
     struct Case {
         const char *text;

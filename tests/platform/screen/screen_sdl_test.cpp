@@ -15,6 +15,40 @@
 
 namespace {
 
+// The window's scale comes from the usable part of its display, less the window's borders, and
+// the window is centred there with its borders.
+TEST(SdlWindowPlace, TheLargestScaleThatFitsWithTheBordersAndCentred) {
+    struct Case {
+        const char *what;
+        SdlDisplayArea usable;
+        SdlBorders borders;
+        int requested;
+        SdlWindowPlace place;
+    } cases[] = {
+        {"1280x1024 without borders", {0, 0, 1280, 1024}, {}, 0, {2, 0, 32}},
+        {"1280x1024 less a panel, with borders",
+         {0, 0, 1280, 1000},
+         {24, 2, 2, 2},
+         0,
+         {1, (1280 - 644) / 2 + 2, (1000 - 506) / 2 + 24}},
+        {"1920x1080 with borders",
+         {0, 0, 1920, 1080},
+         {24, 2, 2, 2},
+         0,
+         {2, (1920 - 1284) / 2 + 2, (1080 - 986) / 2 + 24}},
+        {"1920x1080 beside another display", {1280, 0, 1920, 1080}, {}, 0, {2, 1280 + 320, 60}},
+        {"800x600", {0, 0, 800, 600}, {24, 2, 2, 2}, 0, {1, 78 + 2, (600 - 506) / 2 + 24}},
+        {"800x600 asked for 2", {0, 0, 800, 600}, {}, 2, {2, 0, 0}},
+        {"an unknown request", {0, 0, 1920, 1080}, {}, 7, {1, 640, 300}},
+    };
+    for (const Case &c : cases) {
+        const SdlWindowPlace got = ChooseSdlWindowPlace(640, 480, c.usable, c.borders, c.requested);
+        EXPECT_EQ(got.scale, c.place.scale) << c.what;
+        EXPECT_EQ(got.x, c.place.x) << c.what;
+        EXPECT_EQ(got.y, c.place.y) << c.what;
+    }
+}
+
 TEST(SdlKeymap, KeysGiveTheirBiosCodes) {
     struct Case {
         const char *name;
