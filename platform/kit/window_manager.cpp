@@ -24,6 +24,11 @@ UI_WINDOW_MANAGER::~UI_WINDOW_MANAGER() {
     }
     if (display) display->regionList.Destroy();
     if (UI_WINDOW_OBJECT::windowManager == this) UI_WINDOW_OBJECT::windowManager = nullptr;
+    // The display and the event manager it gave the objects go with it: none may reach them
+    // after its end.
+    if (display && UI_WINDOW_OBJECT::display == display) UI_WINDOW_OBJECT::display = nullptr;
+    if (eventManager && UI_WINDOW_OBJECT::eventManager == eventManager)
+        UI_WINDOW_OBJECT::eventManager = nullptr;
 }
 
 void UI_WINDOW_MANAGER::PointerImage(EVENT_TYPE image) {
