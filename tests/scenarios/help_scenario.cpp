@@ -58,3 +58,20 @@ TEST_F(Scenario, TheHelpMenuShowsTheContents) {
     EXPECT_TRUE(Shown("J8CUT - Hilfe", "help.png"));
     EXPECT_TRUE(Shown("F1 zeigt in jedem Fenster die Hilfe", "help.png"));
 }
+
+// A right click on a lamp of the position display shows the lamp's help.
+TEST_F(Scenario, ARightClickOnALampShowsItsHelp) {
+    RunResult run = Run(Script()
+                            .Wait(200)
+                            .Snapshot("before.png")
+                            .Click(8, 425, "right") // lamp A beside the position display
+                            .Wait(300)
+                            .Snapshot("help.png")
+                            .Key(keys::kEsc)
+                            .Wait(200)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Anzeige", "help.png", true)) << "the lamps' page, context 77";
+    EXPECT_TRUE(Shown("Die Lampe zeigt den Zustand", "help.png", true));
+    EXPECT_GT(Snapshot("help.png").Differences(Snapshot("before.png"), 0, 0, 639, 479), 10000);
+}
