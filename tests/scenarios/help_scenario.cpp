@@ -6,6 +6,11 @@ namespace {
 
 constexpr uint16_t kLetterF = 0x2166; // f: "Öffnen..." in the file menu
 
+// Takes the snapshot "help.png" of the help window, closes it with Esc and ends the program.
+Script &SnapshotHelpAndQuit(Script &script) {
+    return script.Wait(300).Snapshot("help.png").Key(keys::kEsc).Wait(200).Key(keys::kAltF4);
+}
+
 } // namespace
 
 TEST_F(Scenario, F1InTheFileDialogShowsItsHelpPage) {
@@ -37,22 +42,18 @@ TEST_F(Scenario, F1InTheFileDialogShowsItsHelpPage) {
 }
 
 TEST_F(Scenario, TheHelpMenuShowsTheContents) {
-    RunResult run = Run(Script()
-                            .Wait(200)
-                            .Key(keys::Alt('x')) // "Extras"
-                            .Wait(100)
-                            .Key(keys::kDown) // the menu opens on its second item
-                            .Key(keys::kDown)
-                            .Key(keys::kDown)
-                            .Key(keys::kDown)
-                            .Key(keys::kDown) // "Hilfe"
-                            .Wait(100)
-                            .Key(keys::kEnter)
-                            .Wait(300)
-                            .Snapshot("help.png")
-                            .Key(keys::kEsc)
-                            .Wait(200)
-                            .Key(keys::kAltF4));
+    Script script;
+    script.Wait(200)
+        .Key(keys::Alt('x')) // "Extras"
+        .Wait(100)
+        .Key(keys::kDown) // the menu opens on its second item
+        .Key(keys::kDown)
+        .Key(keys::kDown)
+        .Key(keys::kDown)
+        .Key(keys::kDown) // "Hilfe"
+        .Wait(100)
+        .Key(keys::kEnter);
+    RunResult run = Run(SnapshotHelpAndQuit(script));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Shown("Inhalt", "help.png"));
     EXPECT_TRUE(Shown("J8CUT - Hilfe", "help.png"));
@@ -61,15 +62,11 @@ TEST_F(Scenario, TheHelpMenuShowsTheContents) {
 
 // A right click on a lamp of the position display shows the lamp's help.
 TEST_F(Scenario, ARightClickOnALampShowsItsHelp) {
-    RunResult run = Run(Script()
-                            .Wait(200)
-                            .Snapshot("before.png")
-                            .Click(8, 425, "right") // lamp A beside the position display
-                            .Wait(300)
-                            .Snapshot("help.png")
-                            .Key(keys::kEsc)
-                            .Wait(200)
-                            .Key(keys::kAltF4));
+    Script script;
+    script.Wait(200)
+        .Snapshot("before.png")
+        .Click(8, 425, "right"); // lamp A beside the position display
+    RunResult run = Run(SnapshotHelpAndQuit(script));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Shown("Anzeige", "help.png", true)) << "the lamps' page, context 77";
     EXPECT_TRUE(Shown("Die Lampe zeigt den Zustand", "help.png", true));
