@@ -1,9 +1,7 @@
 // The program's answers to the hooks of the machine side, the view and the dialogs.
 #include "app/program_hooks.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "app/block_dialog.h"
 #include "app/globals.h"
@@ -32,6 +30,7 @@
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
 #include "ui/machine_position_display.h"
+#include "ui/machine_wire_marks.h"
 #include "ui/message_format.h"
 #include "ui/out_of_memory.h"
 #include "ui/program_controls.h"
@@ -122,28 +121,6 @@ private:
 
 RunScreen runScreen;
 
-// What the step generator's sink recorded for a side, and what is drawn of it.
-struct RecordedMark {
-    std::atomic<int32_t> x{-1};
-    std::atomic<int32_t> y{-1};
-    std::atomic<bool> visible{false};
-    std::atomic<bool> changed{false};
-    bool drawn = false;
-    int16_t drawnX = 0;
-    int16_t drawnY = 0;
-};
-RecordedMark recordedMarks[2];
-// The drawing window's own marks are taken off while the generator's are shown.
-bool windowMarksHidden = false;
-std::thread::id mainThread;
-
-void ToggleWindowMarks() {
-    if (!drawingWindow) return;
-    const int16_t *p = drawingWindow->wireMarkerPos;
-    drawingWindow->DrawPositionMarker(p[0], p[1], MARKER_SIDE_A);
-    drawingWindow->DrawPositionMarker(p[2], p[3], MARKER_SIDE_B);
-}
-
 // The simulation shows the wire through the drawing window's own marks and the position
 // display.
 void ShowSimulatedWire(const HW &) {
@@ -188,45 +165,6 @@ CutRunUi &ProgramCutRunUi() {
     return runScreen;
 }
 
-void ProgramWireMarkSink(int side, bool visible, int32_t x, int32_t y) {
-    if (side < 0 || side > 1) return;
-    RecordedMark &m = recordedMarks[side];
-    m.x.store(x);
-    m.y.store(y);
-    m.visible.store(visible);
-    m.changed.store(true);
-    if (std::this_thread::get_id() == mainThread) DrawRecordedWireMarks();
-}
-
-void DrawRecordedWireMarks() {
-    if (std::this_thread::get_id() != mainThread) return;
-    GWIN *window = drawingWindow;
-    bool changed = false;
-    for (int side = 0; side < 2; ++side) {
-        RecordedMark &m = recordedMarks[side];
-        if (!m.changed.exchange(false)) continue;
-        changed = true;
-        const int16_t kind = side == 0 ? MARKER_SIDE_A : MARKER_SIDE_B;
-        if (m.drawn && window) window->DrawPositionMarker(m.drawnX, m.drawnY, kind);
-        m.drawn = false;
-        // A simulation moves the drawing window's own marks instead.
-        if (!m.visible.load() || !window || RunStateHas(RUN_SIMULATION)) continue;
-        if (!windowMarksHidden) {
-            ToggleWindowMarks();
-            windowMarksHidden = true;
-        }
-        m.drawnX = int16_t(m.x.load());
-        m.drawnY = int16_t(m.y.load());
-        window->DrawPositionMarker(m.drawnX, m.drawnY, kind);
-        m.drawn = true;
-    }
-    if (windowMarksHidden && !recordedMarks[0].drawn && !recordedMarks[1].drawn) {
-        ToggleWindowMarks();
-        windowMarksHidden = false;
-    }
-    if (changed) FlushScreen();
-}
-
 void ShowHelpPage(uint16_t helpContext) {
     if (kitHelpSystem) kitHelpSystem->DisplayHelp(guiWindowManager, helpContext, nullptr);
 }
@@ -236,7 +174,7 @@ void ShowHelpOf(UI_WINDOW_OBJECT *object) {
 }
 
 void InstallProgramHooks() {
-    mainThread = std::this_thread::get_id();
+    SetWireMarkThread();
     // The status line's stack alarm watches the program's own stack.
     UseThreadStackLimit();
     cutRunState.ui = &runScreen;
@@ -268,9 +206,5 @@ void RemoveProgramHooks() {
     SetWireMarkSink(nullptr);
     cutLinkScreen = nullptr;
     cutRunState.ui = nullptr;
-    for (RecordedMark &m : recordedMarks) {
-        m.changed.store(false);
-        m.drawn = false;
-    }
-    windowMarksHidden = false;
+    ForgetRecordedWireMarks();
 }

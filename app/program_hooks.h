@@ -20,12 +20,6 @@ void RemoveProgramHooks();
 CutRunUi &ProgramCutRunUi();
 CutLinkScreen &ProgramCutLinkScreen();
 
-// The wire-mark sink of the step generator: records the marks; on the main thread it also
-// draws what was recorded (exclusive-or boxes in the drawing window, kind 3 side A, 6 side B).
-void ProgramWireMarkSink(int side, bool visible, int32_t x, int32_t y);
-// Draws the marks the sink recorded since the last call (main thread only).
-void DrawRecordedWireMarks();
-
 // Shows what was drawn: the screen's picture follows at once, also inside a long run.
 void FlushScreen();
 
