@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/message_table.h"
 #include "app/palette_dialog.h"
+#include "app/program_hooks.h"
 #include "app/recent_files.h"
 #include "app/start_up.h"
 #include "document/drawing_file.h"
@@ -30,6 +31,7 @@
 #include "ui/field_state.h"
 #include "ui/file_dialog.h"
 #include "ui/grid_dialog.h"
+#include "ui/help_system.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
@@ -282,7 +284,7 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
     case CMD_DOS_SHELL:
         return DosShell();
     case CMD_HELP_CONTENTS:
-        // The help topics come with the help windows; until then the command has no window.
+        ShowHelpPage(HELP_DEFAULT_TOPIC);
         return ccode;
     case CMD_ABOUT:
         RunModal(this, new INFO_WINDOW);

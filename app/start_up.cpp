@@ -21,6 +21,7 @@
 
 #include "app/config_file.h"
 #include "app/main_window.h"
+#include "app/program_hooks.h"
 #include "app/recent_files.h"
 #include "document/import_list.h"
 #include "document/undo.h"
@@ -63,7 +64,8 @@ UI_DISPLAY *guiDisplay = nullptr;
 UI_EVENT_MANAGER *guiEventManager = nullptr;
 UI_WINDOW_MANAGER *guiWindowManager = nullptr;
 UI_HELP_SYSTEM *kitHelpSystem = nullptr;
-void (*exitHandlerTrace)(const char *name) = nullptr;
+void (*exitHandlerTraceForTest)(const char *name) = nullptr;
+void (*mainWindowBuiltForTest)() = nullptr;
 
 namespace {
 
@@ -76,7 +78,7 @@ MY_ERROR_SYSTEM *startMessageSystem = nullptr;
 KitMessagePresenter *messagePresenter = nullptr;
 
 void Trace(const char *name) {
-    if (exitHandlerTrace) exitHandlerTrace(name);
+    if (exitHandlerTraceForTest) exitHandlerTraceForTest(name);
 }
 
 bool IsOption(const char *arg) {
@@ -481,6 +483,7 @@ void AtExitLists() {
 
 void AtExitGui() {
     Trace("AtExitGui");
+    RemoveProgramHooks();
     delete ioManager;
     ioManager = nullptr;
     if (startMessageSystem) {
@@ -650,6 +653,9 @@ int J8CutMain(int argc, char **argv) {
     }
     machineObject->saveSettingsAtExit = true;
 
+    // Every hook through which the machine side, the view and the dialogs reach the screen.
+    InstallProgramHooks();
+
     // 25 to 28: the electronics, the I/O manager, the main window, the start outputs.
     machineObject->StartControllerOutputs();
     ioManager = new IO_Manager;
@@ -659,6 +665,7 @@ int J8CutMain(int argc, char **argv) {
     window->Event(UI_EVENT(KIT_EVENT_INITIALISE));
     ioManager->Event(UI_EVENT(EV_DEVICE_ON));
     ioManager->RunOutputFunction(OUT_PROGRAM_START);
+    if (mainWindowBuiltForTest) mainWindowBuiltForTest();
 
     // The one event loop of the program. Unless option f was given, a divide error or a
     // protection fault in it shows its message and ends the program with the machine stopped.

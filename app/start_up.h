@@ -97,4 +97,7 @@ void AtExitMachine();
 void AtExitLists();
 void AtExitGui();
 // Told the name of each exit handler as it starts (tests); null: nothing.
-extern void (*exitHandlerTrace)(const char *name);
+extern void (*exitHandlerTraceForTest)(const char *name);
+// Called once the main window is built and switched on, before the event loop (tests); null:
+// nothing.
+extern void (*mainWindowBuiltForTest)();

@@ -25,6 +25,7 @@
 #include "ui/message.h"
 
 ExternalCutProgramRunner externalCutProgramRunner;
+CutLinkScreen *cutLinkScreen = nullptr;
 int16_t cutRunAnswer = 0;
 
 namespace {
@@ -416,6 +417,7 @@ void RunCutProgram() {
             machineObject->Clock().Wait(kTicksPerSecond / 10);
     });
     CutLink link(*machineObject, cutSharedBlock, cutProgram, launcher);
+    link.SetScreen(cutLinkScreen);
     link.RunCutProgram();
     if (sim) {
         std::error_code ignored;

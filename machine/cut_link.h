@@ -201,6 +201,9 @@ private:
 // The answer of the last question of a run (shared with the cut run).
 extern int16_t cutRunAnswer;
 
+// The screen that the program's run shows itself on (null: none); start-up installs it.
+extern CutLinkScreen *cutLinkScreen;
+
 // The program's run: the machine object, the program-wide run block and cut program, and the
 // external program started as a child process (sharing the simulated machine when the machine
 // object drives one). Nothing happens without a machine object.

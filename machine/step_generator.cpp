@@ -178,6 +178,10 @@ void SetWireMarkSink(WireMarkSink sink) {
     markSink.store(sink);
 }
 
+WireMarkSink CurrentWireMarkSink() {
+    return markSink.load();
+}
+
 void UpdateWireMarks() {
     UpdateMarks();
 }

@@ -59,6 +59,7 @@ void AccumulatorSubtract(int32_t ticks);
 // Called from the timer body: it must only record.
 using WireMarkSink = void (*)(int side, bool visible, int32_t x, int32_t y);
 void SetWireMarkSink(WireMarkSink sink);
+WireMarkSink CurrentWireMarkSink();
 // Sends the marks of the step counters' positions to the sink, as the timer body does; the
 // simulation calls it while it steps the axes itself.
 void UpdateWireMarks();

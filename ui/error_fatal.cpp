@@ -20,7 +20,7 @@
 volatile int16_t faultKind = 0;
 volatile int16_t inFatalMessage = 0;
 volatile uint16_t faultRegisters[FR_COUNT] = {};
-void (*fatalExitObserver)(int exitCode) = nullptr;
+void (*fatalExitObserverForTest)(int exitCode) = nullptr;
 
 const char *const mathErrorNames[8] = {"",          "DOMAIN", "SING",  "OVERFLOW",
                                        "UNDERFLOW", "TLOSS",  "PLOSS", "STACKFAULT"};
@@ -99,7 +99,7 @@ void ResetFatalMachineStop() {
 
 void FatalEnd(int exitCode) {
     FatalMachineStop();
-    if (fatalExitObserver) fatalExitObserver(exitCode);
+    if (fatalExitObserverForTest) fatalExitObserverForTest(exitCode);
     _exit(exitCode);
 }
 

@@ -54,7 +54,7 @@ void ResetFatalMachineStop();
 
 // Called right before every fatal end with its exit code, after the machine was stopped; a
 // supervisor (a test, a log) may look at the state there. Null by default.
-extern void (*fatalExitObserver)(int exitCode);
+extern void (*fatalExitObserverForTest)(int exitCode);
 // Stops the machine, tells the observer and ends the process at once with the code.
 [[noreturn]] void FatalEnd(int exitCode);
 

@@ -6,6 +6,7 @@
 #include "platform/pc/input_pump.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
+#include "ui/machine_wire_marks.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void MachineInputBridge::Poll() {
     Screen *screen = CurrentScreen();
     if (!screen) return;
     FollowMachineTime(*screen);
+    DrawRecordedWireMarks();
     screen->Pump();
     DeliverShift(screen->ShiftFlags());
     uint16_t code;

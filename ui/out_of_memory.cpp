@@ -13,7 +13,7 @@
 #include "ui/message.h"
 
 OutOfMemoryActions outOfMemoryActions;
-void (*outOfMemoryHook)() = nullptr;
+void (*outOfMemoryHookForTest)() = nullptr;
 
 namespace {
 constexpr int kMsgOutOfMemory = 1;
@@ -25,7 +25,7 @@ void OutOfMemoryHandler() {
     // Out of memory again while the path runs: nothing more can be done safely.
     if (running) FatalEnd(kOutOfMemoryExitCode);
     ReleaseMemoryReserve();
-    if (outOfMemoryHook) outOfMemoryHook();
+    if (outOfMemoryHookForTest) outOfMemoryHookForTest();
     running = true;
     // The wire must not stay hot while the operator saves.
     FatalMachineStop();
@@ -52,6 +52,6 @@ void OutOfMemoryHandler() {
     }
     if (outOfMemoryActions.saveDrawingAs) outOfMemoryActions.saveDrawingAs();
     if (outOfMemoryActions.closeMainWindow) outOfMemoryActions.closeMainWindow();
-    if (fatalExitObserver) fatalExitObserver(kOutOfMemoryExitCode);
+    if (fatalExitObserverForTest) fatalExitObserverForTest(kOutOfMemoryExitCode);
     std::exit(kOutOfMemoryExitCode);
 }

@@ -21,4 +21,4 @@ extern OutOfMemoryActions outOfMemoryActions;
 
 // Runs right after the reserve is released; a test may throw from it so that the program goes
 // on instead of ending.
-extern void (*outOfMemoryHook)();
+extern void (*outOfMemoryHookForTest)();

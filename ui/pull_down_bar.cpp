@@ -128,7 +128,13 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     UIW_WINDOW *window = ParentWindow();
     if (!window || !statusBar) return;
     if (window->support.Index(statusBar) >= 0 || window->Index(statusBar) >= 0) return;
+    // The tool row in place is another menu's own (userStatus 1); before the first swap it is
+    // the window's first status bar. Other status bars (the status line) stay.
     UIW_STATUS_BAR *found = nullptr;
+    for (UI_ELEMENT *e = window->support.First(); e && !found; e = e->Next())
+        if (static_cast<UI_WINDOW_OBJECT *>(e)->IsA(ID_STATUS_BAR) &&
+            static_cast<UIW_STATUS_BAR *>(e)->userStatus == 1)
+            found = static_cast<UIW_STATUS_BAR *>(e);
     for (UI_ELEMENT *e = window->support.First(); e && !found; e = e->Next())
         if (static_cast<UI_WINDOW_OBJECT *>(e)->IsA(ID_STATUS_BAR))
             found = static_cast<UIW_STATUS_BAR *>(e);
@@ -144,12 +150,19 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     // lower bar would leave the old one's top edge on the screen above it.
     statusBar->height = std::max<int>(found->height, found->region.Height());
     statusBar->screenID = found->screenID;
-    if (window->support.Index(found) >= 0)
-        window->support.Remove(found);
-    else
+    if (window->support.Index(found) >= 0) {
+        // In the old one's place among the support objects, so that the bars keep their order
+        // (the tool row below the status line).
+        UI_ELEMENT *after = window->support.Remove(found);
+        statusBar->parent = window;
+        window->support.AddBefore(statusBar, after);
+        found->parent = nullptr;
+        window->ComputeRegion();
+    } else {
         window->SubtractObject(found);
-    found->parent = nullptr;
-    window->AddSupport(statusBar);
+        found->parent = nullptr;
+        window->AddSupport(statusBar);
+    }
     KitRedisplay(statusBar);
     if (found->userStatus != 1) delete found;
 }

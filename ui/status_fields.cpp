@@ -11,6 +11,9 @@
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -78,6 +81,30 @@ bool DrawingWindowPosition(int16_t x, int16_t y, float &mmX, float &mmY) {
 } // namespace
 
 char *stackCanary = stackGuard;
+
+bool UseThreadStackLimit() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
+    void *lowest = nullptr;
+    size_t size = 0;
+    int got = pthread_attr_getstack(&attributes, &lowest, &size);
+    pthread_attr_destroy(&attributes);
+    if (got != 0 || !lowest || size <= 2 * STACK_CANARY_MARGIN) return false;
+    // The main thread's stack grows to its resource limit; without one it has no end to watch.
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) return false;
+    char *canary = static_cast<char *>(lowest) + STACK_CANARY_MARGIN;
+    // The canary must lie below the stack in use now.
+    char here;
+    if (canary + canaryLength >= &here) return false;
+    stackCanary = canary;
+    std::memcpy(stackCanary, canaryText, canaryLength + 1);
+    return true;
+}
+
+bool StackCanaryGone() {
+    return std::memcmp(stackCanary, canaryText, canaryLength) != 0;
+}
 bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY) = DrawingWindowPosition;
 int64_t (*MEMSTB::freeMemory)() = SystemFreeMemory;
 
@@ -127,7 +154,7 @@ EVENT_TYPE MOUSESTB::Event(const UI_EVENT &event) {
 void MOUSESTB::Poll() {
     Screen *screen = CurrentScreen();
     if (state != EV_DEVICE_ON || !OnScreen(this) || !mouseDevice) return;
-    if (std::memcmp(stackCanary, canaryText, canaryLength) != 0) {
+    if (StackCanaryGone()) {
         // The stack ran into its limit: nothing can be trusted any more, so the field only
         // asks the operator, loudly, to leave the program.
         ZIL_TIME now;

@@ -25,11 +25,19 @@ constexpr DEVICE_TYPE E_STATUS_FIELD = 58;
 // MEMSTB's request: recompute the figure now and restart the interval.
 constexpr int16_t MEMSTB_REDISPLAY = 10;
 
-// The lowest address the stack may reach, where MOUSESTB writes "KAVRO" and a terminator. The
-// process's real stack limit is out of reach here (an overflow ends in the protection-fault
-// handler), so it points at a guard area of its own that code which finds the stack exhausted
-// overwrites to raise the alarm.
+// The lowest address the stack may reach, where MOUSESTB writes "KAVRO" and a terminator. Until
+// UseThreadStackLimit finds the real limit it points at a guard area of its own, which code that
+// finds the stack exhausted may overwrite to raise the alarm.
 extern char *stackCanary;
+// How far above the stack's real end the canary lies: the alarm comes while there is still room
+// to show it and to leave the program.
+constexpr size_t STACK_CANARY_MARGIN = 64 * 1024;
+// Points stackCanary into the calling thread's own stack, STACK_CANARY_MARGIN above the lowest
+// address it may grow to, so that a stack that runs that deep overwrites it. False (the canary
+// stays where it was) when the limit cannot be found or the stack has no fixed limit.
+bool UseThreadStackLimit();
+// True once the canary no longer reads "KAVRO": the stack ran into its limit.
+bool StackCanaryGone();
 
 // Where MOUSESTB gets the position: true with the snapped position in millimetres when the pixel
 // lies in the drawing window's drawing area. By default it asks `drawingWindow` (false while

@@ -115,12 +115,21 @@ EVENT_TYPE UIW_TITLE::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     woStatus &= uint16_t(~WOS_REDISPLAY);
     if (!display) return ccode;
     bool active = WindowActive(this);
-    KitFill(this, region, active ? KIT_BLUE : KIT_DARK_GREY);
+    uint16_t background = active ? KIT_BLUE : KIT_DARK_GREY;
+    uint16_t foreground = active ? KIT_WHITE : KIT_LIGHT_GREY;
+    // A title given palettes of its own (the program's run palettes) takes its colours there.
+    if (paletteMapTable != kitPaletteMapTable) {
+        const UI_PALETTE *p =
+            ::MapPalette(paletteMapTable, active ? PM_ACTIVE : PM_INACTIVE, ID_TITLE);
+        background = p->colorBackground;
+        foreground = p->colorForeground;
+    }
+    KitFill(this, region, background);
     const std::string &shown = text.empty() && parent ? parent->text : text;
     int w = display->TextWidth(shown.c_str(), font);
     int left = region.left + (region.Width() - w) / 2;
     if (left < region.left + 2) left = region.left + 2;
-    KitText(this, left, region.top + 2, shown, active ? KIT_WHITE : KIT_LIGHT_GREY, region);
+    KitText(this, left, region.top + 2, shown, foreground, region);
     return ccode;
 }
 

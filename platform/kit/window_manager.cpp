@@ -24,6 +24,11 @@ UI_WINDOW_MANAGER::~UI_WINDOW_MANAGER() {
     }
     if (display) display->regionList.Destroy();
     if (UI_WINDOW_OBJECT::windowManager == this) UI_WINDOW_OBJECT::windowManager = nullptr;
+    // The display and the event manager it gave the objects go with it: none may reach them
+    // after its end.
+    if (display && UI_WINDOW_OBJECT::display == display) UI_WINDOW_OBJECT::display = nullptr;
+    if (eventManager && UI_WINDOW_OBJECT::eventManager == eventManager)
+        UI_WINDOW_OBJECT::eventManager = nullptr;
 }
 
 void UI_WINDOW_MANAGER::PointerImage(EVENT_TYPE image) {
@@ -188,6 +193,15 @@ void UI_WINDOW_MANAGER::WindowMoved(UI_WINDOW_OBJECT *window, const UI_REGION &o
     window->Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, window->region));
 }
 
+// The innermost current object of a window.
+static UI_WINDOW_OBJECT *CurrentObject(UI_WINDOW_OBJECT *object) {
+    while (auto *window = dynamic_cast<UIW_WINDOW *>(object)) {
+        if (!window->Current()) break;
+        object = window->Current();
+    }
+    return object;
+}
+
 EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT &event) {
     UI_WINDOW_OBJECT *front = Front();
     switch (event.type) {
@@ -216,7 +230,19 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT &event) {
         return under->Event(event);
     }
     default: {
+        if (helpFunction && front &&
+            (event.type == KIT_EVENT_HELP ||
+             (event.type == KIT_EVENT_KEY &&
+              MapEvent(kitEventMapTable, event) == KIT_EVENT_HELP))) {
+            helpFunction(CurrentObject(front));
+            return KIT_EVENT_HELP;
+        }
         EVENT_TYPE answer = front ? front->Event(event) : S_UNKNOWN;
+        if (answer == S_UNKNOWN && helpFunction && front && helpCommand &&
+            event.type == helpCommand) {
+            helpFunction(CurrentObject(front));
+            return answer;
+        }
         // The exit key that no window took (none is on the screen yet, or the front one does
         // not know it) still asks the exit function: a window closed by the window system
         // arrives as that key and must not get lost.

@@ -51,6 +51,12 @@ public:
     UI_EVENT_MANAGER *eventManager;
     ZIL_EXIT_FUNCTION exitFunction;
     ZIL_SCREENID screenID = ID_NONE; // the main window's, once the program sets it
+    // What F1 (KIT_EVENT_HELP) opens, before any window sees the key: the help of the current
+    // object of the front window. Null: F1 goes to the window like any key.
+    void (*helpFunction)(UI_WINDOW_OBJECT *object) = nullptr;
+    // The command of the help buttons: one that the front window does not take opens the help
+    // through helpFunction too (0: none).
+    EVENT_TYPE helpCommand = 0;
 
 private:
     void RecomputeRegions();

@@ -173,7 +173,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
         Arguments a(c.args);
         EXPECT_EXIT(
             {
-                exitHandlerTrace = TraceToStderr;
+                exitHandlerTraceForTest = TraceToStderr;
                 std::exit(J8CutMain(a.Count(), a.Vector()));
             },
             ::testing::ExitedWithCode(c.status), c.trace)
@@ -185,7 +185,7 @@ TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {
     Arguments none({});
     EXPECT_EXIT(
         {
-            exitHandlerTrace = TraceToStderr;
+            exitHandlerTraceForTest = TraceToStderr;
             std::exit(J8CutMain(none.Count(), none.Vector()) == -1 ? 9 : 0);
         },
         ::testing::ExitedWithCode(9), "^AtExitStorage\nAtExitSwap\n$");

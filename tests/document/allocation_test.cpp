@@ -30,9 +30,9 @@ TEST(Allocation, ZeroBytesGiveADistinctBlock) {
 }
 
 TEST(Allocation, AnExhaustedHeapRunsTheOutOfMemoryPath) {
-    outOfMemoryHook = ThrowOutOfMemory; // stands in for saving and ending the program
+    outOfMemoryHookForTest = ThrowOutOfMemory; // stands in for saving and ending the program
     EXPECT_THROW(J8Allocate(16, NoBlock), OutOfMemory);
-    outOfMemoryHook = nullptr;
+    outOfMemoryHookForTest = nullptr;
 }
 
 TEST(Allocation, TheNewHandlerIsInstalled) {

@@ -116,7 +116,7 @@ protected:
         // A machine that is not hot to begin with proves nothing: that child ends otherwise.
         if (!io.Current().heatOn || !io.Current().drivesOn) _exit(99);
         observed = &io;
-        fatalExitObserver = Observe;
+        fatalExitObserverForTest = Observe;
     }
     static SimIoBus *observed;
     static void Observe(int code) {

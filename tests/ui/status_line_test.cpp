@@ -16,6 +16,8 @@
 #include "ui/status_help_file.h"
 #include "ui/status_line.h"
 
+#include <pthread.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -545,3 +547,60 @@ TEST_F(StatusLineTest, TheFrameLoadsTheLineAndTheFieldsThroughTheObjectTable) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs deeper and deeper, every frame written through, until a frame lies below the canary.
+int RunDeep(const char *until, int depth) {
+    volatile char frame[8192];
+    std::memset(const_cast<char *>(frame), 0, sizeof frame);
+    if (const_cast<char *>(frame) < until) return depth;
+    return RunDeep(until, depth + 1) + frame[depth % sizeof frame];
+}
+
+struct DeepRun {
+    bool found = false;
+    bool intactBefore = false;
+    bool goneAfter = false;
+    char *canary = nullptr;
+    char *lowest = nullptr;
+    size_t size = 0;
+};
+
+void *RunOnSmallStack(void *arg) {
+    auto *run = static_cast<DeepRun *>(arg);
+    pthread_attr_t attributes;
+    pthread_getattr_np(pthread_self(), &attributes);
+    void *lowest = nullptr;
+    pthread_attr_getstack(&attributes, &lowest, &run->size);
+    pthread_attr_destroy(&attributes);
+    run->lowest = static_cast<char *>(lowest);
+    run->found = UseThreadStackLimit();
+    run->canary = stackCanary;
+    run->intactBefore = !StackCanaryGone();
+    RunDeep(stackCanary, 0);
+    run->goneAfter = StackCanaryGone();
+    return nullptr;
+}
+
+} // namespace
+
+// The alarm watches the real stack: the canary lies just above the stack's end, and a run that
+// goes that deep wipes it out.
+TEST_F(StatusLineTest, TheStackAlarmWatchesTheRealStackOfTheThread) {
+    char *saved = stackCanary;
+    DeepRun run;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1024 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, RunOnSmallStack, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    stackCanary = saved;
+    ASSERT_TRUE(run.found);
+    EXPECT_EQ(run.canary, run.lowest + STACK_CANARY_MARGIN);
+    EXPECT_LT(run.canary, run.lowest + run.size);
+    EXPECT_TRUE(run.intactBefore);
+    EXPECT_TRUE(run.goneAfter);
+}

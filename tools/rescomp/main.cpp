@@ -13,7 +13,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: rescomp -o OUTPUT SOURCE...\n"
-                         "       rescomp --dump FILE\n");
+                         "       rescomp --dump FILE\n"
+                         "       rescomp --help-file -o OUTPUT SOURCE\n");
     return 2;
 }
 
@@ -29,6 +30,8 @@ int main(int argc, char **argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--help-file") == 0 && std::strcmp(argv[2], "-o") == 0)
+        return rescomp::CompileHelp(argv[4], argv[3]) ? 0 : 1;
     if (argc < 4 || std::strcmp(argv[1], "-o") != 0) return Usage();
     std::vector<std::string> sources(argv + 3, argv + argc);
     return rescomp::Compile(sources, argv[2]) ? 0 : 1;

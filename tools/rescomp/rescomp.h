@@ -56,6 +56,10 @@ bool FormatSignature(const std::string &format, std::string *signature, std::str
 bool ParseArgs(const std::string &words, std::string *signature, std::string *bad);
 std::string ArgsText(const std::string &signature);
 
+// Writes the help file from its page source; false (with the errors on stderr) when the source
+// is faulty or the file cannot be written, and then the output is left as it was.
+bool CompileHelp(const std::string &sourceName, const std::string &outputName);
+
 // The loadable classes: name to number and back (null / -1 when unknown).
 int ClassNumber(const std::string &name);
 const char *ClassName(int number);

@@ -1,0 +1,208 @@
+// The program's answers to the hooks of the machine side, the view and the dialogs.
+#include "app/program_hooks.h"
+
+#include <string>
+
+#include "app/block_dialog.h"
+#include "app/globals.h"
+#include "app/main_frame.h"
+#include "app/main_window.h"
+#include "app/message_table.h"
+#include "app/start_up.h"
+#include "editor/cut_way_windows.h"
+#include "editor/info_dialogs.h"
+#include "geometry/contour_check.h"
+#include "geometry/prepare_ui.h"
+#include "machine/broadcast.h"
+#include "machine/cut_link.h"
+#include "machine/cut_path.h"
+#include "machine/cut_run.h"
+#include "machine/shared_data.h"
+#include "machine/step_generator.h"
+#include "platform/gfx/surface.h"
+#include "platform/kit/control.h"
+#include "platform/kit/event_manager.h"
+#include "platform/kit/palette.h"
+#include "platform/kit/window.h"
+#include "platform/kit/window_manager.h"
+#include "platform/screen/screen.h"
+#include "ui/error_win.h"
+#include "ui/file_dialog.h"
+#include "ui/help_system.h"
+#include "ui/machine_position_display.h"
+#include "ui/machine_wire_marks.h"
+#include "ui/message_format.h"
+#include "ui/out_of_memory.h"
+#include "ui/program_controls.h"
+#include "ui/status_fields.h"
+#include "ui/status_line.h"
+#include "view/drawing_window.h"
+#include "view/position_markers.h"
+#include "view/view_flags.h"
+
+void FlushScreen() {
+    if (Screen *screen = CurrentScreen()) screen->Flush();
+}
+
+namespace {
+
+// The title of the main window, the support object that shows its text.
+UI_WINDOW_OBJECT *MainTitle() {
+    if (!mainWindow) return nullptr;
+    for (UI_ELEMENT *e = mainWindow->support.First(); e; e = e->Next()) {
+        auto *o = static_cast<UI_WINDOW_OBJECT *>(e);
+        if (o->IsA(ID_TITLE)) return o;
+    }
+    return nullptr;
+}
+
+// The title's palettes while a run goes on: white on red in the current window, yellow on dark
+// grey otherwise.
+const UI_PALETTE_MAP kRunTitlePalettes[] = {
+    {ID_TITLE, PM_ACTIVE, {' ', 0x4F, 0x70, 1, 15, 4, 15, 0, 15, 0}},
+    {ID_TITLE, PM_INACTIVE, {' ', 0x8E, 0x07, 1, 14, 8, 7, 0, 7, 0}},
+    {ID_WINDOW_OBJECT, PM_ANY, {' ', 0x4F, 0x70, 1, 15, 4, 15, 0, 15, 0}},
+    {-1, PM_ANY, {}},
+};
+
+class RunScreen : public CutRunUi {
+public:
+    void Beep() override { ErrorBeep(); }
+    void MousePointer(int image) override { SetMousePointer(image); }
+    void BeginTitle(bool simulation) override {
+        UI_WINDOW_OBJECT *title = MainTitle();
+        if (!title) return;
+        savedPalettes_ = title->paletteMapTable;
+        titleTaken_ = true;
+        if (simulation) title->text = "SIMULATION - " + mainWindow->text;
+        title->paletteMapTable = kRunTitlePalettes;
+        KitRedisplay(title);
+        FlushScreen();
+    }
+    void EndTitle() override {
+        UI_WINDOW_OBJECT *title = MainTitle();
+        if (!title || !titleTaken_) return;
+        title->paletteMapTable = savedPalettes_;
+        titleTaken_ = false;
+        KitRedisplay(title);
+    }
+    void StatusText(int text, int16_t cutNumber, uint8_t layer) override {
+        const char *format = MessageText(text);
+        if (!format) return;
+        // The text comes from the resource file: it is never handed to printf as a format.
+        const MessageArgument args[] = {MessageArgument::From(int(cutNumber)),
+                                        MessageArgument::From(int(layer))};
+        char shown[160];
+        FormatMessageText(format, args, 2, shown, sizeof shown);
+        ShowPreparationStatus(shown);
+        FlushScreen();
+    }
+    void ClearStatus() override {
+        if (statusLine) statusLine->ShowText("");
+    }
+    void RepaintDrawing() override {
+        ::RepaintDrawing();
+        FlushScreen();
+    }
+    void MoveWireMarks() override {
+        if (drawingWindow) drawingWindow->UpdatePositionMarkers();
+        BroadcastPositionChange();
+        FlushScreen();
+    }
+    void RestoreMainTitle() override {
+        if (mainWindow) mainWindow->SetTitle(currentDrawingPath, 0);
+        FlushScreen();
+    }
+
+private:
+    const UI_PALETTE_MAP *savedPalettes_ = kitPaletteMapTable;
+    bool titleTaken_ = false;
+};
+
+RunScreen runScreen;
+
+// The simulation shows the wire through the drawing window's own marks and the position
+// display.
+void ShowSimulatedWire(const HW &) {
+    if (drawingWindow) drawingWindow->UpdatePositionMarkers();
+    if (posBox) posBox->Update();
+    FlushScreen();
+}
+
+void DeleteHelpSystem() {
+    delete kitHelpSystem;
+    kitHelpSystem = nullptr;
+}
+
+void ClearKerfDisplay() {
+    viewFlags = uint16_t(viewFlags & ~VIEW_CONTOUR);
+}
+
+void SaveDrawingAs() {
+    if (mainWindow) mainWindow->Event(UI_EVENT(CMD_FILE_SAVE_AS));
+}
+
+void CloseMainWindow() {
+    MAIN_WINDOW *window = mainWindow;
+    if (!window) return;
+    window->ClearDrawing();
+    if (guiWindowManager && guiWindowManager->Index(window) >= 0)
+        guiWindowManager->Subtract(window);
+    delete window;
+}
+
+void ShowDefaultMaterial() {
+    if (mainWindow) mainWindow->SetTitle(currentDrawingPath, 0);
+}
+
+void ShowPointInfo(const char *, int16_t kind) {
+    OpenPointInfo(kind);
+}
+
+} // namespace
+
+CutRunUi &ProgramCutRunUi() {
+    return runScreen;
+}
+
+void ShowHelpPage(uint16_t helpContext) {
+    if (kitHelpSystem) kitHelpSystem->DisplayHelp(guiWindowManager, helpContext, nullptr);
+}
+
+void ShowHelpOf(UI_WINDOW_OBJECT *object) {
+    if (kitHelpSystem) kitHelpSystem->DisplayHelp(guiWindowManager, 0, object);
+}
+
+void InstallProgramHooks() {
+    SetWireMarkThread();
+    // The status line's stack alarm watches the program's own stack.
+    UseThreadStackLimit();
+    cutRunState.ui = &runScreen;
+    cutLinkScreen = &ProgramCutLinkScreen();
+    SetWireMarkSink(ProgramWireMarkSink);
+    simulatedWireHook = ShowSimulatedWire;
+    outOfMemoryActions = {DeleteHelpSystem, ClearKerfDisplay, SaveDrawingAs, CloseMainWindow};
+    defaultMaterialChanged = ShowDefaultMaterial;
+    controlHelpPage = ShowHelpPage;
+    showPointInfoWindow = ShowPointInfo;
+    if (guiWindowManager) {
+        guiWindowManager->helpFunction = ShowHelpOf;
+        guiWindowManager->helpCommand = CMD_HELP;
+    }
+}
+
+void RemoveProgramHooks() {
+    if (guiWindowManager) {
+        guiWindowManager->helpFunction = nullptr;
+        guiWindowManager->helpCommand = 0;
+    }
+    showPointInfoWindow = nullptr;
+    controlHelpPage = nullptr;
+    defaultMaterialChanged = nullptr;
+    outOfMemoryActions = {};
+    simulatedWireHook = nullptr;
+    SetWireMarkSink(nullptr);
+    cutLinkScreen = nullptr;
+    cutRunState.ui = nullptr;
+    ForgetRecordedWireMarks();
+}

@@ -1,0 +1,29 @@
+// The program's answers to the hooks and screen interfaces through which the machine side, the
+// view and the dialogs reach the screen: the cut run's screen, the external cut program's
+// screen, the wire marks of the step generator and of the simulation, the out-of-memory steps,
+// the help of the program controls and of F1, the point information of the zero and reference
+// marks and the title after a change of the default material. Start-up installs them all in
+// one place, before the main window is built; shutdown takes them back.
+#pragma once
+
+#include <cstdint>
+
+class CutRunUi;
+class CutLinkScreen;
+class UI_WINDOW_OBJECT;
+
+// Installs every hook; RemoveProgramHooks puts the do-nothing defaults back.
+void InstallProgramHooks();
+void RemoveProgramHooks();
+
+// The program's own screens of the cut run and of the external cut program.
+CutRunUi &ProgramCutRunUi();
+CutLinkScreen &ProgramCutLinkScreen();
+
+// Shows what was drawn: the screen's picture follows at once, also inside a long run.
+void FlushScreen();
+
+// The help page of the context of an object: its own help context or the first of its parents;
+// topic 100 when none names one.
+void ShowHelpOf(UI_WINDOW_OBJECT *object);
+void ShowHelpPage(uint16_t helpContext);

@@ -1,0 +1,171 @@
+// The hooks and screen interfaces of the program: start-up installs every one of them on the
+// path main takes, and they do what the program needs of them.
+#include "app/program_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/basic_settings_dialogs.h"
+#include "app/block_dialog.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "app_fixture.h"
+#include "document/element_list.h"
+#include "document/material.h"
+#include "document/profile.h"
+#include "document/selection.h"
+#include "editor/cut_way_windows.h"
+#include "editor/info_dialogs.h"
+#include "geometry/contour_check.h"
+#include "geometry/prepare.h"
+#include "machine/cut_link.h"
+#include "machine/cut_path.h"
+#include "machine/cut_run.h"
+#include "machine/hw.h"
+#include "machine/jog.h"
+#include "machine/step_generator.h"
+#include "platform/kit/keyboard.h"
+#include "platform/kit/window_manager.h"
+#include "ui/cut_parameter_dialogs.h"
+#include "ui/grid_dialog.h"
+#include "ui/machine_position_display.h"
+#include "ui/out_of_memory.h"
+#include "ui/program_controls.h"
+#include "ui/status_fields.h"
+#include "ui/status_line.h"
+#include "view/drawing_window.h"
+#include "view/position_markers.h"
+
+// Of editor/gwin_commands.h and editor/transform_dialogs.h, whose command names the main
+// window's header also defines.
+extern UIW_WINDOW *(*makeTransformDialog)(int16_t command);
+extern void (*quickTransform)(EVENT_TYPE command);
+
+namespace {
+
+const std::string kResourceFile = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+
+struct Installed {
+    const char *name;
+    bool installed;
+};
+
+// Every hook and screen interface of the program, as the running program has them. The
+// coordinate-entry window's drawing creators (drawToolCreateLine, drawToolCreateRectangle,
+// drawToolCreateCircle) join the table when the drawing tools bring their creators. The main
+// window's config-copy progress and cut-run hooks are left null on purpose: null means the
+// program's own window and the program's own run.
+std::vector<Installed> HookTable() {
+    return {
+        {"cut run screen", cutRunState.ui != nullptr},
+        {"cut program runner", cutRunState.runner == &externalCutProgramRunner},
+        {"cut link screen", cutLinkScreen != nullptr},
+        {"step generator wire marks", CurrentWireMarkSink() != nullptr},
+        {"simulated wire", simulatedWireHook != nullptr},
+        {"out of memory: help system", outOfMemoryActions.deleteHelpSystem != nullptr},
+        {"out of memory: kerf display", outOfMemoryActions.clearKerfDisplay != nullptr},
+        {"out of memory: save as", outOfMemoryActions.saveDrawingAs != nullptr},
+        {"out of memory: main window", outOfMemoryActions.closeMainWindow != nullptr},
+        {"default material changed", defaultMaterialChanged != nullptr},
+        {"control help page", controlHelpPage != nullptr},
+        {"point info window", showPointInfoWindow != nullptr},
+        {"status help request", statusHelpRequest != nullptr},
+        {"F1 help", guiWindowManager && guiWindowManager->helpFunction != nullptr},
+        {"marker view", markerViewSource != nullptr},
+        {"basic settings changed", basicSettingsChanged != nullptr},
+        {"drawing window event", drawingWindowEvent != nullptr},
+        {"element info", openElementInfo != nullptr},
+        {"speed dialog", speedDialogFactory != nullptr},
+        {"tool position window", makeToolPositionWindow != nullptr},
+        {"transform dialog", makeTransformDialog != nullptr},
+        {"quick transform", quickTransform != nullptr},
+        {"contour offset window", mainWindowHooks.makeContourOffsetWindow != nullptr},
+        {"drawing time estimate", drawingTimeEstimate != nullptr},
+        {"status pointer position", statusPointerPosition != nullptr},
+        {"missing machine settings", HW::missingSettingsHandler != nullptr},
+        {"prepare: texts", prepareUi.messageText != nullptr},
+        {"prepare: status", prepareUi.showStatus != nullptr},
+        {"prepare: pointer", prepareUi.setPointerImage != nullptr},
+        {"prepare: contour dialog", prepareUi.runContourDialog != nullptr},
+        {"contour check: paint", contourCheckUi.drawItem != nullptr},
+        {"contour check: repaint", contourCheckUi.repaintAll != nullptr},
+        {"contour check: picked pair", contourCheckUi.forgetPickedPair != nullptr},
+        {"check all contours", checkAllContours != nullptr},
+        {"material errors", materialReportError != nullptr},
+        {"element list notification", postNotification != nullptr},
+        {"settings write failure", ProFile::writeFailureHandler != nullptr},
+        {"break key", kitBreakHandler != nullptr},
+    };
+}
+
+// Runs in the program once its main window stands: every hook that is not installed is named
+// on stderr, and the program ends with 0 only when there is none.
+void CheckHooks() {
+    int missing = 0;
+    for (const Installed &h : HookTable())
+        if (!h.installed) {
+            std::fprintf(stderr, "not installed: %s\n", h.name);
+            ++missing;
+        }
+    if (mainWindow == nullptr || drawingWindow == nullptr) {
+        std::fprintf(stderr, "no main window\n");
+        ++missing;
+    }
+    std::fprintf(stderr, "%d hooks missing\n", missing);
+    std::fflush(stderr);
+    std::_Exit(missing == 0 ? 0 : 3);
+}
+
+class ProgramHooksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetStartUpValues();
+        std::filesystem::copy_file(kResourceFile, "RES_DE.DAT");
+        WriteText("D8IVU.CFG", "[GENERAL]\r\n");
+        // Enter takes the defaults for the missing machine settings, Alt+F4 ends the program.
+        WriteText("script.txt", "wait 50\nkey 0x1C0D\nwait 50\nkey 0x6B00\n");
+        setenv("J8CUT_SCREEN", "headless", 1);
+        setenv("J8CUT_SCRIPT", "script.txt", 1);
+        setenv("J8CUT_MACHINE", "sim", 1);
+    }
+    WorkingDirectory dir;
+};
+
+int RunProgram() {
+    char name[] = "j8cut";
+    char *argv[] = {name, nullptr};
+    return J8CutMain(1, argv);
+}
+
+void RunUntilTheMainWindowStands() {
+    mainWindowBuiltForTest = CheckHooks;
+    RunProgram();
+    std::fprintf(stderr, "the event loop ended without the check\n");
+    std::_Exit(4);
+}
+
+void RunAndShutDown() {
+    int status = RunProgram();
+    AtExitGui();
+    bool back = cutRunState.ui == nullptr && cutLinkScreen == nullptr &&
+                CurrentWireMarkSink() == nullptr && simulatedWireHook == nullptr &&
+                controlHelpPage == nullptr && showPointInfoWindow == nullptr;
+    std::fprintf(stderr, "%s\n", back ? "taken back" : "left behind");
+    std::_Exit(status);
+}
+
+TEST_F(ProgramHooksTest, StartUpInstallsEveryHookBeforeTheEventLoop) {
+    EXPECT_EXIT(RunUntilTheMainWindowStands(), ::testing::ExitedWithCode(0), "^0 hooks missing\n$");
+}
+
+// Shutdown takes the screen hooks back, so that nothing reaches a window that is gone.
+TEST_F(ProgramHooksTest, ShutdownTakesTheScreenHooksBack) {
+    EXPECT_EXIT(RunAndShutDown(), ::testing::ExitedWithCode(0), "taken back");
+}
+
+} // namespace
