@@ -73,7 +73,6 @@ CutElement *NumberedElement(int n) {
     return nullptr;
 }
 
-constexpr uint8_t kCtrlHeld = 0x04;
 constexpr uint16_t kAltBackspace = 0x0E00; // undo
 
 } // namespace
