@@ -1,5 +1,6 @@
 // The drawing window after a dialog over it: the grid dialog, opened and closed again, leaves
-// the drawing as it was, pixel for pixel.
+// the drawing as it was, pixel for pixel; a long press on the draw button opens the drawing-tools
+// palette and leaves the draw button the one tool shown pressed.
 #include "drawing_steps.h"
 
 namespace {
@@ -40,4 +41,27 @@ TEST_F(Scenario, GridDialogLeavesTheDrawingWhole) {
             Snapshot(closed).Differences(before, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom), 0)
             << way;
     }
+}
+
+// A long press on the draw button of the tools' row opens the drawing-tools palette and makes
+// drawing the one active tool: the selection tool of the view's row, active from the start, is
+// released, and shows so when its row comes back.
+TEST_F(Scenario, ALongPressOnTheDrawButtonReleasesTheToolOfAnotherRow) {
+    constexpr int kRowTop = 458, kRowBottom = 476; // the row of tool buttons
+    Script script;
+    script.Wait(200).Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100).Snapshot("tools.png");
+    script.Down(45, 466).Wait(1000).Snapshot("palette.png").Up(45, 466).Wait(200);
+    script.Key(keys::kEsc).Wait(200).Snapshot("drawing.png");
+    script.Key(keys::Alt('a')).Wait(100).Key(keys::kEsc).Wait(100).Snapshot("view.png");
+    script.Key(keys::kAltF4);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // A selected tool has a dark face (colour 8); the draw button (4 to 87 in the tools' row)
+    // takes it, and the selection tool (4 to 78 in the view's row) has given it up.
+    auto dark = [](const Picture &shot, int right) {
+        return shot.Count(6, kRowTop + 2, right, kRowBottom - 2, StandardColour(8));
+    };
+    EXPECT_EQ(dark(Snapshot("tools.png"), 85), 0);
+    EXPECT_GT(dark(Snapshot("drawing.png"), 85), 300);
+    EXPECT_EQ(dark(Snapshot("view.png"), 76), 0);
 }
