@@ -24,6 +24,7 @@
 #include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
 #include "ui/run_modal.h"
+#include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
@@ -373,7 +374,12 @@ void Tools::DrawAtClick() {
         const ZIL_UTIME now;
         if (inside && now - start > 2 * int64_t(doubleClickTime)) {
             button->Event(UI_EVENT(KIT_EVENT_LEFT_UP));
-            button->woStatus |= WOS_SELECTED;
+            // The draw button becomes the active tool as a press makes it: the tool of another
+            // row is released before the palette opens.
+            if (auto *tool = dynamic_cast<TBUTTON *>(button))
+                tool->SelectTool();
+            else
+                button->woStatus |= WOS_SELECTED;
             manager->Put(UI_EVENT(TOOL_DRAW, button), Q_END);
             return;
         }

@@ -110,17 +110,29 @@ int ClipFloatLine(int16_t &x1, int16_t &y1, int16_t &x2, int16_t &y2, float fx1,
     return 0;
 }
 
+namespace {
+
+// The ends of the line for drawing: clipped to the screen in float and rounded, the same for
+// every clip box, so that a repaint of part of a window puts back exactly the pixels of a
+// repaint of the whole; the box only bounds where the pixels go. False when nothing of the line,
+// with its width, can fall into the box.
+bool DrawnEnds(int16_t &x1, int16_t &y1, int16_t &x2, int16_t &y2, float fx1, float fy1, float fx2,
+               float fy2, int width, const UI_REGION *clip) {
+    if (ClipFloatLine(x1, y1, x2, y2, fx1, fy1, fx2, fy2, nullptr) != 0) return false;
+    const int w = width >= 1 ? width : 1;
+    const UI_REGION area{int16_t(std::min(x1, x2) - w), int16_t(std::min(y1, y2) - w),
+                         int16_t(std::max(x1, x2) + w), int16_t(std::max(y1, y2) + w)};
+    UI_REGION inside;
+    return !clip || area.Overlap(*clip, inside);
+}
+
+} // namespace
+
 int UI_GRAPHICS_DISPLAY::LineFloat(ZIL_SCREENID screenID, float x1, float y1, float x2, float y2,
                                    const UI_PALETTE *palette, int16_t width, int16_t xorFlag,
                                    const UI_REGION *clip) {
     int16_t X1, Y1, X2, Y2;
-    if (ClipFloatLine(X1, Y1, X2, Y2, x1, y1, x2, y2, clip) != 0) return -1;
-    int w = width >= 1 ? width : 1;
-    UI_REGION area{int16_t(std::min(X1, X2) - w), int16_t(std::min(Y1, Y2) - w),
-                   int16_t(std::max(X1, X2) + w), int16_t(std::max(Y1, Y2) + w)};
-    UI_REGION bounded;
-    if (!area.Overlap(ScreenRegion(), bounded) || (clip && !bounded.Overlap(*clip, bounded)))
-        return 0;
+    if (!DrawnEnds(X1, Y1, X2, Y2, x1, y1, x2, y2, width, clip)) return -1;
     if (xorFlag && lastXorX == X1 && lastXorY == Y1 && std::abs(X2 - X1) <= 1 &&
         std::abs(Y2 - Y1) <= 1)
         return 0;
@@ -129,5 +141,18 @@ int UI_GRAPHICS_DISPLAY::LineFloat(ZIL_SCREENID screenID, float x1, float y1, fl
         lastXorX = X2;
         lastXorY = Y2;
     }
+    return 0;
+}
+
+int DisplayLineFloat(UI_DISPLAY *display, ZIL_SCREENID screenID, float x1, float y1, float x2,
+                     float y2, const UI_PALETTE *palette, int width, bool exclusiveOr,
+                     const UI_REGION *clip) {
+    if (!display) return -1;
+    if (auto *graphics = dynamic_cast<UI_GRAPHICS_DISPLAY *>(display))
+        return graphics->LineFloat(screenID, x1, y1, x2, y2, palette, int16_t(width),
+                                   exclusiveOr ? 1 : 0, clip);
+    int16_t a, b, c, d;
+    if (!DrawnEnds(a, b, c, d, x1, y1, x2, y2, width, clip)) return -1;
+    display->Line(screenID, a, b, c, d, palette, width, exclusiveOr, clip);
     return 0;
 }

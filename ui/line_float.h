@@ -26,11 +26,12 @@ class UI_GRAPHICS_DISPLAY : public UI_DISPLAY {
 public:
     explicit UI_GRAPHICS_DISPLAY(int16_t mode = 4) : UI_DISPLAY(mode) {}
 
-    // Draws the clipped line into the visible pieces of screenID like Line, with the width
-    // rule of the display. With xorFlag set, a line that starts where the last exclusive-or
-    // line ended and moves at most one pixel each way is not drawn, so that a slowly moved
-    // rubber line does not erase itself. Returns -1 when the line lies wholly outside the clip
-    // box, else 0.
+    // Draws the line into the visible pieces of screenID like Line, with the width rule of the
+    // display, and only inside the clip box; its pixels do not depend on the box, so a repaint
+    // of part of a window matches a repaint of the whole. With xorFlag set, a line that starts
+    // where the last exclusive-or line ended and moves at most one pixel each way is not drawn, so
+    // that a slowly moved rubber line does not erase itself. Returns -1 when the line lies wholly
+    // outside the clip box, else 0.
     virtual int LineFloat(ZIL_SCREENID screenID, float x1, float y1, float x2, float y2,
                           const UI_PALETTE *palette, int16_t width, int16_t xorFlag,
                           const UI_REGION *clip);
@@ -38,3 +39,11 @@ public:
     int16_t lastXorX = INT16_MIN; // end of the last exclusive-or line, pixels
     int16_t lastXorY = INT16_MIN;
 };
+
+// The float line on any display: the program's display draws it with LineFloat; another one
+// gets the ends clipped to the screen in float, and its Line draws them into the clip box, so
+// that the pixels there are the same for every clip box too. Returns -1 when nothing of the line
+// lies in the clip box, else 0.
+int DisplayLineFloat(UI_DISPLAY *display, ZIL_SCREENID screenID, float x1, float y1, float x2,
+                     float y2, const UI_PALETTE *palette, int width, bool exclusiveOr,
+                     const UI_REGION *clip);

@@ -210,16 +210,26 @@ EVENT_TYPE TBUTTON::Event(const UI_EVENT &event) {
     return UIW_BUTTON::Event(event);
 }
 
+void TBUTTON::TakeSelection() {
+    const bool was = (woStatus & WOS_SELECTED) != 0;
+    woStatus |= WOS_SELECTED;
+    if (!was)
+        for (TBUTTON *other : SelectedTools(this))
+            ReleaseTool(other);
+}
+
+void TBUTTON::SelectTool() {
+    if (!IsTool()) return;
+    TakeSelection();
+    KitRedisplay(this);
+}
+
 void TBUTTON::Activate(const UI_EVENT &event) {
     if (IsTool()) {
-        const bool was = (woStatus & WOS_SELECTED) != 0;
-        if (was && (userFlags & TBF_TOOL_TOGGLE))
+        if ((woStatus & WOS_SELECTED) && (userFlags & TBF_TOOL_TOGGLE))
             woStatus &= uint16_t(~WOS_SELECTED);
         else
-            woStatus |= WOS_SELECTED;
-        if (!was)
-            for (TBUTTON *other : SelectedTools(this))
-                ReleaseTool(other);
+            TakeSelection();
     }
     UIW_BUTTON::Activate(event);
 }

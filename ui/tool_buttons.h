@@ -92,9 +92,14 @@ public:
     void Activate(const UI_EVENT &event) override;
     // One of the tools of which one is active.
     bool IsTool() const { return (userFlags & (TBF_TOOL | TBF_TOOL_TOGGLE)) != 0; }
+    // Makes the button the active tool as a press on it does, without sending its own value
+    // (the draw button, when its long press opens the drawing-tools palette): the tool of every
+    // other row is released first, and the button is shown pressed.
+    void SelectTool();
 
 private:
     void Init();
+    void TakeSelection();
 };
 
 // The state pictures of the SBUTTONs, loaded with the first and freed with the last.

@@ -41,13 +41,6 @@ UI_PALETTE XorLayerPalette(int16_t layer, int16_t side) {
 
 void ViewLineFloat(ZIL_SCREENID screen, float x1, float y1, float x2, float y2,
                    const UI_PALETTE *palette, int width, bool exclusiveOr, const UI_REGION *clip) {
-    UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
-    if (!display) return;
-    if (auto *graphics = dynamic_cast<UI_GRAPHICS_DISPLAY *>(display)) {
-        graphics->LineFloat(screen, x1, y1, x2, y2, palette, int16_t(width), exclusiveOr, clip);
-        return;
-    }
-    int16_t a, b, c, d;
-    if (ClipFloatLine(a, b, c, d, x1, y1, x2, y2, clip) == 0)
-        display->Line(screen, a, b, c, d, palette, width, exclusiveOr, clip);
+    DisplayLineFloat(UI_WINDOW_OBJECT::display, screen, x1, y1, x2, y2, palette, width, exclusiveOr,
+                     clip);
 }

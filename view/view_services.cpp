@@ -97,15 +97,8 @@ int MarkedPoints(const Element *e) {
 // A line between float points, through the program's float line when the display has it.
 void FloatLine(ZIL_SCREENID screen, float x1, float y1, float x2, float y2,
                const UI_PALETTE *palette, int width, bool exclusiveOr, const UI_REGION &clip) {
-    UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
-    if (!display) return;
-    if (auto *graphics = dynamic_cast<UI_GRAPHICS_DISPLAY *>(display)) {
-        graphics->LineFloat(screen, x1, y1, x2, y2, palette, int16_t(width), exclusiveOr, &clip);
-        return;
-    }
-    int16_t a, b, c, d;
-    if (ClipFloatLine(a, b, c, d, x1, y1, x2, y2, &clip) == 0)
-        display->Line(screen, a, b, c, d, palette, width, exclusiveOr, &clip);
+    DisplayLineFloat(UI_WINDOW_OBJECT::display, screen, x1, y1, x2, y2, palette, width, exclusiveOr,
+                     &clip);
 }
 
 // The item lists child 901 holds: the pop-up menu and the status bar of the edit menu's

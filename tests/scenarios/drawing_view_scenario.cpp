@@ -1,11 +1,7 @@
 // The drawing window as a user sees it: an opened drawing is drawn between the rulers and the
 // scroll bars, in its layers' colours; every menu brings its own row of tool buttons, which
 // replaces the row before it whole; a tool chosen in one row releases the tool of another.
-#include "scenario.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "drawing_steps.h"
 
 namespace {
 
@@ -18,19 +14,6 @@ constexpr int kRuler = 17, kBar = 16;
 // The row of tool buttons at the bottom of the main window.
 constexpr int kRowTop = 458, kRowBottom = 476;
 
-std::string DataFile(const char *name) {
-    std::ifstream in(std::filesystem::path(J8_SCENARIO_DATA) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The script steps that open a drawing of the working folder through the file menu.
-Script &OpenDrawing(Script &script, const char *name) {
-    script.Key(keys::Alt('d')).Wait(100).Key(0x2166).Wait(300); // Datei, Öffnen...
-    for (int i = 0; i < 8; ++i)
-        script.Key(0x0E08); // the name field's wildcard goes
-    return script.Type(name).Key(keys::kEnter).Wait(500);
-}
-
 } // namespace
 
 // (A short name: the program works with DOS paths of limited length, and the folder is named
@@ -38,7 +21,7 @@ Script &OpenDrawing(Script &script, const char *name) {
 // An opened drawing is drawn between the rulers and the scroll bars.
 TEST_F(Scenario, ViewOpen) {
     // An A/B pair of wing outlines on layers 1 and 2, with a block, as the program saves it.
-    const std::string drawing = DataFile("view_pair.tkx");
+    const std::string drawing = ScenarioDataFile("view_pair.tkx");
     ASSERT_FALSE(drawing.empty());
     Write("pair.tkx", drawing);
     Script script;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -163,6 +164,55 @@ TEST(LineFloat, DrawsOnlyIntoTheWindowAndTheClipBox) {
     EXPECT_EQ(GfxGetPixel(100, 150), 6);
     EXPECT_EQ(GfxGetPixel(149, 150), 6);
     EXPECT_EQ(gfxClipRect.right, 639);
+}
+
+// A repaint of part of the screen draws a line with the part as its clip box: inside the box it
+// must light exactly the pixels of the line drawn whole, or a contour crossing the edge of a
+// closed dialog would come back shifted by a pixel and leave a gap. So on the program's display
+// and on a plain one.
+TEST(LineFloat, AClipBoxCutsOutThePixelsOfTheWholeLine) {
+    struct Case {
+        float x1, y1, x2, y2;
+        int width;
+        UI_REGION clip;
+    };
+    const Case cases[] = {
+        {20.3f, 140.7f, 610.2f, 158.4f, 1, {180, 148, 459, 331}},   // flat, through the top edge
+        {300.6f, 10.2f, 331.4f, 470.9f, 1, {200, 100, 420, 300}},   // steep, in at top and bottom
+        {-5000.0f, 90.2f, 9000.0f, 260.7f, 2, {100, 50, 300, 200}}, // long, wide, ends far away
+        {50.5f, 400.5f, 590.5f, 60.5f, 1, {310, 0, 639, 479}},      // rising, cut on the left
+        // above the box in float, but its pixels lie on the box's top row
+        {400.2f, 147.7f, 430.4f, 147.9f, 1, {180, 148, 459, 331}},
+    };
+    auto draw = [](bool graphics, const Case &c, const UI_REGION *clip) {
+        std::unique_ptr<UI_DISPLAY> display =
+            graphics ? std::make_unique<UI_GRAPHICS_DISPLAY>(4) : std::make_unique<UI_DISPLAY>(4);
+        UI_PALETTE p;
+        p.colorForeground = 12;
+        EXPECT_EQ(DisplayLineFloat(display.get(), ID_SCREEN, c.x1, c.y1, c.x2, c.y2, &p, c.width,
+                                   false, clip),
+                  0);
+        std::vector<int> pixels;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                pixels.push_back(GfxGetPixel(x, y));
+        return pixels;
+    };
+    for (bool graphics : {true, false})
+        for (const Case &c : cases) {
+            const std::vector<int> whole = draw(graphics, c, nullptr);
+            const std::vector<int> part = draw(graphics, c, &c.clip);
+            int inside = 0, wrong = 0;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const bool in = c.clip.Contains(UI_POSITION{int16_t(x), int16_t(y)});
+                    const int expected = in ? whole[size_t(y * 640 + x)] : 0;
+                    inside += in && expected == 12;
+                    wrong += part[size_t(y * 640 + x)] != expected;
+                }
+            EXPECT_GT(inside, 20) << graphics << " " << c.x1 << "," << c.y1;
+            EXPECT_EQ(wrong, 0) << graphics << " " << c.x1 << "," << c.y1;
+        }
 }
 
 } // namespace

@@ -305,5 +305,22 @@ TEST_F(ToolButtons, OneToolOfAllRowsIsActiveAndTheOldOneIsReleasedFirst) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].raw, RAW_CODE(KIT_EVENT_LEFT_DOWN));
     EXPECT_TRUE(got[1] == (Sent{12218, draw, 0, false}));
+
+    // Made the active tool without a press (the long press that opens the drawing-tools
+    // palette): the tools of this row and of the hidden one are released, and the button's own
+    // value does not go out; once active it stays so.
+    Click(direction);
+    way->woStatus |= WOS_SELECTED;
+    sent();
+    draw->SelectTool();
+    EXPECT_TRUE(draw->woStatus & WOS_SELECTED);
+    got = sent();
+    ASSERT_EQ(got.size(), 2u);
+    if (got[0].type == 12225) std::swap(got[0], got[1]);
+    EXPECT_TRUE(got[0] == (Sent{12213, direction, 0, false}));
+    EXPECT_TRUE(got[1] == (Sent{12225, way, 0, false}));
+    draw->SelectTool();
+    EXPECT_TRUE(draw->woStatus & WOS_SELECTED);
+    EXPECT_TRUE(sent().empty());
     kit.windows->Close(tools);
 }
