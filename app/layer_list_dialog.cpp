@@ -33,10 +33,7 @@ namespace {
 constexpr int kHeaderHeight = 32; // pixels above the first row
 constexpr int kRowPitch = 16;
 constexpr int kRowHeight = 13;
-constexpr int kTableFont = 5;
-constexpr uint16_t kTitlesText = 120;
-constexpr uint16_t kSubtitlesText = 121;
-constexpr uint16_t kWidthsText = 122;
+constexpr int kTableFont = LAYER_TABLE_FONT;
 constexpr uint16_t kLayerNumberText = 47;
 
 // The previous press for the double click on a row; kept for the program's run.
@@ -65,21 +62,6 @@ void Centre(UIW_WINDOW *window) {
         UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
 }
 
-// Item i of a text whose items are separated by ";"; false when it has no item i.
-bool Item(const char *text, int i, std::string &out) {
-    if (!text) return false;
-    std::string all = text;
-    size_t start = 0;
-    for (int n = 0; n < i; ++n) {
-        size_t at = all.find(';', start);
-        if (at == std::string::npos) return false;
-        start = at + 1;
-    }
-    size_t end = all.find(';', start);
-    out = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return true;
-}
-
 // The highlighted look of the count field: white on red.
 const UI_PALETTE_MAP highlightedLook[] = {
     {ID_WINDOW_OBJECT, PM_ANY, {' ', 0x4F, 0x70, 1, 15, 4, 0, 15, 0, 15}},
@@ -99,6 +81,31 @@ LayerColumn layerColumns[12] = {
     {nullptr, 100, 2, 6, nullptr}, {nullptr, 100, 2, 7, nullptr},  {nullptr, 100, 2, 8, nullptr},
     {nullptr, 100, 2, 9, nullptr}, {nullptr, 320, 0, 10, nullptr}, {nullptr, 0, 0, 0, nullptr},
 };
+
+// Item i of a text whose items are separated by ";"; false when it has no item i.
+bool LayerTextItem(const char *text, int i, std::string &out) {
+    if (!text) return false;
+    std::string all = text;
+    size_t start = 0;
+    for (int n = 0; n < i; ++n) {
+        size_t at = all.find(';', start);
+        if (at == std::string::npos) return false;
+        start = at + 1;
+    }
+    size_t end = all.find(';', start);
+    out = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return true;
+}
+
+int16_t LayerColumnWidth(const char *widths, int i) {
+    std::string item;
+    if (LayerTextItem(widths, i, item)) {
+        // A width that is no sensible number leaves the built-in one.
+        int w = std::atoi(item.c_str());
+        if (w > 0 && w < 2000) return int16_t(w);
+    }
+    return layerColumns[i].width;
+}
 
 int32_t LayerStepCount(float range, float step) {
     if (step == 0) return 0;
@@ -133,20 +140,16 @@ EBENEN_WIN_DIALOG::EBENEN_WIN_DIALOG() : UIW_WINDOW("EBENEN_WINDOW") {
     woAdvancedFlags |= WOAF_MODAL;
     Centre(this);
     rowCount = int16_t(layerList.Count());
-    const char *titles = MessageText(kTitlesText);
-    const char *subtitles = MessageText(kSubtitlesText);
-    const char *widths = MessageText(kWidthsText);
+    const char *titles = MessageText(LAYER_TITLES_TEXT);
+    const char *subtitles = MessageText(LAYER_SUBTITLES_TEXT);
+    const char *widths = MessageText(LAYER_WIDTHS_TEXT);
     for (int i = 0; i < columnCount; ++i) {
         std::string item;
-        headingTexts[0][i] = Item(titles, i, item) ? item : "";
-        headingTexts[1][i] = Item(subtitles, i, item) ? item : "";
+        headingTexts[0][i] = LayerTextItem(titles, i, item) ? item : "";
+        headingTexts[1][i] = LayerTextItem(subtitles, i, item) ? item : "";
         columns[i].title = headingTexts[0][i].c_str();
         columns[i].subtitle = headingTexts[1][i].c_str();
-        if (Item(widths, i, item)) {
-            // A width that is no sensible number leaves the built-in one.
-            int w = std::atoi(item.c_str());
-            if (w > 0 && w < 2000) columns[i].width = int16_t(w);
-        }
+        columns[i].width = LayerColumnWidth(widths, i);
     }
     font = kTableFont;
     firstColumn = firstRow = 0;

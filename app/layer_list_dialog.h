@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/layer.h"
 #include "document/material.h"
@@ -37,6 +38,17 @@ struct LayerColumn {
     const char *subtitle; // heading line 2: item of language text 121
 };
 extern LayerColumn layerColumns[12]; // eleven columns and an end entry of width 0
+// Where the headings and widths come from (items separated by ";") and the font both heading
+// lines are drawn in, centred over their column.
+constexpr uint16_t LAYER_TITLES_TEXT = 120;
+constexpr uint16_t LAYER_SUBTITLES_TEXT = 121;
+constexpr uint16_t LAYER_WIDTHS_TEXT = 122;
+constexpr int LAYER_TABLE_FONT = 5;
+// Item i of a text whose items are separated by ";"; false when it has no item i.
+bool LayerTextItem(const char *text, int i, std::string &out);
+// The width of column i: item i of the widths text, or the built-in width where the text has
+// no such item or it is no sensible number.
+int16_t LayerColumnWidth(const char *widths, int i);
 
 class EBENEN_WIN_DIALOG : public UIW_WINDOW {
 public:

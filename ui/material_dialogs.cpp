@@ -27,8 +27,8 @@ namespace {
 constexpr int kHeaderHeight = 32; // pixels above the first row
 constexpr int kRowHeight = 18;
 constexpr int kLastFirstColumn = 7;
-constexpr int kListFont = 4;
-constexpr int kSubtitleFont = 5;
+constexpr int kListFont = MATERIAL_TITLE_FONT;
+constexpr int kSubtitleFont = MATERIAL_SUBTITLE_FONT;
 constexpr EVENT_TYPE kRefresh = 20011;
 constexpr EVENT_TYPE kCurveDragged = 20018;
 constexpr EVENT_TYPE kHelp = 10003;
@@ -102,8 +102,8 @@ MATDBF_DIALOG::MATDBF_DIALOG() : UIW_WINDOW("MATDBF_WINDOW") {
     woAdvancedFlags |= WOAF_MODAL;
     Centre(this);
     for (int i = 0; materialColumns[i].width; ++i) {
-        materialColumns[i].title = LanguageText(uint16_t(53 + i));
-        materialColumns[i].subtitle = LanguageText(uint16_t(64 + i));
+        materialColumns[i].title = LanguageText(uint16_t(MATERIAL_TITLE_TEXT + i));
+        materialColumns[i].subtitle = LanguageText(uint16_t(MATERIAL_SUBTITLE_TEXT + i));
     }
     if (database.Open() != 0) {
         PostFront(KIT_EVENT_CLOSE); // the message is shown; the window goes at once

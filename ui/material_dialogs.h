@@ -31,6 +31,11 @@ struct MaterialColumn {
     const char *subtitle; // language text 64 + column
 };
 extern MaterialColumn materialColumns[11]; // ten columns and an end row of width 0
+// Where the headings come from and the fonts they are drawn in, centred over their column.
+constexpr uint16_t MATERIAL_TITLE_TEXT = 53;    // column c: language text 53 + c
+constexpr uint16_t MATERIAL_SUBTITLE_TEXT = 64; // column c: language text 64 + c
+constexpr int MATERIAL_TITLE_FONT = 4;
+constexpr int MATERIAL_SUBTITLE_FONT = 5;
 
 class MATDBF_DIALOG : public UIW_WINDOW {
 public:

@@ -269,6 +269,15 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
          "text=\"&Bearbeiten\"\n UIW_PULL_DOWN_BAR 2 region=56,0,99,19 unit=pixels "
          "text=\"&Ansicht\"\n}\n",
          "\"&Bearbeiten\" of UIW_PULL_DOWN_BAR 1 needs 94 pixels in font 2, the control has 56"},
+        {"material table heading wider than its column",
+         "language MESSAGES {\n 57 \"Wartezeit der Heizung\"\n}\n",
+         "src.res:2: error: window MATDBF_WINDOW: the heading \"Wartezeit der Heizung\" "
+         "of column 5 needs 168 pixels in font 4, the column has 100"},
+        {"layer list heading's second line wider than the column its width text gives",
+         "language MESSAGES {\n 120 \"Ebene;Schnitt\"\n 121 \";Grad / Sekunde\"\n"
+         " 122 \"60;50\"\n}\n",
+         "src.res:3: error: window EBENEN_WINDOW: the heading \"Grad / Sekunde\" of column 2 "
+         "needs 84 pixels in font 5, the column has 50"},
         {"block never closed", "window W UIW_WINDOW {\n UIW_BORDER\n", "never closed"},
         {"stray brace", "}\n", "without an open block"},
         {"string not closed", "language MESSAGES {\n 1 \"abc\n}\n", "not closed"},
@@ -291,6 +300,15 @@ TEST_F(RescompTest, RefusesFaultySourcesAndKeepsTheOldOutput) {
         EXPECT_EQ(Read("out.dat"), "old") << c.what << ": the old output must stay";
         EXPECT_FALSE(fs::exists(Path("out.dat.tmp"))) << c.what;
     }
+}
+
+TEST_F(RescompTest, ColumnHeadingsThatFitTheirColumnsPass) {
+    // The second width is no number, so the list keeps its built-in column of 100 pixels.
+    EXPECT_EQ(Compile("language MESSAGES {\n 53 \"Name\"\n 57 \"Wartezeit\"\n 68 \"s\"\n"
+                      " 120 \"Ebene;Schnitt;Start\"\n 121 \";Grad / Sekunde;Grad / Sekunde\"\n"
+                      " 122 \"60;x;90\"\n}\n"),
+              0)
+        << errors;
 }
 
 TEST_F(RescompTest, AHotKeyMayReturnInAnotherMenuAndADoubledAmpersandIsNone) {

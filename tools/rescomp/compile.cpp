@@ -632,6 +632,13 @@ void Compiler::Check() {
         for (const std::string &text : cut)
             diag->Error(w.place, text);
     }
+    for (const Table &t : tables) {
+        if (t.name != "MESSAGES") continue;
+        std::vector<HeadingProblem> cut;
+        CheckHeadingsFit(t.texts, &cut);
+        for (const auto &[text, line] : cut)
+            diag->Error(t.places.at(text), line);
+    }
     for (size_t i = 0; i < messages.size(); ++i) {
         std::map<char, const MessageButton *> taken;
         for (const MessageButton &b : messages[i].buttons) {

@@ -1,12 +1,14 @@
-// Whether the texts of a window's controls fit them: measured with the fonts the program draws
-// them in on its 640 x 480 screen (the kit's font table as start-up fills it), and with the room
-// each class of control leaves its text.
+// Whether the texts of a window's controls and the column headings of the program's lists fit
+// them: measured with the fonts the program draws them in on its 640 x 480 screen (the kit's font
+// table as start-up fills it), and with the room each class of control leaves its text.
 #include "tools/rescomp/fit.h"
 
+#include "app/layer_list_dialog.h"
 #include "app/start_up.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "tools/rescomp/rescomp.h"
+#include "ui/material_dialogs.h"
 
 #include <memory>
 
@@ -95,7 +97,69 @@ void CheckChildren(const std::string &window, const ZIL_STORED_OBJECT &parent,
     }
 }
 
+// A heading line of a list's column, with where it comes from.
+struct Heading {
+    uint16_t text = 0; // the number of its text in the table MESSAGES
+    std::string shown; // the heading as drawn
+    int font = 0;
+};
+
+void CheckHeading(const std::string &window, int column, int width, const Heading &h,
+                  std::vector<HeadingProblem> *problems) {
+    if (h.shown.empty()) return;
+    int need = Display().TextWidth(h.shown.c_str(), h.font);
+    if (need > width)
+        problems->emplace_back(
+            h.text, "window " + window + ": the heading " + QuoteLatin1(h.shown) + " of column " +
+                        std::to_string(column + 1) + " needs " + std::to_string(need) +
+                        " pixels in font " + std::to_string(h.font) + ", the column has " +
+                        std::to_string(width));
+}
+
+const std::string *Text(const std::map<uint16_t, std::string> &texts, uint16_t n) {
+    auto at = texts.find(n);
+    return at == texts.end() ? nullptr : &at->second;
+}
+
+// The material database's table: a text of its own for each heading line, widths built in.
+void CheckMaterialHeadings(const std::map<uint16_t, std::string> &texts,
+                           std::vector<HeadingProblem> *problems) {
+    for (int c = 0; materialColumns[c].width; ++c) {
+        const Heading lines[2] = {
+            {uint16_t(MATERIAL_TITLE_TEXT + c), "", MATERIAL_TITLE_FONT},
+            {uint16_t(MATERIAL_SUBTITLE_TEXT + c), "", MATERIAL_SUBTITLE_FONT},
+        };
+        for (Heading h : lines) {
+            const std::string *text = Text(texts, h.text);
+            if (!text) continue;
+            h.shown = *text;
+            CheckHeading("MATDBF_WINDOW", c, materialColumns[c].width, h, problems);
+        }
+    }
+}
+
+// The layer list: one text of ";"-separated items for each heading line and one for the widths.
+void CheckLayerHeadings(const std::map<uint16_t, std::string> &texts,
+                        std::vector<HeadingProblem> *problems) {
+    const std::string *widths = Text(texts, LAYER_WIDTHS_TEXT);
+    for (int c = 0; layerColumns[c].width; ++c) {
+        int width = LayerColumnWidth(widths ? widths->c_str() : nullptr, c);
+        for (uint16_t n : {LAYER_TITLES_TEXT, LAYER_SUBTITLES_TEXT}) {
+            const std::string *text = Text(texts, n);
+            Heading h{n, "", LAYER_TABLE_FONT};
+            if (text && LayerTextItem(text->c_str(), c, h.shown))
+                CheckHeading("EBENEN_WINDOW", c, width, h, problems);
+        }
+    }
+}
+
 } // namespace
+
+void CheckHeadingsFit(const std::map<uint16_t, std::string> &texts,
+                      std::vector<HeadingProblem> *problems) {
+    CheckMaterialHeadings(texts, problems);
+    CheckLayerHeadings(texts, problems);
+}
 
 void CheckTextsFit(const std::string &window, const ZIL_STORED_OBJECT &record,
                    std::vector<std::string> *problems) {
