@@ -13,7 +13,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "j8test-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back(0);
-        path = mkdtemp(name.data());
+        if (const char *made = mkdtemp(name.data())) path = made; // stays empty on failure
     }
     ~TempDir() {
         std::error_code ec;

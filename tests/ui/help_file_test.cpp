@@ -2,6 +2,7 @@
 // the file, damaged pages, and saving that never harms the file in use.
 #include "ui/help_file.h"
 
+#include "document/temp_dir.h"
 #include "platform/dos/file.h"
 
 #include <cerrno>
@@ -102,21 +103,18 @@ Bytes FileWithPage(int topic, const Bytes &page, bool withHeader = true) {
 }
 
 struct HelpFileTest : ::testing::Test {
+    TempDir temp; // a fresh folder of this test's own, removed with its content
     fs::path old, dir;
     void SetUp() override {
         old = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("help_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp.path;
+        ASSERT_FALSE(dir.empty()) << "no temporary folder";
         fs::current_path(dir);
     }
     void TearDown() override {
         HelpCloseFile();
         DosInjectWriteFault(-1, 0);
         fs::current_path(old);
-        fs::remove_all(dir);
     }
 };
 

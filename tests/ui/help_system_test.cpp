@@ -3,6 +3,7 @@
 // the messages of a damaged page and of a save that fails.
 #include "ui/help_system.h"
 
+#include "document/temp_dir.h"
 #include "platform/dos/file.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/pcx.h"
@@ -89,6 +90,7 @@ void AddTextPage(int topic, const char *text, const char *title = "", bool arrow
 }
 
 struct HelpSystemTest : ::testing::Test {
+    TempDir temp; // a fresh folder of this test's own, removed with its content
     fs::path old, dir;
     HeadlessScreen screen;
     SnapshotOnFailure snapshot;
@@ -102,11 +104,8 @@ struct HelpSystemTest : ::testing::Test {
 
     void SetUp() override {
         old = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("help_system_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp.path;
+        ASSERT_FALSE(dir.empty()) << "no temporary folder";
         fs::current_path(dir);
         SetCurrentScreen(&screen);
         screen.exhausted = [] {};
@@ -141,7 +140,6 @@ struct HelpSystemTest : ::testing::Test {
         messageSystem->Reset();
         SetCurrentScreen(nullptr);
         fs::current_path(old);
-        fs::remove_all(dir);
     }
     UI_HELP_SYSTEM *Help() {
         if (!kitHelpSystem) kitHelpSystem = new UI_HELP_SYSTEM(storage.get(), windows.get());
