@@ -6,6 +6,7 @@
 #include "app/drawing_windows.h"
 #include "app/filter_command.h"
 #include "app/globals.h"
+#include "app/main_window_items.h"
 #include "app/message_table.h"
 #include "app/palette_dialog.h"
 #include "app/recent_files.h"
@@ -156,6 +157,20 @@ const char *CommandShell() {
     return "/bin/sh";
 }
 
+namespace {
+
+// The undo and redo items of the menus and of the tool rows (a row that is not on the screen is
+// kept by its pull-down bar) are greyed while their buffer holds no step.
+void ShowUndoRedoItem(int number, const MainWindowItem &item) {
+    if (!mainFrame) return;
+    UI_WINDOW_OBJECT *object = mainFrame->Get(uint16_t(number));
+    for (UI_WINDOW_OBJECT *o = mainFrame->First(); o && !object; o = o->Next())
+        if (auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(o)) object = bar->Find(uint16_t(number));
+    SetFieldEnabled(object, item.selectable);
+}
+
+} // namespace
+
 J8_MAIN_WINDOW::J8_MAIN_WINDOW()
     : UIW_WINDOW("MAIN_WINDOW", nullptr, nullptr, objectTable, userFunctionTable) {
     mainFrame = this;
@@ -177,6 +192,9 @@ J8_MAIN_WINDOW::J8_MAIN_WINDOW()
     if (UI_WINDOW_OBJECT *item = Get(ITEM_SIMULATION); item && RunStateHas(RUN_SIMULATION))
         item->woStatus |= WOS_SELECTED;
 
+    showMainWindowItem = ShowUndoRedoItem;
+    for (int number : {650, 651, 669, 670})
+        MainWindowItemChanged(number);
     SetTitle(currentDrawingPath, 0);
     UpdateFileMenu();
     UpdateMachineMenu();
@@ -190,7 +208,10 @@ J8_MAIN_WINDOW::~J8_MAIN_WINDOW() {
         delete fileDialog;
         fileDialog = nullptr;
     }
-    if (mainFrame == this) mainFrame = nullptr;
+    if (mainFrame == this) {
+        mainFrame = nullptr;
+        showMainWindowItem = nullptr;
+    }
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::Self(EVENT_TYPE code) {

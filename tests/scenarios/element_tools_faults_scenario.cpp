@@ -1,0 +1,45 @@
+// The element tools and the cut way in the running program: the undo button of the edit row and
+// the cut-way tool chosen from the menu.
+#include "squares_scenario.h"
+
+class ElementToolsScenario : public CutWayScenario {};
+
+// The edit row's undo button takes back a step of the cut-direction tool: it is no longer greyed
+// once the step is written.
+TEST_F(ElementToolsScenario, TheUndoButtonOfTheEditRowTakesBackAStep) {
+    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    RunResult run = Run(Script()
+                            .Wait(500)
+                            .Key(keys::Alt('b'))
+                            .Wait(100)
+                            .Key(keys::kEsc)
+                            .Wait(100)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The row's button, below the menu's item of the same text.
+    TracedText undo;
+    for (const TracedText &t : Find("R\u00fcckg\u00e4ngig"))
+        if (t.y > undo.y) undo = t;
+    ASSERT_GT(undo.y, 400);
+    Script script;
+    Choose(script.Wait(500), direction).Click(X(48), Y(10)).Wait(200);
+    Row(script, 'b', undo);
+    run = Run(Save(script).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(ReadBack(Saved()));
+    CutElement *one = NumberedElement(0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_FLOAT_EQ(one->contour.First()->x, 20);
+}
+
+// Ansicht > Weg schneiden chooses the cut-way tool as its button does: the layer's start point
+// is laid out at the block's corner.
+TEST_F(ElementToolsScenario, TheMenuItemChoosesTheCutWayTool) {
+    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    Script script;
+    script.Wait(500).Key(keys::Alt('a')).Wait(100).Type("w").Wait(300);
+    RunResult run = Run(Save(script).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(ReadBack(Saved()));
+    ExpectTheStartPointAtTheBlocksCorner();
+}
