@@ -503,13 +503,17 @@ EVENT_TYPE J8_MAIN_WINDOW::FileSave() {
 EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
     ShowPointerImage(kPointerBusy);
     // The name part decides about the extension; a point in a directory name does not count.
+    // The name keeps its case: DOS names match in any case, and the file system finds the file
+    // it was opened by (platform/dos); the extension added follows the name's case.
     if (!std::strchr(currentDrawingPath, '.')) {
         size_t n = std::strlen(currentDrawingPath);
-        if (n + 4 < sizeof currentDrawingPath) std::strcat(currentDrawingPath, ".tkx");
+        bool lower = false;
+        for (const char *p = currentDrawingPath; *p; ++p)
+            lower = lower || std::islower(static_cast<unsigned char>(*p));
+        if (n + 4 < sizeof currentDrawingPath)
+            std::strcat(currentDrawingPath, lower ? ".tkx" : ".TKX");
     }
-    for (char *p = currentDrawingPath; *p; ++p)
-        *p = char(std::tolower(static_cast<unsigned char>(*p)));
-    if (!std::strstr(currentDrawingPath, ".tkx")) {
+    if (!strcasestr(currentDrawingPath, ".tkx")) {
         ShowPointerImage(kPointerNormal);
         return CMD_FILE_SAVE;
     }

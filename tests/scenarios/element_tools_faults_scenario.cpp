@@ -1,6 +1,8 @@
-// The element tools and the cut way in the running program: the undo button of the edit row and
-// the cut-way tool chosen from the menu.
+// The element tools and the cut way in the running program: the undo button of the edit row, the
+// cut-way tool chosen from the menu, and a drawing saved under the name it was opened by.
 #include "squares_scenario.h"
+
+#include <strings.h>
 
 class ElementToolsScenario : public CutWayScenario {};
 
@@ -40,6 +42,21 @@ TEST_F(ElementToolsScenario, TheMenuItemChoosesTheCutWayTool) {
     script.Wait(500).Key(keys::Alt('a')).Wait(100).Type("w").Wait(300);
     RunResult run = Run(Save(script).Key(keys::kAltF4));
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(ReadBack(Saved()));
+    ExpectTheStartPointAtTheBlocksCorner();
+}
+
+// The drawing opened as SQUARES.TKX is saved into that file, and no second file in another case
+// comes up beside it.
+TEST_F(ElementToolsScenario, TheDrawingIsSavedUnderTheNameItWasOpenedBy) {
+    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    Script script;
+    RunResult run = Run(Save(Choose(script.Wait(500), cutWay)).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t drawings = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (strcasecmp(entry.path().filename().c_str(), "squares.tkx") == 0) ++drawings;
+    EXPECT_EQ(drawings, 1u);
     ASSERT_TRUE(ReadBack(Saved()));
     ExpectTheStartPointAtTheBlocksCorner();
 }

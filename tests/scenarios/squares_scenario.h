@@ -90,7 +90,6 @@ protected:
     }
     // The two squares as the user brings them, opened at the start as the last drawing used.
     void BringTheDrawing(bool material = false) {
-        std::filesystem::remove(Path("squares.tkx"));
         WriteTwoSquares(Path("SQUARES.TKX"), material);
         std::string cfg = settings;
         size_t eq = cfg.find('=', cfg.find("GRUNDEINSTELLUNGEN"));
@@ -104,10 +103,8 @@ protected:
         layerList.Clear();
         Scenario::TearDown();
     }
-    // The drawing as the program saved it (it writes the name in lower case).
-    std::filesystem::path Saved() const {
-        return Exists("squares.tkx") ? Path("squares.tkx") : Path("SQUARES.TKX");
-    }
+    // The drawing as the program saved it: under the name it was opened by.
+    std::filesystem::path Saved() const { return Path("SQUARES.TKX"); }
     // The last text drawn that is exactly this one; false when there is none.
     bool Last(const std::string &text, TracedText &found) const {
         bool any = false;
