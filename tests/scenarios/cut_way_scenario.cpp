@@ -92,7 +92,7 @@ TEST_F(CutWayScenario, ThePairingToolLinksTwoContoursAsAAndB) {
 // closes it as its cancel button does.
 TEST_F(CutWayScenario, TheElementInformationToolShowsTheObjectInformation) {
     if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
-    BringTheDrawing(true); // the dialog asks for the layer's material when it closes
+    BringTheDrawing(true); // with a material the information shows the kerf paths
     Script script;
     Row(script.Wait(500), 'a', info).Click(X(35), Y(10)).Wait(300).Snapshot("info.png");
     RunResult run = Run(Script(script).Key(keys::kAltF4));

@@ -60,3 +60,23 @@ TEST_F(ElementToolsScenario, TheDrawingIsSavedUnderTheNameItWasOpenedBy) {
     ASSERT_TRUE(ReadBack(Saved()));
     ExpectTheStartPointAtTheBlocksCorner();
 }
+
+// Without a material the object information opens and its cancel button closes it without
+// asking for one.
+TEST_F(ElementToolsScenario, TheObjectInformationAsksForNoMaterial) {
+    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    Script script;
+    Row(script.Wait(500), 'a', info).Click(X(35), Y(10)).Wait(300).Snapshot("info.png");
+    RunResult run = Run(Script(script).Key(keys::kEsc).Wait(100).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    TracedText cancel;
+    ASSERT_TRUE(Last("Abbrechen", cancel));
+    run = Run(script.Click(Middle(cancel), Centre(cancel))
+                  .Wait(300)
+                  .Snapshot("closed.png")
+                  .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Objektinformation", "info.png"));
+    EXPECT_FALSE(Shown("Es ist kein Material eingestellt."));
+    EXPECT_GT(Snapshot("info.png").Differences(Snapshot("closed.png"), 100, 60, 540, 400), 1000);
+}
