@@ -105,7 +105,9 @@ int16_t renumberNext = 0;
 double (*drawingTimeEstimate)() = EstimateDrawingTime;
 
 double EstimateDrawingTime() {
-    if (!mainWindow) return 0;
+    // The cut time follows the material's speeds; without one there is none to tell, and the
+    // information does not ask for one.
+    if (!mainWindow || currentMaterial.IsEmpty()) return 0;
     sharedData.runTimeEstimate = 1;
     pathMoveState.runTimeEstimate = 0;
     uint16_t savedState = sharedData.runState.load();

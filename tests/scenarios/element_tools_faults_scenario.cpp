@@ -80,3 +80,22 @@ TEST_F(ElementToolsScenario, TheObjectInformationAsksForNoMaterial) {
     EXPECT_FALSE(Shown("Es ist kein Material eingestellt."));
     EXPECT_GT(Snapshot("info.png").Differences(Snapshot("closed.png"), 100, 60, 540, 400), 1000);
 }
+
+// A double press of the Info button opens the drawing information without asking for a material
+// (the drawing has none), and Esc closes it.
+TEST_F(ElementToolsScenario, TheDrawingInformationAsksForNoMaterialAndEscClosesIt) {
+    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    Script script;
+    Row(script.Wait(500), 'a', info)
+        .Click(Middle(info), Centre(info))
+        .Wait(300)
+        .Snapshot("info.png")
+        .Key(keys::kEsc)
+        .Wait(300)
+        .Snapshot("closed.png");
+    RunResult run = Run(script.Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Zeichnungsinformation", "info.png"));
+    EXPECT_FALSE(Shown("Es ist kein Material eingestellt."));
+    EXPECT_GT(Snapshot("info.png").Differences(Snapshot("closed.png"), 100, 60, 540, 400), 1000);
+}
