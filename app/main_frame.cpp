@@ -6,6 +6,7 @@
 #include "app/drawing_windows.h"
 #include "app/filter_command.h"
 #include "app/globals.h"
+#include "app/main_window_items.h"
 #include "app/message_table.h"
 #include "app/palette_dialog.h"
 #include "app/program_hooks.h"
@@ -158,6 +159,20 @@ const char *CommandShell() {
     return "/bin/sh";
 }
 
+namespace {
+
+// The undo and redo items of the menus and of the tool rows (a row that is not on the screen is
+// kept by its pull-down bar) are greyed while their buffer holds no step.
+void ShowUndoRedoItem(int number, const MainWindowItem &item) {
+    if (!mainFrame) return;
+    UI_WINDOW_OBJECT *object = mainFrame->Get(uint16_t(number));
+    for (UI_WINDOW_OBJECT *o = mainFrame->First(); o && !object; o = o->Next())
+        if (auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(o)) object = bar->Find(uint16_t(number));
+    SetFieldEnabled(object, item.selectable);
+}
+
+} // namespace
+
 J8_MAIN_WINDOW::J8_MAIN_WINDOW()
     : UIW_WINDOW("MAIN_WINDOW", nullptr, nullptr, objectTable, userFunctionTable) {
     mainFrame = this;
@@ -179,6 +194,9 @@ J8_MAIN_WINDOW::J8_MAIN_WINDOW()
     if (UI_WINDOW_OBJECT *item = Get(ITEM_SIMULATION); item && RunStateHas(RUN_SIMULATION))
         item->woStatus |= WOS_SELECTED;
 
+    showMainWindowItem = ShowUndoRedoItem;
+    for (int number : {650, 651, 669, 670})
+        MainWindowItemChanged(number);
     SetTitle(currentDrawingPath, 0);
     UpdateFileMenu();
     UpdateMachineMenu();
@@ -192,7 +210,10 @@ J8_MAIN_WINDOW::~J8_MAIN_WINDOW() {
         delete fileDialog;
         fileDialog = nullptr;
     }
-    if (mainFrame == this) mainFrame = nullptr;
+    if (mainFrame == this) {
+        mainFrame = nullptr;
+        showMainWindowItem = nullptr;
+    }
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::Self(EVENT_TYPE code) {
@@ -484,13 +505,17 @@ EVENT_TYPE J8_MAIN_WINDOW::FileSave() {
 EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
     ShowPointerImage(kPointerBusy);
     // The name part decides about the extension; a point in a directory name does not count.
+    // The name keeps its case: DOS names match in any case, and the file system finds the file
+    // it was opened by (platform/dos); the extension added follows the name's case.
     if (!std::strchr(currentDrawingPath, '.')) {
         size_t n = std::strlen(currentDrawingPath);
-        if (n + 4 < sizeof currentDrawingPath) std::strcat(currentDrawingPath, ".tkx");
+        bool lower = false;
+        for (const char *p = currentDrawingPath; *p; ++p)
+            lower = lower || std::islower(static_cast<unsigned char>(*p));
+        if (n + 4 < sizeof currentDrawingPath)
+            std::strcat(currentDrawingPath, lower ? ".tkx" : ".TKX");
     }
-    for (char *p = currentDrawingPath; *p; ++p)
-        *p = char(std::tolower(static_cast<unsigned char>(*p)));
-    if (!std::strstr(currentDrawingPath, ".tkx")) {
+    if (!strcasestr(currentDrawingPath, ".tkx")) {
         ShowPointerImage(kPointerNormal);
         return CMD_FILE_SAVE;
     }

@@ -19,3 +19,10 @@ MainWindowItem *FindMainWindowItem(int number) {
         return nullptr;
     }
 }
+
+void (*showMainWindowItem)(int number, const MainWindowItem &item) = nullptr;
+
+void MainWindowItemChanged(int number) {
+    if (const MainWindowItem *item = FindMainWindowItem(number); item && showMainWindowItem)
+        showMainWindowItem(number, *item);
+}

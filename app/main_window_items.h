@@ -10,3 +10,7 @@ struct MainWindowItem {
 
 // The child object with the number, or null when the main window has none.
 MainWindowItem *FindMainWindowItem(int number);
+// Shows a record's state on the main window's object of that number, once the main window has
+// installed the hook; before, the record waits for the main window to read it.
+extern void (*showMainWindowItem)(int number, const MainWindowItem &item);
+void MainWindowItemChanged(int number);

@@ -138,6 +138,7 @@ void J8_STEP_BUFFER::Add(const char *text, int16_t type) {
         SetItemText();
         if (MainWindowItem *item = FindMainWindowItem(menuItem)) item->selectable = true;
         if (MainWindowItem *item = FindMainWindowItem(toolItem)) item->selectable = true;
+        ShowItems();
     }
     documentModified = 1;
 }
@@ -164,6 +165,12 @@ void J8_STEP_BUFFER::Clear() {
     SetItemText();
     if (MainWindowItem *item = FindMainWindowItem(menuItem)) item->selectable = false;
     if (MainWindowItem *item = FindMainWindowItem(toolItem)) item->selectable = false;
+    ShowItems();
+}
+
+void J8_STEP_BUFFER::ShowItems() const {
+    MainWindowItemChanged(menuItem);
+    MainWindowItemChanged(toolItem);
 }
 
 // Unlinks the last entry; an empty buffer is cleared, else the menu text counts one step less.

@@ -108,6 +108,8 @@ public:
 protected:
     void RemoveLast();
     void SetItemText();
+    // The menu item and the tool button show whether there is a step to take.
+    void ShowItems() const;
 
     int32_t stepPosition = 0;
     int16_t stepCount = 0;

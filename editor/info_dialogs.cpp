@@ -14,6 +14,7 @@
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/material.h"
 #include "geometry/contour_check.h"
 #include "geometry/tool_dialog.h"
 #include "machine/cut_path.h"
@@ -104,7 +105,9 @@ int16_t renumberNext = 0;
 double (*drawingTimeEstimate)() = EstimateDrawingTime;
 
 double EstimateDrawingTime() {
-    if (!mainWindow) return 0;
+    // The cut time follows the material's speeds; without one there is none to tell, and the
+    // information does not ask for one.
+    if (!mainWindow || currentMaterial.IsEmpty()) return 0;
     sharedData.runTimeEstimate = 1;
     pathMoveState.runTimeEstimate = 0;
     uint16_t savedState = sharedData.runState.load();
@@ -206,7 +209,9 @@ void ELEMENT_INFO::Refresh() {
     SetText(Get("BEZ_A"), a->name ? a->name : "");
     SetText(Get("BEZ_B"), b->name ? b->name : "");
     if (!paired) DisableField(Get("BEZ_B"));
-    CheckAllContours();
+    // The kerf paths need a material; without one the information shows the contours alone and
+    // does not ask for it.
+    if (!currentMaterial.IsEmpty()) CheckAllContours();
     uint16_t kerf = (a->flags & OF_KERF_OUTSIDE)  ? kKerfOutside
                     : (a->flags & OF_KERF_INSIDE) ? kKerfInside
                                                   : kKerfNone;

@@ -15,6 +15,7 @@
 #include "editor/tool_dialogs.h"
 #include "platform/kit/button.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/menu.h"
 #include "platform/kit/time.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
@@ -49,6 +50,10 @@ UI_WINDOW_OBJECT *MenuItem(GWIN &w, const char *name) {
     return mainFrame ? mainFrame->Get(name) : nullptr;
 }
 
+bool IsMenuItem(const UI_WINDOW_OBJECT *o) {
+    return o && (o->IsA(ID_POP_UP_ITEM) || o->IsA(ID_PULL_DOWN_ITEM));
+}
+
 void Redisplay(UI_WINDOW_OBJECT *o) {
     o->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
 }
@@ -61,7 +66,9 @@ public:
     void OverlayOn() { w.DrawItem(UI_EVENT(GWIN_DRAW_OVERLAY), GWIN_DRAW_OVERLAY); }
     void Redraw() { w.DrawItem(UI_EVENT(GWIN_REDRAW), GWIN_REDRAW); }
     // A press without a button (from a menu or a test) counts as pressed.
-    bool Pressed() const { return !button || (button->woStatus & WOS_SELECTED); }
+    bool Pressed() const {
+        return !button || IsMenuItem(button) || (button->woStatus & WOS_SELECTED);
+    }
 
     void ObjectTool();
     void ElementInfo();
@@ -405,6 +412,9 @@ bool IsToolDoubleClick() {
 }
 
 bool ToolCommand(GWIN &w, int16_t code, void *data) {
+    // A menu item presses the tool's button, which then sends the command as a click does.
+    if (IsMenuItem(static_cast<UI_WINDOW_OBJECT *>(data)) && PressToolButton(mainFrame, code))
+        return true;
     Tools t(w, data);
     switch (code) {
     case TOOL_OBJECT_INFO:

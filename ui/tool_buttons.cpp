@@ -182,17 +182,21 @@ std::vector<TBUTTON *> SelectedTools(TBUTTON *chosen) {
     return found;
 }
 
+// Only a button of the row on the screen is painted; the others show their state when their row
+// comes in.
+void RedisplayIfShown(TBUTTON *button) {
+    if (auto *row = button->ParentWindow(); row && row->parent && row->screenID != ID_NONE) {
+        auto *window = dynamic_cast<UIW_WINDOW *>(row->parent);
+        if (window && (window->Index(row) >= 0 || window->support.Index(row) >= 0))
+            KitRedisplay(button);
+    }
+}
+
 // A tool button that lost the selection to another is released: its value goes out at the front
 // of the queue, so that its tool is left before the new one is taken.
 void ReleaseTool(TBUTTON *other) {
     other->woStatus &= uint16_t(~WOS_SELECTED);
-    // Only a button of the row on the screen is painted; the others show their state when their
-    // row comes in.
-    if (auto *row = other->ParentWindow(); row && row->parent && row->screenID != ID_NONE) {
-        auto *window = dynamic_cast<UIW_WINDOW *>(row->parent);
-        if (window && (window->Index(row) >= 0 || window->support.Index(row) >= 0))
-            KitRedisplay(other);
-    }
+    RedisplayIfShown(other);
     if ((other->userFlags & BTF_SEND_MESSAGE) && other->value != 0 &&
         UI_WINDOW_OBJECT::eventManager)
         UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(other->value, other), Q_BEGIN);
@@ -232,6 +236,25 @@ void TBUTTON::Activate(const UI_EVENT &event) {
             TakeSelection();
     }
     UIW_BUTTON::Activate(event);
+}
+
+bool PressToolButton(UIW_WINDOW *window, EVENT_TYPE value) {
+    TBUTTON *found = nullptr;
+    if (window)
+        ForToolRows(window, [&](UIW_WINDOW *row) {
+            ForToolButtons(row, [&](TBUTTON *b) {
+                if (!found && b->value == value) found = b;
+            });
+        });
+    if (!found) return false;
+    if (found->woStatus & WOS_SELECTED) return true;
+    found->woStatus |= WOS_SELECTED;
+    for (TBUTTON *other : SelectedTools(found))
+        ReleaseTool(other);
+    RedisplayIfShown(found);
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(value, found), Q_END);
+    return true;
 }
 
 // Buttons with state pictures.

@@ -102,6 +102,11 @@ private:
     void TakeSelection();
 };
 
+// Presses the tool button of that value in the window's rows as a click on it does: the other
+// tools are released first, then the value goes out with the button. True when the window has
+// such a tool button (one already pressed stays so and sends nothing).
+bool PressToolButton(UIW_WINDOW *window, EVENT_TYPE value);
+
 // The state pictures of the SBUTTONs, loaded with the first and freed with the last.
 struct StatusButtonImages {
     KIT_BITMAP *up = nullptr;   // "S1"; null while not loaded or missing

@@ -207,6 +207,15 @@ std::string DosHostPath(const char *dosPath) {
     return host;
 }
 
+std::string DosHostName(const std::string &hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) return HostEntry(".", hostPath);
+    std::string name = hostPath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return hostPath;
+    std::string folder = slash == 0 ? "/" : hostPath.substr(0, slash);
+    return hostPath.substr(0, slash + 1) + HostEntry(folder, name);
+}
+
 int DosGetCurrentDirectory(uint8_t driveNumber, std::string &directory) {
     uint8_t drive = driveNumber == 0 ? DosGetCurrentDrive() : uint8_t(driveNumber - 1);
     if (drive >= 26 || Drives()[drive].kind == DOS_DRIVE_NONE) return DOS_ERROR_INVALID_DRIVE;

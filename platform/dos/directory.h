@@ -58,6 +58,9 @@ bool DosPathNotReady(const char *path);
 
 // The host path of a DOS path; empty when its drive has no folder here.
 std::string DosHostPath(const char *dosPath);
+// A plain name or a host path with its last component matched to an existing entry of its
+// folder without regard to case, as DOS names are; a name that matches none stays as given.
+std::string DosHostName(const std::string &hostPath);
 // The DOS path in its full form: drive letter, colon, backslash and the components, "." and
 // ".." resolved (never above the root); relative paths start at the drive's current directory.
 // Letters keep their case. Empty for a path on a drive the table does not know.

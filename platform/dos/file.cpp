@@ -29,12 +29,13 @@ uint8_t DriveOf(int handle) {
     return it == HandleDrives().end() ? kCurrentDrive : it->second;
 }
 
-// The host path of a DOS path. Plain names and host paths stay as they are; a path with a
-// drive or a backslash goes through the drive table (directory.h).
+// The host path of a DOS path. A path with a drive or a backslash goes through the drive table
+// (directory.h); plain names and host paths name an existing file of their folder in any case,
+// so that a file is always written under the name it was found by.
 std::string HostPath(const char *path) {
     bool dos = (path[0] && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) ||
                std::strchr(path, '\\');
-    if (!dos) return path;
+    if (!dos) return DosHostName(path);
     return DosHostPath(path); // empty for such a drive: the system call fails with ENOENT
 }
 

@@ -31,6 +31,8 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -132,17 +134,22 @@ TEST_F(MainFrame, TheTitleNamesTheDrawingAndTheMaterial) {
     EXPECT_EQ(window->text, "MARVOLAN - A.TKX");
 }
 
-TEST_F(MainFrame, SaveAppendsTheExtensionAndLowersTheNameOrWritesNothing) {
+// The name keeps its case, and a file that is there in another case is the one written.
+TEST_F(MainFrame, SaveAppendsTheExtensionAndKeepsTheNameOrWritesNothing) {
     auto *e = new CutElement(0, 0, 1);
     e->AddPoint(10, 5);
     elementList.Add(e);
+    std::filesystem::create_directories(dir.path / "work");
+    { std::ofstream(dir.path / "work" / "part4.tkx") << "old"; }
     struct Case {
         const char *path;
         const char *savedAs; // null: nothing written
         const char *onDisk;
     } cases[] = {
-        {"D:\\WORK\\Part1", "d:\\work\\part1.tkx", "part1.tkx"},
-        {"D:\\WORK\\Part2.dxf", nullptr, "part2.dxf"},
+        {"D:\\WORK\\Part1", "D:\\WORK\\Part1.tkx", "Part1.tkx"},
+        {"D:\\WORK\\PART5", "D:\\WORK\\PART5.TKX", "PART5.TKX"},
+        {"D:\\WORK\\PART4.TKX", "D:\\WORK\\PART4.TKX", "part4.tkx"},
+        {"D:\\WORK\\Part2.dxf", nullptr, "Part2.dxf"},
         {"d:\\work.x\\part3", nullptr, "part3"},
     };
     for (const Case &c : cases) {
@@ -159,6 +166,8 @@ TEST_F(MainFrame, SaveAppendsTheExtensionAndLowersTheNameOrWritesNothing) {
             EXPECT_EQ(documentModified, 1) << c.path;
         }
     }
+    EXPECT_FALSE(OnDisk("PART4.TKX"));
+    EXPECT_GT(std::filesystem::file_size(dir.path / "work" / "part4.tkx"), 3u);
 }
 
 TEST_F(MainFrame, OpenReadsAChosenDrawingOrStartsAMissingOneOnRequest) {

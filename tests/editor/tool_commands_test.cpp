@@ -12,6 +12,7 @@
 #include "document/layer.h"
 #include "document/selection.h"
 #include "platform/kit/button.h"
+#include "platform/kit/menu.h"
 #include "view/view_fixture.h"
 #include "view/view_flags.h"
 
@@ -93,6 +94,22 @@ TEST_F(Tools, EachButtonChoosesItsToolAndReleasingTakesItBack) {
         Later(1000);
         Press(k.code, false);
         EXPECT_EQ(window->toolWord, 0u);
+    }
+}
+
+// A menu item, which is never pressed as a button is, chooses the tool every time.
+TEST_F(Tools, AMenuItemChoosesTheTool) {
+    workpieceBlock.SetFaces(100, 50, 100, 50, 0, 0);
+    workpieceBlock.length = 500;
+    auto *item = new UIW_POP_UP_ITEM("&Weg schneiden", 0, TOOL_CUT_WAY);
+    window->AddObject(item);
+    for (auto [code, tool] : {std::pair{TOOL_CUT_WAY, uint32_t(TW_CUT_WAY)},
+                              {TOOL_CUT_DIRECTION, uint32_t(TW_CUT_DIRECTION)},
+                              {TOOL_GOTO_POSITION, uint32_t(TW_GOTO_POSITION)}}) {
+        window->toolWord = TW_OBJECT;
+        Later(1000);
+        window->Information(code, item);
+        EXPECT_EQ(window->toolWord, tool) << code;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/dos/file.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "../../document/temp_dir.h"
@@ -33,6 +34,34 @@ TEST(DosFile, PositionsAreExplicitAndSharedByDuplicates) {
     EXPECT_EQ(DosSeek(h, -2, DOS_SEEK_END), 4);
     EXPECT_EQ(DosClose(d), 0);
     EXPECT_EQ(DosClose(h), 0);
+}
+
+// A name matches the file that is there in any case: opening, writing, renaming and deleting
+// work on that file, by a host path and by a plain name in the current folder alike; a new file
+// keeps the name as given.
+TEST(DosFile, ANameInAnyCaseNamesTheFileThatIsThere) {
+    TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    for (const std::string &folder : {dir.path.string() + "/", std::string()}) {
+        SCOPED_TRACE(folder);
+        WriteAll(dir.File("SQUARES.TKX"), {'o', 'l', 'd'});
+        char b[4] = {};
+        int h = DosOpen((folder + "squares.tkx").c_str(), DOS_OPEN_READ);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(DosRead(h, b, 3), 3);
+        DosClose(h);
+        h = DosCreate((folder + "Squares.tkx").c_str());
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(DosWrite(h, "new", 3), 3);
+        DosClose(h);
+        EXPECT_EQ(ReadAll(dir.File("SQUARES.TKX")), (std::vector<uint8_t>{'n', 'e', 'w'}));
+        EXPECT_EQ(DosRename((folder + "squares.tkx").c_str(), (folder + "Wing.TKX").c_str()), 0);
+        EXPECT_TRUE(std::filesystem::exists(dir.path / "Wing.TKX"));
+        EXPECT_EQ(DosDelete((folder + "WING.tkx").c_str()), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST(DosFile, OrdinaryFailuresAreNoCriticalErrors) {
