@@ -26,6 +26,7 @@
 #include "ui/material_dialogs.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/table_window.h"
 #include "view/view_box.h"
 
 namespace {
@@ -158,30 +159,17 @@ EBENEN_WIN_DIALOG::EBENEN_WIN_DIALOG() : UIW_WINDOW("EBENEN_WINDOW") {
 }
 
 void EBENEN_WIN_DIALOG::TakeTableArea() {
-    ComputeRegion();
-    if (UI_REGION_ELEMENT *first = clipList.First())
-        tableArea = first->region;
-    else
-        tableArea = ClientRegion();
+    tableArea = TableArea(*this);
     visibleRows = int16_t(std::max(0, (tableArea.Height() - kHeaderHeight) / kRowPitch));
 }
 
 void EBENEN_WIN_DIALOG::UpdateVerticalScroll() {
-    verticalScroll.minimum = 0;
-    verticalScroll.maximum = std::max(0, rowCount - 1);
-    verticalScroll.current = currentRow;
-    verticalScroll.showing = std::min<int>(10, rowCount);
-    verticalScroll.page = verticalScroll.showing;
-    verticalScroll.delta = 1;
+    SetScrollRange(verticalScroll, std::max(0, rowCount - 1), currentRow,
+                   std::min<int>(10, rowCount));
 }
 
 void EBENEN_WIN_DIALOG::UpdateHorizontalScroll() {
-    horizontalScroll.minimum = 0;
-    horizontalScroll.maximum = std::max(0, columnCount - 4);
-    horizontalScroll.current = firstColumn;
-    horizontalScroll.showing = 5;
-    horizontalScroll.page = 5;
-    horizontalScroll.delta = 1;
+    SetScrollRange(horizontalScroll, std::max(0, columnCount - 4), firstColumn, 5);
 }
 
 void EBENEN_WIN_DIALOG::Select(int row, int mode) {
@@ -263,19 +251,10 @@ int EBENEN_WIN_DIALOG::DrawRow(int row) {
     int x = tableArea.left;
     for (int c = firstColumn; c < columnCount && columns[c].width && x < tableArea.right; ++c) {
         const LayerColumn &column = columns[c];
-        UI_REGION r{int16_t(x + 1), int16_t(y), int16_t(x + column.width + 5),
-                    int16_t(y + kRowHeight - 1)};
-        UI_REGION clipped;
-        if (r.Overlap(tableArea, clipped)) {
-            display->Rectangle(screenID, clipped, &cell, 0, true, false, &tableArea);
-            char text[128];
-            record->FieldText(column.code, text, int(sizeof text));
-            int w = display->TextWidth(text, font);
-            int tx = column.alignment == 0   ? x + 5
-                     : column.alignment == 1 ? r.right - w
-                                             : x + (column.width - w) / 2;
-            display->Text(screenID, tx, y, text, &cell, -1, false, false, &clipped, font);
-        }
+        char text[128];
+        record->FieldText(column.code, text, int(sizeof text));
+        DrawTableCell(*this, tableArea, x, y, column.width, kRowHeight, column.alignment, text,
+                      cell, font);
         x += column.width + 4;
     }
     return 0;
@@ -299,8 +278,8 @@ EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
     case KIT_EVENT_LEFT_DOWN:
     case KIT_EVENT_RIGHT_DOWN:
         if (tableArea.Contains(event.position)) {
-            int row = (event.position.line - tableArea.top - kHeaderHeight) / kRowPitch + firstRow;
-            row = std::clamp(row, 0, std::max(0, rowCount - 1));
+            int row = TableRowAt(tableArea, event.position.line, kHeaderHeight, kRowPitch, firstRow,
+                                 rowCount);
             int64_t now = NowHundredths();
             bool twice = row == currentRow && row == lastPressRow &&
                          std::llabs(now - lastPressTime) < int64_t(doubleClickTime);

@@ -4,8 +4,11 @@
 // box that needs every partner on the layer, and the values taken only on OK.
 #include "app/layer_list_dialog.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
@@ -107,6 +112,47 @@ TEST_F(LayerListTest, HeadingsAndWidthsComeFromTheLanguageTable) {
     EXPECT_EQ(dialog->horizontalScroll.maximum, 7);
     EXPECT_EQ(dialog->verticalScroll.showing, 2);
     kit->windows->Close(dialog);
+}
+
+TEST_F(LayerListTest, RowsAreDrawnAsCellsWithTheirTextsPlacedByTheColumns) {
+    Layers({1, 2});
+    std::string trace = ::testing::TempDir() + "layer_list_cells.txt";
+    std::string error;
+    ASSERT_TRUE(kit->screen.OpenTextTrace(trace, &error)) << error;
+    auto *dialog = Show(new EBENEN_WIN_DIALOG);
+    const UI_REGION &area = dialog->tableArea;
+    int top = area.top + 32;
+    // The current row's cells are 13 pixels high in the selection's colour, on the white rows.
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top + 12), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top + 13), KIT_WHITE);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top + 16), KIT_WHITE);
+    // The layer number stands at the left of its column, the start angle in the middle of its.
+    int left = area.left + 5;
+    int startColumn = area.left + layerColumns[0].width + 4 + layerColumns[1].width + 4;
+    int centred = startColumn + (layerColumns[2].width - kit->display->TextWidth("0.00", 5)) / 2;
+    std::ifstream in(trace);
+    std::string line;
+    bool number = false, angle = false;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind, text;
+        long long ms;
+        int x, y;
+        fields >> kind >> ms >> x >> y;
+        if (kind != "text" || y != top) continue;
+        size_t at = 0;
+        for (int i = 0; i < 8 && at != std::string::npos; ++i)
+            at = line.find(' ', at + 1);
+        text = at == std::string::npos ? "" : line.substr(at + 1);
+        number = number || (text == "  1" && x == left);
+        angle = angle || (text == "0.00" && x == centred);
+    }
+    EXPECT_TRUE(number) << "the layer number of the first row at " << left;
+    EXPECT_TRUE(angle) << "its start angle at " << centred;
+    kit->windows->Close(dialog);
+    in.close();
+    std::remove(trace.c_str());
 }
 
 TEST_F(LayerListTest, KeysAndScrollsSelectClampedRows) {

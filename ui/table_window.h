@@ -1,0 +1,27 @@
+// Pieces shared by the windows that show records as a table of columns below a heading band
+// (the layer list, the material database): the table's area, the scroll bars' ranges, the row
+// under a press and one cell of a row.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit/palette.h"
+#include "platform/kit/scroll_bar.h"
+#include "platform/kit/window.h"
+
+// The window's table area after its regions are computed: its first clip region, or the client
+// region when it has none.
+UI_REGION TableArea(UIW_WINDOW &window);
+
+// A scroll bar's range from 0 to maximum at current, showing (and paging by) showing steps.
+void SetScrollRange(UI_SCROLL_INFORMATION &scroll, int maximum, int current, int showing);
+
+// The row a press at line lands on, rows of pitch pixels starting below the heading of
+// headerHeight pixels with firstRow at the top, held to the rows there are.
+int TableRowAt(const UI_REGION &area, int line, int headerHeight, int pitch, int firstRow,
+               int rowCount);
+
+// One cell of a row: the column of width pixels at x, height pixels high from y, filled with the
+// cell's colours and holding text left (0), right (1) or centred (2), clipped to the area.
+void DrawTableCell(UIW_WINDOW &window, const UI_REGION &area, int x, int y, int width, int height,
+                   int alignment, const char *text, const UI_PALETTE &cell, int font);
