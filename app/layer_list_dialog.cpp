@@ -119,13 +119,7 @@ bool LayerHasPartnerElsewhere(uint8_t layer) {
 }
 
 bool RunLayerListDialog(UI_WINDOW_OBJECT *owner) {
-    auto *dialog = new EBENEN_WIN_DIALOG;
-    if (dialog->woStatus & WOS_READ_ERROR) {
-        delete dialog;
-        return false;
-    }
-    UI_WINDOW_OBJECT::windowManager->Add(dialog);
-    return RunModal(owner, dialog) != 0;
+    return RunBuiltWindow(owner, new EBENEN_WIN_DIALOG) != 0;
 }
 
 // ---- the list window -------------------------------------------------------------------------
@@ -263,13 +257,7 @@ int EBENEN_WIN_DIALOG::DrawRow(int row) {
 void EBENEN_WIN_DIALOG::EditCurrent() {
     EbenenCfg *record = layerList.Get(currentRow);
     if (!record) return;
-    auto *editor = new EDIT_EBENE(record);
-    if (editor->woStatus & WOS_READ_ERROR) {
-        delete editor;
-        return;
-    }
-    windowManager->Add(editor);
-    if (RunModal(this, editor)) DrawTable(2);
+    if (RunBuiltWindow(this, new EDIT_EBENE(record))) DrawTable(2);
 }
 
 EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
@@ -325,16 +313,9 @@ EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
     case LAYERS_EDIT:
         EditCurrent();
         return ccode;
-    case LAYERS_REPEAT: {
-        auto *dialog = new WIEDERHOLUNGEN;
-        if (dialog->woStatus & WOS_READ_ERROR) {
-            delete dialog;
-            return ccode;
-        }
-        windowManager->Add(dialog);
-        if (RunModal(this, dialog)) DrawTable(1);
+    case LAYERS_REPEAT:
+        if (RunBuiltWindow(this, new WIEDERHOLUNGEN)) DrawTable(1);
         return ccode;
-    }
     case LAYERS_MOVE_UP: {
         EbenenCfg *record = layerList.Get(currentRow);
         EbenenCfg *above = currentRow >= 1 ? layerList.Get(currentRow - 1) : nullptr;
@@ -505,19 +486,12 @@ EVENT_TYPE EDIT_EBENE::Event(const UI_EVENT &event) {
         else
             DisableField(Get(22));
         return ccode;
-    case LAYER_MATERIAL: {
-        auto *dialog = new MATDBF_DIALOG;
-        if (dialog->woStatus & WOS_READ_ERROR) {
-            delete dialog;
-            return ccode;
-        }
-        windowManager->Add(dialog);
-        if (RunModal(this, dialog)) {
+    case LAYER_MATERIAL:
+        if (RunBuiltWindow(this, new MATDBF_DIALOG)) {
             material = currentMaterial;
             SetText(Get(389), material.FieldText(0));
         }
         return ccode;
-    }
     case CMD_OK: {
         layer->startAngle = GetReal(startField, layer->startAngle);
         layer->endAngle = GetReal(endField, layer->endAngle);

@@ -216,13 +216,7 @@ int MATDBF_DIALOG::DrawRow(int n) {
 }
 
 bool MATDBF_DIALOG::EditRecord(MaterialRecord &record) {
-    auto *dialog = new MAT_DIALOG(&record);
-    if (dialog->woStatus & WOS_READ_ERROR) {
-        delete dialog;
-        return false;
-    }
-    windowManager->Add(dialog);
-    return RunModal(this, dialog) != 0;
+    return RunBuiltWindow(this, new MAT_DIALOG(&record)) != 0;
 }
 
 EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
