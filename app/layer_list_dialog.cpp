@@ -184,9 +184,7 @@ EVENT_TYPE EBENEN_WIN_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) 
 
 void EBENEN_WIN_DIALOG::DrawTable(int mode) {
     // The current row stays in view.
-    if (currentRow < firstRow) firstRow = currentRow;
-    if (visibleRows > 0 && currentRow - firstRow >= visibleRows)
-        firstRow = int16_t(currentRow - visibleRows + 1);
+    KeepRowInView(currentRow, firstRow, visibleRows);
     bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
     if (!onScreen) {
         drawnRow = currentRow, drawnFirst = firstRow;
@@ -195,21 +193,13 @@ void EBENEN_WIN_DIALOG::DrawTable(int mode) {
     display->BeginPaint(screenID, tableArea);
     UI_PALETTE body = KitColours(KIT_BLACK, KIT_WHITE);
     if (mode != 1 && mode != 2) {
-        UI_REGION band{tableArea.left, tableArea.top, tableArea.right,
-                       int16_t(tableArea.top + kHeaderHeight - 2)};
-        UI_PALETTE header = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
-        display->Rectangle(screenID, band, &header, 0, true, false, &tableArea);
+        DrawHeadingBand(*this, tableArea, kHeaderHeight);
         int x = tableArea.left;
         for (int c = firstColumn; c < columnCount && columns[c].width && x < tableArea.right; ++c) {
             const LayerColumn &column = columns[c];
-            const char *title = column.title ? column.title : "";
-            const char *subtitle = column.subtitle ? column.subtitle : "";
-            int w = display->TextWidth(title, font);
-            display->Text(screenID, x + (column.width - w) / 2, tableArea.top + 3, title, &header,
-                          -1, false, false, &tableArea, font);
-            w = display->TextWidth(subtitle, kTableFont);
-            display->Text(screenID, x + (column.width - w) / 2, tableArea.top + 18, subtitle,
-                          &header, -1, false, false, &tableArea, kTableFont);
+            DrawColumnHeading(*this, tableArea, x, column.width, column.title ? column.title : "",
+                              tableArea.top + 3, font, column.subtitle ? column.subtitle : "",
+                              tableArea.top + 18, kTableFont);
             x += column.width + 4;
         }
     }

@@ -156,9 +156,7 @@ EVENT_TYPE MATDBF_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
 
 void MATDBF_DIALOG::DrawList(int mode) {
     // The selected row stays in view.
-    if (selectedRow < firstRow) firstRow = selectedRow;
-    if (visibleRows > 0 && selectedRow >= firstRow + visibleRows)
-        firstRow = int16_t(selectedRow - visibleRows + 1);
+    KeepRowInView(selectedRow, firstRow, visibleRows);
     bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
     if (!onScreen) {
         drawnSelected = selectedRow, drawnFirst = firstRow;
@@ -166,23 +164,15 @@ void MATDBF_DIALOG::DrawList(int mode) {
     }
     display->BeginPaint(screenID, listArea);
     if (mode != 1 && mode != 2) {
-        UI_REGION band{listArea.left, listArea.top, listArea.right,
-                       int16_t(listArea.top + kHeaderHeight - 2)};
-        UI_PALETTE header = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
+        UI_REGION band = DrawHeadingBand(*this, listArea, kHeaderHeight);
         UI_PALETTE body = KitColours(KIT_BLACK, KIT_WHITE);
-        display->Rectangle(screenID, band, &header, 0, true, false, &listArea);
         UI_REGION below{listArea.left, int16_t(band.bottom + 1), listArea.right, listArea.bottom};
         display->Rectangle(screenID, below, &body, 0, true, false, &listArea);
         int x = listArea.left;
         for (int c = firstColumn; c <= 10 && materialColumns[c].width && x < listArea.right; ++c) {
             const MaterialColumn &column = materialColumns[c];
-            UI_PALETTE ink = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
-            int w = display->TextWidth(column.title, kListFont);
-            display->Text(screenID, x + (column.width - w) / 2, listArea.top + 1, column.title,
-                          &ink, -1, false, false, &listArea, kListFont);
-            w = display->TextWidth(column.subtitle, kSubtitleFont);
-            display->Text(screenID, x + (column.width - w) / 2, listArea.top + 18, column.subtitle,
-                          &ink, -1, false, false, &listArea, kSubtitleFont);
+            DrawColumnHeading(*this, listArea, x, column.width, column.title, listArea.top + 1,
+                              kListFont, column.subtitle, listArea.top + 18, kSubtitleFont);
             x += column.width + 4;
         }
     }

@@ -25,3 +25,16 @@ int TableRowAt(const UI_REGION &area, int line, int headerHeight, int pitch, int
 // cell's colours and holding text left (0), right (1) or centred (2), clipped to the area.
 void DrawTableCell(UIW_WINDOW &window, const UI_REGION &area, int x, int y, int width, int height,
                    int alignment, const char *text, const UI_PALETTE &cell, int font);
+
+// Moves firstRow so that row is one of the visibleRows shown (none are shown when it is 0).
+void KeepRowInView(int row, int16_t &firstRow, int visibleRows);
+
+// The heading band across the top of the area, headerHeight pixels less the line below it, in
+// the headings' colours; returns its region.
+UI_REGION DrawHeadingBand(UIW_WINDOW &window, const UI_REGION &area, int headerHeight);
+
+// A column's title at titleTop and its subtitle at subtitleTop, each centred in the column of
+// width pixels at x, in the headings' colours.
+void DrawColumnHeading(UIW_WINDOW &window, const UI_REGION &area, int x, int width,
+                       const char *title, int titleTop, int titleFont, const char *subtitle,
+                       int subtitleTop, int subtitleFont);
