@@ -26,6 +26,7 @@
 #include "ui/material_dialogs.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/table_window.h"
 #include "view/view_box.h"
 
 namespace {
@@ -125,13 +126,7 @@ bool LayerHasPartnerElsewhere(uint8_t layer) {
 }
 
 bool RunLayerListDialog(UI_WINDOW_OBJECT *owner) {
-    auto *dialog = new EBENEN_WIN_DIALOG;
-    if (dialog->woStatus & WOS_READ_ERROR) {
-        delete dialog;
-        return false;
-    }
-    UI_WINDOW_OBJECT::windowManager->Add(dialog);
-    return RunModal(owner, dialog) != 0;
+    return RunBuiltWindow(owner, new EBENEN_WIN_DIALOG) != 0;
 }
 
 // ---- the list window -------------------------------------------------------------------------
@@ -161,30 +156,17 @@ EBENEN_WIN_DIALOG::EBENEN_WIN_DIALOG() : UIW_WINDOW("EBENEN_WINDOW") {
 }
 
 void EBENEN_WIN_DIALOG::TakeTableArea() {
-    ComputeRegion();
-    if (UI_REGION_ELEMENT *first = clipList.First())
-        tableArea = first->region;
-    else
-        tableArea = ClientRegion();
+    tableArea = TableArea(*this);
     visibleRows = int16_t(std::max(0, (tableArea.Height() - kHeaderHeight) / kRowPitch));
 }
 
 void EBENEN_WIN_DIALOG::UpdateVerticalScroll() {
-    verticalScroll.minimum = 0;
-    verticalScroll.maximum = std::max(0, rowCount - 1);
-    verticalScroll.current = currentRow;
-    verticalScroll.showing = std::min<int>(10, rowCount);
-    verticalScroll.page = verticalScroll.showing;
-    verticalScroll.delta = 1;
+    SetScrollRange(verticalScroll, std::max(0, rowCount - 1), currentRow,
+                   std::min<int>(10, rowCount));
 }
 
 void EBENEN_WIN_DIALOG::UpdateHorizontalScroll() {
-    horizontalScroll.minimum = 0;
-    horizontalScroll.maximum = std::max(0, columnCount - 4);
-    horizontalScroll.current = firstColumn;
-    horizontalScroll.showing = 5;
-    horizontalScroll.page = 5;
-    horizontalScroll.delta = 1;
+    SetScrollRange(horizontalScroll, std::max(0, columnCount - 4), firstColumn, 5);
 }
 
 void EBENEN_WIN_DIALOG::Select(int row, int mode) {
@@ -205,9 +187,7 @@ EVENT_TYPE EBENEN_WIN_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) 
 
 void EBENEN_WIN_DIALOG::DrawTable(int mode) {
     // The current row stays in view.
-    if (currentRow < firstRow) firstRow = currentRow;
-    if (visibleRows > 0 && currentRow - firstRow >= visibleRows)
-        firstRow = int16_t(currentRow - visibleRows + 1);
+    KeepRowInView(currentRow, firstRow, visibleRows);
     bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
     if (!onScreen) {
         drawnRow = currentRow, drawnFirst = firstRow;
@@ -216,21 +196,13 @@ void EBENEN_WIN_DIALOG::DrawTable(int mode) {
     display->BeginPaint(screenID, tableArea);
     UI_PALETTE body = KitColours(KIT_BLACK, KIT_WHITE);
     if (mode != 1 && mode != 2) {
-        UI_REGION band{tableArea.left, tableArea.top, tableArea.right,
-                       int16_t(tableArea.top + kHeaderHeight - 2)};
-        UI_PALETTE header = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
-        display->Rectangle(screenID, band, &header, 0, true, false, &tableArea);
+        DrawHeadingBand(*this, tableArea, kHeaderHeight);
         int x = tableArea.left;
         for (int c = firstColumn; c < columnCount && columns[c].width && x < tableArea.right; ++c) {
             const LayerColumn &column = columns[c];
-            const char *title = column.title ? column.title : "";
-            const char *subtitle = column.subtitle ? column.subtitle : "";
-            int w = display->TextWidth(title, font);
-            display->Text(screenID, x + (column.width - w) / 2, tableArea.top + 3, title, &header,
-                          -1, false, false, &tableArea, font);
-            w = display->TextWidth(subtitle, kTableFont);
-            display->Text(screenID, x + (column.width - w) / 2, tableArea.top + 18, subtitle,
-                          &header, -1, false, false, &tableArea, kTableFont);
+            DrawColumnHeading(*this, tableArea, x, column.width, column.title ? column.title : "",
+                              tableArea.top + 3, font, column.subtitle ? column.subtitle : "",
+                              tableArea.top + 18, kTableFont);
             x += column.width + 4;
         }
     }
@@ -266,19 +238,10 @@ int EBENEN_WIN_DIALOG::DrawRow(int row) {
     int x = tableArea.left;
     for (int c = firstColumn; c < columnCount && columns[c].width && x < tableArea.right; ++c) {
         const LayerColumn &column = columns[c];
-        UI_REGION r{int16_t(x + 1), int16_t(y), int16_t(x + column.width + 5),
-                    int16_t(y + kRowHeight - 1)};
-        UI_REGION clipped;
-        if (r.Overlap(tableArea, clipped)) {
-            display->Rectangle(screenID, clipped, &cell, 0, true, false, &tableArea);
-            char text[128];
-            record->FieldText(column.code, text, int(sizeof text));
-            int w = display->TextWidth(text, font);
-            int tx = column.alignment == 0   ? x + 5
-                     : column.alignment == 1 ? r.right - w
-                                             : x + (column.width - w) / 2;
-            display->Text(screenID, tx, y, text, &cell, -1, false, false, &clipped, font);
-        }
+        char text[128];
+        record->FieldText(column.code, text, int(sizeof text));
+        DrawTableCell(*this, tableArea, x, y, column.width, kRowHeight, column.alignment, text,
+                      cell, font);
         x += column.width + 4;
     }
     return 0;
@@ -287,13 +250,7 @@ int EBENEN_WIN_DIALOG::DrawRow(int row) {
 void EBENEN_WIN_DIALOG::EditCurrent() {
     EbenenCfg *record = layerList.Get(currentRow);
     if (!record) return;
-    auto *editor = new EDIT_EBENE(record);
-    if (editor->woStatus & WOS_READ_ERROR) {
-        delete editor;
-        return;
-    }
-    windowManager->Add(editor);
-    if (RunModal(this, editor)) DrawTable(2);
+    if (RunBuiltWindow(this, new EDIT_EBENE(record))) DrawTable(2);
 }
 
 EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
@@ -302,8 +259,8 @@ EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
     case KIT_EVENT_LEFT_DOWN:
     case KIT_EVENT_RIGHT_DOWN:
         if (tableArea.Contains(event.position)) {
-            int row = (event.position.line - tableArea.top - kHeaderHeight) / kRowPitch + firstRow;
-            row = std::clamp(row, 0, std::max(0, rowCount - 1));
+            int row = TableRowAt(tableArea, event.position.line, kHeaderHeight, kRowPitch, firstRow,
+                                 rowCount);
             int64_t now = NowHundredths();
             bool twice = row == currentRow && row == lastPressRow &&
                          std::llabs(now - lastPressTime) < int64_t(doubleClickTime);
@@ -349,16 +306,9 @@ EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
     case LAYERS_EDIT:
         EditCurrent();
         return ccode;
-    case LAYERS_REPEAT: {
-        auto *dialog = new WIEDERHOLUNGEN;
-        if (dialog->woStatus & WOS_READ_ERROR) {
-            delete dialog;
-            return ccode;
-        }
-        windowManager->Add(dialog);
-        if (RunModal(this, dialog)) DrawTable(1);
+    case LAYERS_REPEAT:
+        if (RunBuiltWindow(this, new WIEDERHOLUNGEN)) DrawTable(1);
         return ccode;
-    }
     case LAYERS_MOVE_UP: {
         EbenenCfg *record = layerList.Get(currentRow);
         EbenenCfg *above = currentRow >= 1 ? layerList.Get(currentRow - 1) : nullptr;
@@ -529,19 +479,12 @@ EVENT_TYPE EDIT_EBENE::Event(const UI_EVENT &event) {
         else
             DisableField(Get(22));
         return ccode;
-    case LAYER_MATERIAL: {
-        auto *dialog = new MATDBF_DIALOG;
-        if (dialog->woStatus & WOS_READ_ERROR) {
-            delete dialog;
-            return ccode;
-        }
-        windowManager->Add(dialog);
-        if (RunModal(this, dialog)) {
+    case LAYER_MATERIAL:
+        if (RunBuiltWindow(this, new MATDBF_DIALOG)) {
             material = currentMaterial;
             SetText(Get(389), material.FieldText(0));
         }
         return ccode;
-    }
     case CMD_OK: {
         layer->startAngle = GetReal(startField, layer->startAngle);
         layer->endAngle = GetReal(endField, layer->endAngle);

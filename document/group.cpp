@@ -36,6 +36,21 @@ void AppendPoints(P_LIST &to, P_LIST &from) {
     }
 }
 
+// Among the elements after e on its layer, the one whose first point (or last, with last) lies
+// nearest to s and nearer than bestD, which then holds its squared distance; null for none.
+Element *NearestEnd(Element *e, const gpoint *s, bool last, double &bestD) {
+    Element *best = nullptr;
+    for (CutObject *c = e->Next(); c && bestD > 0; c = c->Next()) {
+        if (!c->IsElement()) continue;
+        Element *ce = static_cast<Element *>(c);
+        const gpoint *end = last ? ce->contour.Last() : ce->contour.First();
+        if (ce->layer != e->layer || !end) continue;
+        double d = Dist2(end, s->x, s->y);
+        if (d < bestD) bestD = d, best = ce;
+    }
+    return best;
+}
+
 } // namespace
 
 Gruppe::Gruppe() : CutObject(KIND_GROUP) {
@@ -239,46 +254,24 @@ void MeetEndSegments(gpoint *a, const gpoint *a2, gpoint *b, const gpoint *b2, d
 Element *Gruppe::JoinAtStart(Element *e, double t) {
     gpoint *s = e->contour.First();
     if (!s) return nullptr;
-    Element *best = nullptr;
     double bestD = 3.37e38;
-    for (CutObject *c = e->Next(); c && bestD > 0; c = c->Next()) {
-        if (!c->IsElement()) continue;
-        Element *ce = static_cast<Element *>(c);
-        if (ce->layer != e->layer || !ce->contour.First()) continue;
-        double d = Dist2(ce->contour.First(), s->x, s->y);
-        if (d < bestD) bestD = d, best = ce;
-    }
-    if (best && bestD <= t) {
-        Element *c = best;
+    Element *c = NearestEnd(e, s, false, bestD);
+    if (c && bestD <= t) {
         if (e->contour.Count() > 1 && c->contour.Count() > 1)
             MeetEndSegments(e->contour.First(), e->contour.First()->Next(), c->contour.First(),
                             c->contour.First()->Next(), t);
         e->Reverse();
         AppendPoints(e->contour, c->contour);
-        RemoveChild(c);
-        delete c;
-        e->RecalcBox();
-        return e;
+        return Absorb(e, c);
     }
-    best = nullptr;
-    for (CutObject *c = e->Next(); c && bestD > 0; c = c->Next()) {
-        if (!c->IsElement()) continue;
-        Element *ce = static_cast<Element *>(c);
-        if (ce->layer != e->layer || !ce->contour.Last()) continue;
-        double d = Dist2(ce->contour.Last(), s->x, s->y);
-        if (d < bestD) bestD = d, best = ce;
-    }
-    if (best && bestD <= t) {
-        Element *c = best;
+    c = NearestEnd(e, s, true, bestD);
+    if (c && bestD <= t) {
         if (e->contour.Count() > 1 && c->contour.Count() > 1)
             MeetEndSegments(e->contour.First(), e->contour.First()->Next(), c->contour.Last(),
                             c->contour.Last()->Previous(), t);
         AppendPoints(c->contour, e->contour);
         AppendPoints(e->contour, c->contour);
-        RemoveChild(c);
-        delete c;
-        e->RecalcBox();
-        return e;
+        return Absorb(e, c);
     }
     return nullptr;
 }
@@ -286,36 +279,17 @@ Element *Gruppe::JoinAtStart(Element *e, double t) {
 Element *Gruppe::JoinAtEnd(Element *e, double t) {
     gpoint *s = e->contour.Last();
     if (!s) return nullptr;
-    Element *best = nullptr;
     double bestD = 3.37e38;
-    for (CutObject *c = e->Next(); c && bestD > 0; c = c->Next()) {
-        if (!c->IsElement()) continue;
-        Element *ce = static_cast<Element *>(c);
-        if (ce->layer != e->layer || !ce->contour.First()) continue;
-        double d = Dist2(ce->contour.First(), s->x, s->y);
-        if (d < bestD) bestD = d, best = ce;
-    }
-    if (best && bestD <= t) {
-        Element *c = best;
+    Element *c = NearestEnd(e, s, false, bestD);
+    if (c && bestD <= t) {
         if (e->contour.Count() > 1 && c->contour.Count() > 1)
             MeetEndSegments(c->contour.First(), c->contour.First()->Next(), e->contour.Last(),
                             e->contour.Last()->Previous(), t);
         AppendPoints(e->contour, c->contour);
-        RemoveChild(c);
-        delete c;
-        e->RecalcBox();
-        return e;
+        return Absorb(e, c);
     }
-    best = nullptr;
-    for (CutObject *c = e->Next(); c && bestD > 0; c = c->Next()) {
-        if (!c->IsElement()) continue;
-        Element *ce = static_cast<Element *>(c);
-        if (ce->layer != e->layer || !ce->contour.Last()) continue;
-        double d = Dist2(ce->contour.Last(), s->x, s->y);
-        if (d < bestD) bestD = d, best = ce;
-    }
-    if (best && bestD <= t) {
-        Element *c = best;
+    c = NearestEnd(e, s, true, bestD);
+    if (c && bestD <= t) {
         if (e->contour.Count() > 1 && c->contour.Count() > 1)
             MeetEndSegments(c->contour.Last(), c->contour.Last()->Previous(), e->contour.Last(),
                             e->contour.Last()->Previous(), t);
@@ -323,12 +297,16 @@ Element *Gruppe::JoinAtEnd(Element *e, double t) {
             c->contour.Remove(p);
             e->contour.Add(p);
         }
-        RemoveChild(c);
-        delete c;
-        e->RecalcBox();
-        return e;
+        return Absorb(e, c);
     }
     return nullptr;
+}
+
+Element *Gruppe::Absorb(Element *e, Element *joined) {
+    RemoveChild(joined);
+    delete joined;
+    e->RecalcBox();
+    return e;
 }
 
 void Gruppe::JoinContours() {

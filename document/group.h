@@ -52,6 +52,8 @@ public:
 private:
     Element *JoinAtStart(Element *e, double t);
     Element *JoinAtEnd(Element *e, double t);
+    // Takes joined, whose points e now holds, out of the group and deletes it; returns e.
+    Element *Absorb(Element *e, Element *joined);
     bool LoadChildren(j8ifstream &stream, int16_t mode, int depth);
     friend CutObject *LoadObjectRecord(j8ifstream &, int16_t, int16_t, int);
 };

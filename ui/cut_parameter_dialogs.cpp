@@ -46,6 +46,22 @@ void Help(UIW_WINDOW *window) {
         kitHelpSystem->DisplayHelp(UI_WINDOW_OBJECT::windowManager, window->helpContext, window);
 }
 
+// What every dialog here does with the rest of its events: a cancel closes it, help shows its
+// help, anything else goes to the window.
+EVENT_TYPE CommonEvent(UIW_WINDOW *window, const UI_EVENT &event, EVENT_TYPE ccode) {
+    switch (ccode) {
+    case KIT_EVENT_CANCEL:
+    case CMD_CANCEL:
+        Close();
+        return ccode;
+    case kHelp:
+        Help(window);
+        return ccode;
+    default:
+        return window->UIW_WINDOW::Event(event);
+    }
+}
+
 // Built by name, modal and centred; a missing control marks the window as not read whole.
 void Prepare(UIW_WINDOW *window, std::initializer_list<uint16_t> required) {
     window->woAdvancedFlags |= WOAF_MODAL;
@@ -163,15 +179,8 @@ EVENT_TYPE ABRAND_KORREKTUR::Event(const UI_EVENT &event) {
             DisableField(Get(553));
         return ccode;
     }
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
-        return ccode;
-    case kHelp:
-        Help(this);
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return CommonEvent(this, event, ccode);
     }
 }
 
@@ -201,15 +210,8 @@ EVENT_TYPE FRAES_RICHTUNG::Event(const UI_EVENT &event) {
         Close();
         return ccode;
     }
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
-        return ccode;
-    case kHelp:
-        Help(this);
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return CommonEvent(this, event, ccode);
     }
 }
 
@@ -235,14 +237,10 @@ EVENT_TYPE RICHTUNGSVORGABE::Event(const UI_EVENT &event) {
         Close();
         return ccode;
     }
-    case KIT_EVENT_CANCEL:
-        Close();
-        return ccode;
-    case kHelp:
-        Help(this);
-        return ccode;
-    default:
+    case CMD_CANCEL: // the presets have no cancel button: the command is not theirs
         return UIW_WINDOW::Event(event);
+    default:
+        return CommonEvent(this, event, ccode);
     }
 }
 
@@ -392,14 +390,7 @@ EVENT_TYPE OBJ_INFO_DIALOG::Event(const UI_EVENT &event) {
             DisableField(infoButton);
         return ccode;
     }
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        Close();
-        return ccode;
-    case kHelp:
-        Help(this);
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return CommonEvent(this, event, ccode);
     }
 }

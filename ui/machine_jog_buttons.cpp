@@ -406,12 +406,7 @@ bool DirButton::Key(uint8_t scan) {
     return true;
 }
 
-void DirButton::Press() {
-    if (!machineObject || pressState) return;
-    HW &hw = *machineObject;
-    MachineInputBridge bridge;
-    speed = RunStateHas(RUN_HEAT_ON) ? hw.cutSpeed : hw.maxPathSpeed;
-    BeginLoop();
+void JogButtonBase::PollLoop(HW &hw) {
     while (hw.MotionOk()) {
         UI_EVENT event;
         int got = eventManager ? eventManager->Get(event, Q_NO_BLOCK) : KIT_GET_NO_INPUT;
@@ -437,6 +432,15 @@ void DirButton::Press() {
     }
     // A stop that ended the loop (Esc during a move) leaves the wire cold.
     if (!hw.MotionOk()) stopLoop = true;
+}
+
+void DirButton::Press() {
+    if (!machineObject || pressState) return;
+    HW &hw = *machineObject;
+    MachineInputBridge bridge;
+    speed = RunStateHas(RUN_HEAT_ON) ? hw.cutSpeed : hw.maxPathSpeed;
+    BeginLoop();
+    PollLoop(hw);
     EndLoop();
 }
 
@@ -563,28 +567,7 @@ void ROTBUTTON::Press() {
     MachineInputBridge bridge;
     BeginLoop();
     RunStateSet(RUN_MOUSE_JOG);
-    while (hw.MotionOk()) {
-        UI_EVENT event;
-        int got = eventManager ? eventManager->Get(event, Q_NO_BLOCK) : KIT_GET_NO_INPUT;
-        if (got == KIT_GET_NO_INPUT) break;
-        if (got == KIT_GET_OK && ButtonDown(event)) {
-            if (!region.Contains(event.position)) {
-                eventManager->Put(event, Q_BEGIN);
-                break;
-            }
-            if (!PointerPhase(event)) break;
-        } else {
-            if (got == KIT_GET_OK) MachineInputBridge::DeliverKey(event);
-            uint8_t scan = TakeScanCode();
-            if (scan && !Key(scan)) break;
-            if (!scan && got != KIT_GET_OK && !MachineLoopIdle()) {
-                stopLoop = true;
-                break;
-            }
-        }
-        if (RunStateHas(RUN_STOP_CURRENT)) RunStateClear(RUN_STOP_CURRENT | RUN_STOP);
-    }
-    if (!hw.MotionOk()) stopLoop = true;
+    PollLoop(hw);
     EndMotion(hw, 0);
     RunStateClear(RUN_MOUSE_JOG);
     EndLoop();

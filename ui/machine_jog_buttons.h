@@ -76,6 +76,14 @@ protected:
     // Common start and end of the loops.
     void BeginLoop();
     void EndLoop();
+    // The body of the loops: polls the queue while the machine may move, hands a press on the
+    // button to PointerPhase and a key to Key, and ends on either's false, on a press elsewhere
+    // (put back to act once the loop has ended), or when the machine stops.
+    void PollLoop(HW &hw);
+    // One mouse press inside the button, until it is released; false ends the loop.
+    virtual bool PointerPhase(const UI_EVENT &press) = 0;
+    // One jog key; false ends the loop.
+    virtual bool Key(uint8_t scan) = 0;
     // After a move: the stop and failure report, and the keyboard handler back in place.
     // Returns false when the loop must end.
     bool AfterMove();
@@ -99,10 +107,8 @@ protected:
     void Highlight(JogBitmap &shown) const override;
 
 private:
-    // One mouse press inside the button, until it is released; false ends the loop.
-    bool PointerPhase(const UI_EVENT &press);
-    // One jog key; false ends the loop.
-    bool Key(uint8_t scan);
+    bool PointerPhase(const UI_EVENT &press) override;
+    bool Key(uint8_t scan) override;
     void Jog(int dx, int dy, int kind, uint16_t speed);
     uint16_t speed = 0;
 };
@@ -121,8 +127,8 @@ protected:
     void Highlight(JogBitmap &shown) const override;
 
 private:
-    bool PointerPhase(const UI_EVENT &press);
-    bool Key(uint8_t scan);
+    bool PointerPhase(const UI_EVENT &press) override;
+    bool Key(uint8_t scan) override;
 };
 
 // Kinds of jog a direction makes.

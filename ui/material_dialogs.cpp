@@ -21,11 +21,13 @@
 #include "ui/pointer_images.h"
 #include "ui/program_controls.h"
 #include "ui/run_modal.h"
+#include "ui/table_window.h"
 
 namespace {
 
 constexpr int kHeaderHeight = 32; // pixels above the first row
 constexpr int kRowHeight = 18;
+constexpr int kCellHeight = 16; // of a row's coloured cells
 constexpr int kLastFirstColumn = 7;
 constexpr int kListFont = MATERIAL_TITLE_FONT;
 constexpr int kSubtitleFont = MATERIAL_SUBTITLE_FONT;
@@ -127,30 +129,17 @@ MATDBF_DIALOG::~MATDBF_DIALOG() {
 }
 
 void MATDBF_DIALOG::TakeListArea() {
-    ComputeRegion();
-    if (UI_REGION_ELEMENT *first = clipList.First())
-        listArea = first->region;
-    else
-        listArea = ClientRegion();
+    listArea = TableArea(*this);
     visibleRows = int16_t(std::max(0, (listArea.Height() - kHeaderHeight) / kRowHeight));
 }
 
 void MATDBF_DIALOG::UpdateVerticalScroll() {
-    verticalScroll.minimum = 0;
-    verticalScroll.maximum = std::max(0, recordCount - 1);
-    verticalScroll.current = selectedRow;
-    verticalScroll.showing = std::min<int>(10, recordCount);
-    verticalScroll.page = std::min<int>(10, recordCount);
-    verticalScroll.delta = 1;
+    SetScrollRange(verticalScroll, std::max(0, recordCount - 1), selectedRow,
+                   std::min<int>(10, recordCount));
 }
 
 void MATDBF_DIALOG::UpdateHorizontalScroll() {
-    horizontalScroll.minimum = 0;
-    horizontalScroll.maximum = kLastFirstColumn;
-    horizontalScroll.current = firstColumn;
-    horizontalScroll.showing = 5;
-    horizontalScroll.page = 5;
-    horizontalScroll.delta = 1;
+    SetScrollRange(horizontalScroll, kLastFirstColumn, firstColumn, 5);
 }
 
 void MATDBF_DIALOG::Select(int row, int mode) {
@@ -167,9 +156,7 @@ EVENT_TYPE MATDBF_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
 
 void MATDBF_DIALOG::DrawList(int mode) {
     // The selected row stays in view.
-    if (selectedRow < firstRow) firstRow = selectedRow;
-    if (visibleRows > 0 && selectedRow >= firstRow + visibleRows)
-        firstRow = int16_t(selectedRow - visibleRows + 1);
+    KeepRowInView(selectedRow, firstRow, visibleRows);
     bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
     if (!onScreen) {
         drawnSelected = selectedRow, drawnFirst = firstRow;
@@ -177,23 +164,15 @@ void MATDBF_DIALOG::DrawList(int mode) {
     }
     display->BeginPaint(screenID, listArea);
     if (mode != 1 && mode != 2) {
-        UI_REGION band{listArea.left, listArea.top, listArea.right,
-                       int16_t(listArea.top + kHeaderHeight - 2)};
-        UI_PALETTE header = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
+        UI_REGION band = DrawHeadingBand(*this, listArea, kHeaderHeight);
         UI_PALETTE body = KitColours(KIT_BLACK, KIT_WHITE);
-        display->Rectangle(screenID, band, &header, 0, true, false, &listArea);
         UI_REGION below{listArea.left, int16_t(band.bottom + 1), listArea.right, listArea.bottom};
         display->Rectangle(screenID, below, &body, 0, true, false, &listArea);
         int x = listArea.left;
         for (int c = firstColumn; c <= 10 && materialColumns[c].width && x < listArea.right; ++c) {
             const MaterialColumn &column = materialColumns[c];
-            UI_PALETTE ink = KitColours(KIT_BLACK, KIT_LIGHT_GREY);
-            int w = display->TextWidth(column.title, kListFont);
-            display->Text(screenID, x + (column.width - w) / 2, listArea.top + 1, column.title,
-                          &ink, -1, false, false, &listArea, kListFont);
-            w = display->TextWidth(column.subtitle, kSubtitleFont);
-            display->Text(screenID, x + (column.width - w) / 2, listArea.top + 18, column.subtitle,
-                          &ink, -1, false, false, &listArea, kSubtitleFont);
+            DrawColumnHeading(*this, listArea, x, column.width, column.title, listArea.top + 1,
+                              kListFont, column.subtitle, listArea.top + 18, kSubtitleFont);
             x += column.width + 4;
         }
     }
@@ -219,31 +198,15 @@ int MATDBF_DIALOG::DrawRow(int n) {
     int x = listArea.left;
     for (int c = firstColumn; c <= 10 && materialColumns[c].width && x < listArea.right; ++c) {
         const MaterialColumn &column = materialColumns[c];
-        UI_REGION r{int16_t(x + 1), int16_t(y), int16_t(x + column.width + 5), int16_t(y + 15)};
-        UI_REGION clipped;
-        if (r.Overlap(listArea, clipped)) {
-            display->Rectangle(screenID, clipped, &cell, 0, true, false, &listArea);
-            std::string text = record.FieldText(column.field);
-            int w = display->TextWidth(text.c_str(), kListFont);
-            int tx = column.alignment == 0   ? x + 5
-                     : column.alignment == 1 ? r.right - w
-                                             : x + (column.width - w) / 2;
-            display->Text(screenID, tx, y, text.c_str(), &cell, -1, false, false, &clipped,
-                          kListFont);
-        }
+        DrawTableCell(*this, listArea, x, y, column.width, kCellHeight, column.alignment,
+                      record.FieldText(column.field).c_str(), cell, kListFont);
         x += column.width + 4;
     }
     return 0;
 }
 
 bool MATDBF_DIALOG::EditRecord(MaterialRecord &record) {
-    auto *dialog = new MAT_DIALOG(&record);
-    if (dialog->woStatus & WOS_READ_ERROR) {
-        delete dialog;
-        return false;
-    }
-    windowManager->Add(dialog);
-    return RunModal(this, dialog) != 0;
+    return RunBuiltWindow(this, new MAT_DIALOG(&record)) != 0;
 }
 
 EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
@@ -269,8 +232,8 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
     case KIT_EVENT_LEFT_DOWN:
     case KIT_EVENT_RIGHT_DOWN:
         if (listArea.Contains(event.position)) {
-            int row = (event.position.line - listArea.top - kHeaderHeight) / kRowHeight + firstRow;
-            row = std::clamp(row, 0, std::max(0, recordCount - 1));
+            int row = TableRowAt(listArea, event.position.line, kHeaderHeight, kRowHeight, firstRow,
+                                 recordCount);
             int64_t now = NowMs();
             bool twice = row == selectedRow && row == lastPressRow &&
                          std::llabs(now - lastPressMs) < int64_t(doubleClickTime) * 10;

@@ -24,3 +24,12 @@ int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {
     if (owner) owner->woAdvancedFlags |= temporary;
     return result;
 }
+
+int16_t RunBuiltWindow(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {
+    if (window->woStatus & WOS_READ_ERROR) {
+        delete window;
+        return 0;
+    }
+    UI_WINDOW_OBJECT::windowManager->Add(window);
+    return RunModal(owner, window);
+}

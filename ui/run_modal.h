@@ -12,3 +12,7 @@ constexpr EVENT_TYPE CMD_CANCEL = 10002;
 // the screen; its temporary flag comes back afterwards. Runs nest. When the screen can deliver
 // no more input the run ends with 0 and takes the window off the screen.
 int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window);
+
+// A window built from the resource file: one that could not be read whole is deleted and the
+// result is 0; any other is added to the window manager and run as RunModal runs it.
+int16_t RunBuiltWindow(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window);

@@ -4,8 +4,12 @@
 // box that needs every partner on the layer, and the values taken only on OK.
 #include "app/layer_list_dialog.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "platform/gfx/draw.h"
+#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
@@ -107,6 +113,55 @@ TEST_F(LayerListTest, HeadingsAndWidthsComeFromTheLanguageTable) {
     EXPECT_EQ(dialog->horizontalScroll.maximum, 7);
     EXPECT_EQ(dialog->verticalScroll.showing, 2);
     kit->windows->Close(dialog);
+}
+
+TEST_F(LayerListTest, HeadingsAndCellsAreDrawnWithTheirTextsPlacedByTheColumns) {
+    Layers({1, 2});
+    std::string trace = ::testing::TempDir() + "layer_list_cells.txt";
+    std::string error;
+    ASSERT_TRUE(kit->screen.OpenTextTrace(trace, &error)) << error;
+    auto *dialog = Show(new EBENEN_WIN_DIALOG);
+    const UI_REGION &area = dialog->tableArea;
+    int top = area.top + 32;
+    // The heading band in grey; the current row's cells 13 pixels high in the selection's
+    // colour, on the white rows.
+    EXPECT_EQ(GfxGetPixel(area.left + 3, area.top), KIT_LIGHT_GREY);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, area.top + 30), KIT_LIGHT_GREY);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top + 12), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top + 13), KIT_WHITE);
+    EXPECT_EQ(GfxGetPixel(area.left + 3, top + 16), KIT_WHITE);
+    std::set<std::string> drawn;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        long long ms;
+        int x, y;
+        fields >> kind >> ms >> x >> y;
+        size_t at = 0;
+        for (int i = 0; i < 8 && at != std::string::npos; ++i)
+            at = line.find(' ', at + 1);
+        if (kind == "text" && at != std::string::npos)
+            drawn.insert(line.substr(at + 1) + " at " + std::to_string(x) + " " +
+                         std::to_string(y));
+    }
+    // The layer number stands at the left of its column; the start angle and the column's
+    // title and subtitle in the middle of theirs.
+    auto at = [](const char *text, int x, int y) {
+        return std::string(text) + " at " + std::to_string(x) + " " + std::to_string(y);
+    };
+    int column = area.left + layerColumns[0].width + 4 + layerColumns[1].width + 4;
+    auto centred = [&](const char *text) {
+        return column + (layerColumns[2].width - kit->display->TextWidth(text, 5)) / 2;
+    };
+    for (const std::string &expected :
+         {at("  1", area.left + 5, top), at("0.00", centred("0.00"), top),
+          at("Start", centred("Start"), area.top + 3), at("Grad", centred("Grad"), area.top + 18)})
+        EXPECT_EQ(drawn.count(expected), 1u) << expected;
+    kit->windows->Close(dialog);
+    in.close();
+    std::remove(trace.c_str());
 }
 
 TEST_F(LayerListTest, KeysAndScrollsSelectClampedRows) {

@@ -155,6 +155,21 @@ TEST_F(MaterialDialogs, OpensOnTheCurrentMaterialAndOkTakesTheSelection) {
     EXPECT_EQ(currentMaterial.FieldText(0), "XPS");
 }
 
+TEST_F(MaterialDialogs, TheHeadingBandAndTheCellsOfARow) {
+    Fill({Make("EPS 20", "120", "3.50"), Make("EPS 30", "100", "4.00")});
+    currentMaterial = Make("EPS 30", "100", "4.00");
+    auto *dialog = Show();
+    const UI_REGION &area = dialog->listArea;
+    int x = area.left + 3, y = area.top + 32 + 18; // the selected second row
+    EXPECT_EQ(GfxGetPixel(x, area.top), KIT_LIGHT_GREY);
+    EXPECT_EQ(GfxGetPixel(x, area.top + 30), KIT_LIGHT_GREY);
+    EXPECT_EQ(GfxGetPixel(x, area.top + 31), KIT_WHITE);
+    EXPECT_EQ(GfxGetPixel(x, y), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(x, y + 15), KIT_BLUE);
+    EXPECT_EQ(GfxGetPixel(x, y + 16), KIT_WHITE);
+    windows->Close(dialog);
+}
+
 TEST_F(MaterialDialogs, KeysFindPageAndScroll) {
     Fill({Make("Aa", "1", "1"), Make("Ab", "1", "1"), Make("B", "1", "1")});
     for (int i = 0; i < 30; ++i)

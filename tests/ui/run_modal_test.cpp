@@ -117,6 +117,26 @@ TEST_F(Session, OkGivesOneCancelEscAndCloseGiveZero) {
     }
 }
 
+TEST_F(Session, ABuiltWindowThatWasNotReadWholeIsDeletedUnshown) {
+    struct Watched : TEST_DIALOG {
+        Watched(bool *gone) : TEST_DIALOG(200, 150, 200, 100, 2, WOAF_MODAL), gone(gone) {}
+        ~Watched() override { *gone = true; }
+        bool *gone;
+    };
+    bool gone = false;
+    auto *damaged = new Watched(&gone);
+    damaged->woStatus |= WOS_READ_ERROR;
+    EXPECT_EQ(RunBuiltWindow(main, damaged), 0);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(windows->Front(), main);
+    EXPECT_EQ(GfxGetPixel(250, 200), 1);
+
+    auto *whole = new TEST_DIALOG(200, 150, 200, 100, 2, WOAF_MODAL);
+    Script("key 0x1C0D\n");
+    EXPECT_EQ(RunBuiltWindow(main, whole), 1) << "added and run until its OK";
+    EXPECT_EQ(windows->Front(), main);
+}
+
 TEST_F(Session, ModalDialogKeepsInputFromTheMainWindow) {
     auto *dialog = new TEST_DIALOG(200, 150, 200, 100, 2, WOAF_MODAL);
     windows->Add(dialog);
