@@ -282,7 +282,7 @@ TEST_F(ToolDialogs, TheCircleToolLeavesThePaletteOpenBehindItsOptions) {
     ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
     EXPECT_EQ(palette->region.left, 34);
     EXPECT_EQ(palette->region.top, 10);
-    EXPECT_EQ(palette->region.bottom, 34);
+    EXPECT_EQ(palette->region.bottom, 41);
     EXPECT_EQ(palette->chosenTool, CMD_TOOL_PALETTE_DEFAULT);
     // The circle options run over the palette; Esc ends them, the palette stays.
     kit.Script("key 0x011B\n");
