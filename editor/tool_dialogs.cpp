@@ -22,6 +22,7 @@
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 int16_t circleSegments = 100;
@@ -146,20 +147,49 @@ DRAW_DIALOG::DRAW_DIALOG(UIW_BUTTON *button)
       drawButton(button) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_NO_DESTROY;
-    if (drawButton) {
-        // Immediately right of the button, as high as the button, in the palette's own width.
-        int16_t width = int16_t(region.Width());
-        region.left = int16_t(drawButton->region.right + 1);
-        region.right = int16_t(region.left + width - 1);
-        region.top = drawButton->region.top;
-        region.bottom = int16_t(drawButton->region.bottom + 1);
-        relative = region;
-    }
+    PlaceBesideButton();
     if (windowManager) windowManager->Add(this);
 }
 
+// Right of the draw button, level with its top, in the palette's own size, so that its tool
+// buttons show whole; above the button's row when it would reach below the screen, and moved in
+// from the screen's edges.
+void DRAW_DIALOG::PlaceBesideButton() {
+    if (!drawButton) return;
+    const int width = region.Width(), height = region.Height();
+    int left = drawButton->region.right + 1;
+    int top = drawButton->region.top;
+    if (display && display->columns > 0 && display->lines > 0) {
+        if (top + height > display->lines) top = drawButton->region.top - height;
+        if (top + height > display->lines) top = display->lines - height;
+        if (left + width > display->columns) left = display->columns - width;
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    region = UI_REGION{int16_t(left), int16_t(top), int16_t(left + width - 1),
+                       int16_t(top + height - 1)};
+    relative = region;
+}
+
+// Only the tool last chosen shows pressed.
+void DRAW_DIALOG::ShowChosenTool() {
+    for (int16_t tool = kToolPointer; tool <= kToolChamfer; ++tool) {
+        UI_WINDOW_OBJECT *cell = Get(tool);
+        if (!cell) continue;
+        const uint16_t before = cell->woStatus;
+        if (tool == chosenTool)
+            cell->woStatus |= WOS_SELECTED;
+        else
+            cell->woStatus &= uint16_t(~WOS_SELECTED);
+        if (cell->woStatus != before) KitRedisplay(cell);
+    }
+}
+
 int16_t DRAW_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
-    if (windowManager && windowManager->Index(this) < 0) windowManager->Add(this);
+    const bool shown = windowManager && windowManager->Index(this) >= 0;
+    if (!shown) PlaceBesideButton();
+    ShowChosenTool();
+    if (windowManager && !shown) windowManager->Add(this);
     RunModal(owner, this);
     return chosenTool;
 }
@@ -174,6 +204,7 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
             KitRedisplay(drawButton);
         }
         chosenTool = ccode;
+        ShowChosenTool();
         switch (ccode) {
         case kToolCircle:
             RunModal(this, new CIRCLE_DIALOG);

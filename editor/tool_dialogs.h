@@ -39,6 +39,10 @@ public:
     // Runs the palette modally (it is kept, not deleted, afterwards); the chosen tool code,
     // which the drawing window takes as its drawing mode.
     int16_t Run(UI_WINDOW_OBJECT *owner);
+    // Puts the palette beside the draw button, wholly on the screen.
+    void PlaceBesideButton();
+    // Shows the chosen tool's button pressed and the others raised.
+    void ShowChosenTool();
 
     UIW_BUTTON *drawButton;
     int16_t chosenTool = CMD_TOOL_PALETTE_DEFAULT;

@@ -193,6 +193,18 @@ EVENT_TYPE UIW_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
         if (KitHasFocus(this)) ++inner.left, ++inner.top, --inner.right, --inner.bottom;
         KitDrawBevel(this, inner, !down);
     }
+    // A push button without a text shows its picture in the middle of its face, moved with it
+    // when pressed.
+    if (text.empty() && !bitmap.Empty()) {
+        const int left = region.left + (region.Width() - bitmap.width) / 2 + shift;
+        const int top = region.top + (region.Height() - bitmap.height) / 2 + shift;
+        KitDrawBitmap(this, left, top, bitmap, region);
+        if (KitHasFocus(this))
+            KitDrawFocus(this,
+                         UI_REGION{int16_t(left - 1), int16_t(top - 1),
+                                   int16_t(left + bitmap.width), int16_t(top + bitmap.height)});
+        return ccode;
+    }
     KitHotKeyText(this, textLeft, textTop + shift, text, ink, region);
     if (KitHasFocus(this))
         KitDrawFocus(this, UI_REGION{int16_t(textLeft - 3), int16_t(textTop + shift - 1),

@@ -13,6 +13,7 @@
 #include "document/undo.h"
 #include "platform/kit/button.h"
 #include "platform/kit/control.h"
+#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
@@ -275,6 +276,42 @@ TEST_F(ToolDialogs, TheTypedCircleTakesDiameterOrRadii) {
     }
 }
 
+// The palette keeps its own size (198 x 32) and lies wholly on the screen: right of the button,
+// level with its top, above the button where it would reach below the screen's foot, moved in
+// from the right edge.
+TEST_F(ToolDialogs, ThePaletteLiesWhollyOnTheScreenInItsOwnSize) {
+    const int columns = kit.display->columns, lines = kit.display->lines;
+    ASSERT_GT(columns, 300);
+    ASSERT_GT(lines, 100);
+    struct Case {
+        const char *name;
+        UI_REGION button;
+        int left, top;
+    };
+    const Case cases[] = {
+        {"room below", {4, 100, 87, 119}, 88, 100},
+        {"at the foot", {4, int16_t(lines - 22), 87, int16_t(lines - 3)}, 88, lines - 22 - 32},
+        {"at the right",
+         {int16_t(columns - 60), 100, int16_t(columns - 1), 119},
+         columns - 198,
+         100},
+    };
+    for (const Case &c : cases) {
+        UIW_BUTTON drawButton(0, 0, 40, "", 0);
+        drawButton.region = c.button;
+        auto *palette = new DRAW_DIALOG(&drawButton);
+        ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
+        EXPECT_EQ(palette->region.left, c.left) << c.name;
+        EXPECT_EQ(palette->region.top, c.top) << c.name;
+        EXPECT_EQ(palette->region.Width(), 198) << c.name;
+        EXPECT_EQ(palette->region.Height(), 32) << c.name;
+        EXPECT_LE(palette->region.right, columns - 1) << c.name;
+        EXPECT_LE(palette->region.bottom, lines - 1) << c.name;
+        kit.windows->Subtract(palette);
+        delete palette;
+    }
+}
+
 TEST_F(ToolDialogs, TheCircleToolLeavesThePaletteOpenBehindItsOptions) {
     UIW_BUTTON drawButton(10, 10, 40, "", 0);
     drawButton.region = UI_REGION{10, 10, 33, 33};
@@ -282,7 +319,7 @@ TEST_F(ToolDialogs, TheCircleToolLeavesThePaletteOpenBehindItsOptions) {
     ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
     EXPECT_EQ(palette->region.left, 34);
     EXPECT_EQ(palette->region.top, 10);
-    EXPECT_EQ(palette->region.bottom, 34);
+    EXPECT_EQ(palette->region.bottom, 41);
     EXPECT_EQ(palette->chosenTool, CMD_TOOL_PALETTE_DEFAULT);
     // The circle options run over the palette; Esc ends them, the palette stays.
     kit.Script("key 0x011B\n");

@@ -19,12 +19,18 @@
 namespace {
 
 // The draw button in the row of "Werkzeuge", and the palette that a long press on it opens right
-// of it.
+// of it; the row is at the screen's foot, so the palette lies above it. Its cells are 24 pixels
+// square, one every 27 pixels.
 constexpr int kDrawButtonX = 45, kToolRowY = 466;
 constexpr int kPaletteLeft = 88;
+constexpr int kCellLeft = kPaletteLeft + 6, kCellTop = 431, kCellSize = 24, kCellStep = 27;
+constexpr int kPaletteY = kCellTop + kCellSize / 2;
 enum PaletteTool { kPointer, kLine, kPolyline, kCircle, kRectangle, kRounding, kChamfer };
+int CellLeft(int tool) {
+    return kCellLeft + kCellStep * tool;
+}
 int PaletteX(PaletteTool tool) {
-    return kPaletteLeft + 2 + 27 * int(tool) + 11;
+    return CellLeft(int(tool)) + kCellSize / 2;
 }
 constexpr uint16_t kBackspace = 0x0E08;
 constexpr uint16_t kEnd = 0x4FE0;
@@ -35,7 +41,7 @@ constexpr uint8_t kAltHeld = 0x08;
 Script &ChooseTool(Script &s, PaletteTool tool) {
     s.Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100); // the row of the tools
     s.Down(kDrawButtonX, kToolRowY).Wait(1500).Up(kDrawButtonX, kToolRowY).Wait(300);
-    return s.Click(PaletteX(tool), kToolRowY).Wait(300);
+    return s.Click(PaletteX(tool), kPaletteY).Wait(300);
 }
 
 // Saves the drawing through "Speichern unter" of the file menu under the name, in place of
@@ -261,4 +267,52 @@ TEST_F(DrawingScenario, RoundingACorner) {
         Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((round(s), s)); });
     ASSERT_EQ(undone.size(), 1u);
     EXPECT_EQ(undone[0].points.size(), 5u);
+}
+
+TEST_F(DrawingScenario, ThePaletteShowsEachToolsPictureAndTheChosenToolPressed) {
+    Script script;
+    script.Wait(200).Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100);
+    script.Down(kDrawButtonX, kToolRowY).Wait(1500).Up(kDrawButtonX, kToolRowY).Wait(300);
+    script.Snapshot("palette.png").Click(PaletteX(kLine), kPaletteY).Wait(300);
+    // Open again, the line tool stays pressed.
+    script.Down(kDrawButtonX, kToolRowY).Wait(1500).Up(kDrawButtonX, kToolRowY).Wait(300);
+    script.Snapshot("again.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture first = Snapshot("palette.png"), again = Snapshot("again.png");
+    ASSERT_FALSE(first.Empty());
+    ASSERT_FALSE(again.Empty());
+    const Rgb ink = StandardColour(0), face = StandardColour(7);
+    // Inside each cell's bevel: the black lines of the tool's picture on the button's face.
+    constexpr int kInset = 3;
+    auto inside = [&](const Picture &shot, int tool, Rgb colour) {
+        return shot.Count(CellLeft(tool) + kInset, kCellTop + kInset,
+                          CellLeft(tool) + kCellSize - 1 - kInset,
+                          kCellTop + kCellSize - 1 - kInset, colour);
+    };
+    auto unlike = [](const Picture &shot, int a, int b) {
+        int n = 0;
+        for (int dy = 0; dy < kCellSize; ++dy)
+            for (int dx = 0; dx < kCellSize; ++dx)
+                if (!(shot.At(CellLeft(a) + dx, kCellTop + dy) ==
+                      shot.At(CellLeft(b) + dx, kCellTop + dy)))
+                    ++n;
+        return n;
+    };
+    for (int tool = kPointer; tool <= kChamfer; ++tool) {
+        EXPECT_GE(inside(first, tool, ink), 8) << "cell " << tool;
+        EXPECT_GE(inside(first, tool, face), 200) << "cell " << tool;
+        // The cell shows whole, down to its bottom bevel.
+        EXPECT_EQ(first.At(CellLeft(tool) + 1, kCellTop + kCellSize - 1), ink) << "cell " << tool;
+        // No two pictures are alike.
+        for (int other = kPointer; other < tool; ++other)
+            EXPECT_GT(unlike(first, tool, other), 10) << "cells " << other << " and " << tool;
+    }
+    // On the second opening only the line tool shows pressed: no light top edge.
+    const Rgb light = StandardColour(15);
+    for (int tool = kPointer; tool <= kChamfer; ++tool)
+        EXPECT_EQ(again.Count(CellLeft(tool) + 2, kCellTop, CellLeft(tool) + kCellSize - 5,
+                              kCellTop + 2, light) == 0,
+                  tool == kLine)
+            << "cell " << tool;
 }
