@@ -137,9 +137,9 @@ protected:
 };
 
 TEST_F(DrawingScenario, TheLineToolDrawsTheTypedLine) {
-    // The coordinate-entry window above the tool row: start x, y, end x, y, length, angle, OK.
+    // The coordinate-entry window above the status line: start x, y, end x, y, length, angle, OK.
     auto typed = [](Script &s) {
-        const int y = 446;
+        const int y = 421;
         Field(s, 70, y, "10");
         Field(s, 140, y, "10");
         Field(s, 438, y, "10");
