@@ -160,11 +160,7 @@ bool KitMoveFocus(UIW_WINDOW *window, bool forward, bool wrap) {
             EnterGroup(o, forward);
             KitSetCurrent(window, o);
             // Typing into a field entered by Tab replaces its text.
-            UI_WINDOW_OBJECT *entered = o;
-            if (auto *group = dynamic_cast<UIW_WINDOW *>(o))
-                if (UI_WINDOW_OBJECT *leaf = KitFocusLeaf(group)) entered = leaf;
-            if (auto *spin = dynamic_cast<UIW_SPIN_CONTROL *>(entered)) entered = spin->Field();
-            KitMarkText(entered);
+            KitMarkText(KitTypingTarget(o));
             return true;
         }
         o = step(o);
@@ -302,14 +298,33 @@ UI_WINDOW_OBJECT *KitFocusLeaf(UIW_WINDOW *window) {
     return leaf;
 }
 
-void KitMarkText(UI_WINDOW_OBJECT *object) {
-    // A text of several lines (a comment) is written in, not replaced as one value.
+UI_WINDOW_OBJECT *KitTypingTarget(UI_WINDOW_OBJECT *object) {
+    UI_WINDOW_OBJECT *entered = object;
+    if (auto *group = dynamic_cast<UIW_WINDOW *>(object))
+        if (UI_WINDOW_OBJECT *leaf = KitFocusLeaf(group)) entered = leaf;
+    if (auto *spin = dynamic_cast<UIW_SPIN_CONTROL *>(entered)) entered = spin->Field();
+    return entered;
+}
+
+namespace {
+// Marks the whole text of a field that typing replaces; null for anything else. A text of
+// several lines (a comment) is written in, not replaced as one value.
+UIW_STRING *MarkWholeText(UI_WINDOW_OBJECT *object) {
     auto *field = dynamic_cast<UIW_STRING *>(object);
     if (!field || field->IsA(ID_TEXT) || (field->woFlags & (WOF_VIEW_ONLY | WOF_NON_SELECTABLE)))
-        return;
+        return nullptr;
     field->marked = !field->text.empty();
     field->cursor = int(field->text.size());
-    KitRedisplay(field);
+    return field;
+}
+} // namespace
+
+void KitMarkText(UI_WINDOW_OBJECT *object) {
+    if (UIW_STRING *field = MarkWholeText(object)) KitRedisplay(field);
+}
+
+void KitMarkOpeningFocus(UIW_WINDOW *window) {
+    if (window && window->Current()) MarkWholeText(KitTypingTarget(window));
 }
 
 void KitHotKeyText(UI_WINDOW_OBJECT *o, int left, int top, const std::string &text, uint16_t colour,

@@ -136,6 +136,12 @@ void KitPressButton(UIW_WINDOW *window, UI_WINDOW_OBJECT *button);
 // Marks the whole text of a text field, so that typing replaces it (Tab and Shift+Tab into a
 // field do this); nothing for other objects.
 void KitMarkText(UI_WINDOW_OBJECT *object);
+// The object that typing reaches once object has the focus: the focus leaf of a group, the
+// field of a spin control, or object itself.
+UI_WINDOW_OBJECT *KitTypingTarget(UI_WINDOW_OBJECT *object);
+// A window that opens with the focus in a text field has that text marked as Tab would mark
+// it; the window paints it as it comes on the screen.
+void KitMarkOpeningFocus(UIW_WINDOW *window);
 
 class ZIL_STORAGE;
 class ZIL_STORAGE_OBJECT;

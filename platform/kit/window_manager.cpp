@@ -3,6 +3,7 @@
 
 #include "platform/gfx/image.h"
 #include "platform/gfx/surface.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/event_map.h"
@@ -78,7 +79,8 @@ void UI_WINDOW_MANAGER::RemoveTemporaryWindows() {
 
 void UI_WINDOW_MANAGER::Add(UI_WINDOW_OBJECT *window) {
     if (!window) return;
-    if (Index(window) >= 0) {
+    bool opening = Index(window) < 0;
+    if (!opening) {
         if (window == Front()) return;
         if (Front() && (Front()->woAdvancedFlags & WOAF_MODAL))
             return; // nothing passes a modal window
@@ -111,6 +113,8 @@ void UI_WINDOW_MANAGER::Add(UI_WINDOW_OBJECT *window) {
         }
     }
     if (!(window->woAdvancedFlags & WOAF_TEMPORARY)) RemoveTemporaryWindows();
+    // Typing into the field a window opens on replaces its text.
+    if (opening) KitMarkOpeningFocus(dynamic_cast<UIW_WINDOW *>(window));
     UI_WINDOW_OBJECT *previous = Front();
     AddBefore(window, previous);
     if (previous) {

@@ -7,6 +7,7 @@
 #include "platform/kit/bars.h"
 #include "platform/kit/button.h"
 #include "platform/kit/combo_box.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
@@ -864,6 +865,67 @@ TEST_F(Controls, TabMarksTheTextOfTheFieldItEntersAndTypingReplacesIt) {
         EXPECT_EQ(s.field->text, s.shown) << s.what;
         EXPECT_TRUE(KitHasFocus(s.field)) << s.what;
     }
+}
+
+TEST_F(Controls, AWindowThatOpensOnAFieldMarksItsTextAsTabWould) {
+    struct Case {
+        const char *what;
+        const char *window;
+        std::vector<uint16_t> focus; // made current before the window opens, outer to inner
+        const char *typed;
+        uint16_t field;
+        const char *shown;
+    } cases[] = {
+        {"a text field", "CONTROLS_DEMO", {10}, "Blk", 10, "Blk"},
+        {"a number field", "CONTROLS_DEMO", {11}, "60", 11, "60"},
+        {"a decimal field", "CONTROLS_DEMO", {12}, "3.5", 12, "3.5"},
+        {"the field of a spin control", "CONTROLS_MORE", {61}, "25", 62, "25"},
+        {"a field on a notebook's page", "CONTROLS_MORE", {70, 71, 72}, "7", 72, "7"},
+        {"a text of several lines is written in",
+         "CONTROLS_FIELDS",
+         {80},
+         "x",
+         80,
+         "xZeile 1\nZeile 2"},
+        {"no focus: typing goes nowhere", "CONTROLS_DEMO", {}, "9", 11, "5"},
+    };
+    for (const Case &c : cases) {
+        auto *w = new UIW_WINDOW(c.window, storage.get(), nullptr, objectTable, nullptr);
+        ASSERT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
+        UIW_WINDOW *holder = w;
+        for (uint16_t number : c.focus) {
+            UI_WINDOW_OBJECT *o = w->Get(number);
+            ASSERT_NE(o, nullptr) << c.what;
+            KitSetCurrent(holder, o);
+            if (auto *inner = dynamic_cast<UIW_WINDOW *>(o)) holder = inner;
+        }
+        windows->Add(w);
+        Type(c.typed);
+        auto *field = static_cast<UIW_STRING *>(w->Get(c.field));
+        EXPECT_EQ(field->text, c.shown) << c.what;
+        windows->Close(w);
+    }
+}
+
+TEST_F(Controls, AWindowOpenedAgainMarksItsFieldAgain) {
+    auto *w = new UIW_WINDOW("CONTROLS_DEMO", storage.get(), nullptr, objectTable, nullptr);
+    w->woAdvancedFlags |= WOAF_NO_DESTROY; // kept between openings, as the file dialog is
+    auto *name = static_cast<UIW_STRING *>(w->Get(10));
+    KitSetCurrent(w, name);
+    windows->Add(w);
+    Type("A1");
+    windows->Subtract(w);
+    windows->Add(w);
+    Type("B2");
+    EXPECT_EQ(name->text, "B2");
+    // Brought to the front from behind another window, it leaves the text as it stands.
+    dialog = Open("CONTROLS_FIELDS");
+    Key(endKey);
+    windows->Add(w);
+    Type("3");
+    EXPECT_EQ(name->text, "B23");
+    windows->Subtract(w);
+    delete w;
 }
 
 TEST_F(Controls, EnterTakesTheDefaultButtonWhereTheFocusDoesNotUseIt) {
