@@ -507,10 +507,13 @@ EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
     // The name part decides about the extension; a point in a directory name does not count.
     // The name keeps its case: DOS names match in any case, and the file system finds the file
     // it was opened by (platform/dos); the extension added follows the name's case.
-    if (!std::strchr(currentDrawingPath, '.')) {
+    const char *name = currentDrawingPath;
+    for (const char *p = currentDrawingPath; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    if (!std::strchr(name, '.')) {
         size_t n = std::strlen(currentDrawingPath);
         bool lower = false;
-        for (const char *p = currentDrawingPath; *p; ++p)
+        for (const char *p = name; *p; ++p)
             lower = lower || std::islower(static_cast<unsigned char>(*p));
         if (n + 4 < sizeof currentDrawingPath)
             std::strcat(currentDrawingPath, lower ? ".tkx" : ".TKX");

@@ -581,8 +581,13 @@ void DIRECTORY_SERVICE::GetSelection(char *buffer, size_t size) {
     bool absolute = s.drive || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
     std::string full = absolute ? name : std::string(path) + name;
     if (!HasWildcard(full) && !name.empty()) {
-        std::string resolved = Lower(DosFullPath(full.c_str()));
-        if (!resolved.empty()) full = resolved;
+        // The drive and directories take the dialog's lower-case form; the file's own name
+        // stays as typed, so that a new file is made under it. A name that differs from an
+        // existing file's only in case still names that file.
+        std::string resolved = DosFullPath(full.c_str());
+        size_t folder = resolved.find_last_of('\\');
+        if (folder != std::string::npos)
+            full = Lower(resolved.substr(0, folder + 1)) + resolved.substr(folder + 1);
     }
     Copy(buffer, size, full);
 }

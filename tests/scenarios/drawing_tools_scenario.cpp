@@ -4,7 +4,6 @@
 // undo before saving gives the empty drawing back.
 #include "scenario.h"
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -124,12 +123,10 @@ protected:
         const Picture chosen = Snapshot(name + "_tool.png");
         EXPECT_EQ(chosen.At(100, 350), StandardColour(15));
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        std::string lower = name;
-        for (char &c : lower)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        std::filesystem::path file = Path(lower + ".tkx");
+        // The file keeps the name as it was typed.
+        std::filesystem::path file = Path(name + ".TKX");
         if (!std::filesystem::exists(file)) {
-            ADD_FAILURE() << lower << ".tkx was not saved";
+            ADD_FAILURE() << name << ".TKX was not saved";
             return {};
         }
         return ContoursOf(file);
