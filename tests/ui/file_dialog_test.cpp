@@ -218,6 +218,32 @@ TEST_F(FileDialog, TypedNamesPathsAndPatterns) {
     EXPECT_LT(windows->Index(dialog), 0);
 }
 
+TEST_F(FileDialog, ATypedNameKeepsItsCaseAndAnExistingFileIsFoundInAnyCase) {
+    dialog->Open("Speichern unter");
+    dialog->SetPathAndFilter("d:\\work\\", "*.tkx");
+    struct Case {
+        const char *typed; // over the marked pattern the dialog opens with
+        const char *chosen;
+        std::string hostFile; // what the choice opens on the disk, below the drive's folder
+    } cases[] = {
+        {"Part7", "d:\\work\\Part7", "work/Part7"},
+        {"SUB2\\Part7", "d:\\work\\sub2\\Part7", "work/Sub2/Part7"},
+        {"b.tkx", "d:\\work\\b.tkx", "work/B.TKX"},
+        {"A.TKX", "d:\\work\\A.TKX", "work/a.tkx"},
+    };
+    for (const Case &c : cases) {
+        if (std::strchr(c.typed, '\\')) {
+            // Enter on a path changes the directory; the OK button takes it as the choice.
+            dialog->fileNameField->Information(I_SET_TEXT, const_cast<char *>(c.typed));
+            events->Put(UI_EVENT(CMD_OK));
+        } else {
+            Script(std::string("type ") + c.typed + "\n" + ENTER);
+        }
+        EXPECT_EQ(Run(), c.chosen) << c.typed;
+        EXPECT_EQ(DosHostPath(c.chosen), (dir.path / c.hostFile).string()) << c.typed;
+    }
+}
+
 TEST_F(FileDialog, OkButtonResolvesTheNameAndEscCancels) {
     dialog->Open("Laden");
     dialog->SetPathAndFilter("d:\\work\\sub1\\", "*.tkx");

@@ -1,0 +1,60 @@
+// Saving under a typed name in the running program: "Speichern unter..." opens its file dialog
+// with the proposed name marked, so the name typed replaces it; a new file keeps the
+// name as typed, and a name that differs from an existing file's only in case saves into it.
+#include "drawing_steps.h"
+#include "scenario.h"
+#include "squares_scenario.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kAltD = 0x2000; // the file menu
+constexpr uint8_t kAltHeld = 0x08;
+
+// The drawing START.TKX opened, Datei > Speichern unter..., the name typed at once and Enter,
+// then the program ends.
+Script SaveAsTyped(const std::string &name) {
+    Script s;
+    OpenDrawing(s.Wait(300), "start.tkx");
+    s.Key(kAltD, kAltHeld).Wait(200).Type("u").Wait(300).Snapshot("dialog.png");
+    s.Type(name).Snapshot("typed.png").Key(keys::kEnter).Wait(500).Snapshot("saved.png");
+    return s.Key(keys::kAltF4).Wait(300);
+}
+
+// The names of the drawing files in the folder, sorted.
+std::vector<std::string> Drawings(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() > 4 && (name.ends_with(".tkx") || name.ends_with(".TKX")))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST_F(Scenario, SaveAsMakesTheFileUnderTheNameAsTyped) {
+    squares::WriteTwoSquares(Path("START.TKX"), false);
+    RunResult run = Run(SaveAsTyped("Part7"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Part7", "typed.png"));
+    EXPECT_FALSE(Shown("tkxPart7", "typed.png")) << "the proposed name was replaced, not added to";
+    EXPECT_EQ(Drawings(folder), (std::vector<std::string>{"Part7.tkx", "START.TKX"}));
+}
+
+TEST_F(Scenario, SaveAsInAnotherCaseSavesIntoTheExistingFile) {
+    squares::WriteTwoSquares(Path("START.TKX"), true);
+    squares::WriteTwoSquares(Path("SQUARES.TKX"), false);
+    std::string before = Read("SQUARES.TKX");
+    ASSERT_FALSE(before.empty());
+    RunResult run = Run(SaveAsTyped("squares"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Drawings(folder), (std::vector<std::string>{"SQUARES.TKX", "START.TKX"}));
+    EXPECT_NE(Read("SQUARES.TKX"), before) << "the opened drawing went into the file";
+}
