@@ -40,12 +40,20 @@ std::vector<std::string> Drawings(const std::filesystem::path &folder) {
 } // namespace
 
 TEST_F(Scenario, SaveAsMakesTheFileUnderTheNameAsTyped) {
-    squares::WriteTwoSquares(Path("START.TKX"), false);
-    RunResult run = Run(SaveAsTyped("Part7"));
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(Shown("Part7", "typed.png"));
-    EXPECT_FALSE(Shown("tkxPart7", "typed.png")) << "the proposed name was replaced, not added to";
-    EXPECT_EQ(Drawings(folder), (std::vector<std::string>{"Part7.tkx", "START.TKX"}));
+    // The extension added follows the case of the name, not of the folders above it.
+    struct Case {
+        const char *typed, *saved;
+    } cases[] = {{"Part7", "Part7.tkx"}, {"PART8", "PART8.TKX"}};
+    for (const Case &c : cases) {
+        squares::WriteTwoSquares(Path("START.TKX"), false);
+        RunResult run = Run(SaveAsTyped(c.typed));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Shown(c.typed, "typed.png")) << c.typed;
+        EXPECT_FALSE(Shown(std::string("tkx") + c.typed, "typed.png"))
+            << "the proposed name was replaced, not added to";
+        EXPECT_EQ(Drawings(folder), (std::vector<std::string>{c.saved, "START.TKX"})) << c.typed;
+        std::filesystem::remove(Path(c.saved));
+    }
 }
 
 TEST_F(Scenario, SaveAsInAnotherCaseSavesIntoTheExistingFile) {
