@@ -1,7 +1,4 @@
-// Texts of the language table "MESSAGES" by number: titles, status texts, undo step
-// descriptions. They come from the resource file's table once it is loaded; before that, and
-// for a number the table lacks, built-in German texts stand in.
+// Moved down to the document: document/message_table.h.
 #pragma once
 
-// Text n, or null when the table has none.
-const char *MessageText(int n);
+#include "document/message_table.h"

@@ -9,6 +9,10 @@
 #include "app/main_window.h"
 #include "app/message_table.h"
 #include "app/start_up.h"
+#include "document/chunk_table.h"
+#include "document/document_ui.h"
+#include "document/selection.h"
+#include "document/view_state.h"
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
@@ -17,6 +21,7 @@
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
 #include "machine/cut_run.h"
+#include "machine/hw.h"
 #include "machine/shared_data.h"
 #include "machine/step_generator.h"
 #include "platform/gfx/surface.h"
@@ -26,11 +31,14 @@
 #include "platform/kit/window.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
+#include "ui/critical_error_prompt.h"
 #include "ui/error_win.h"
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
+#include "ui/layer_bar.h"
 #include "ui/machine_position_display.h"
 #include "ui/machine_wire_marks.h"
+#include "ui/message.h"
 #include "ui/message_format.h"
 #include "ui/out_of_memory.h"
 #include "ui/program_controls.h"
@@ -159,7 +167,81 @@ void ShowPointInfo(const char *, int16_t kind) {
     OpenPointInfo(kind);
 }
 
+// The machine object's settings as the drawing reads and sets them.
+class MachineOfTheDocument : public DocumentMachine {
+public:
+    float HeatValue() const override { return machineObject->heatValue; }
+    float RotarySpeed() const override { return machineObject->rotarySpeed; }
+    float WireGuideDistance() const override { return machineObject->wireGuideDistance; }
+    uint16_t BlockLowerMargin() const override { return machineObject->blockLowerMargin; }
+    void TakeBlock(float wireGuideDistance, const uint16_t *lowerMargin, bool centred) override {
+        HW *hw = machineObject;
+        hw->wireGuideDistance = wireGuideDistance;
+        if (lowerMargin) hw->blockLowerMargin = *lowerMargin;
+        if (centred) {
+            int32_t zero = hw->MmToStepsX(hw->blockDistanceA);
+            hw->zeroPoint[0] = zero;
+            hw->zeroPoint[2] = zero;
+        }
+    }
+    void TakeMaterial(uint16_t cutSpeed, float heat, uint16_t wait) override {
+        machineObject->cutSpeed = cutSpeed;
+        machineObject->heatValue = heat;
+        machineObject->materialWait = wait;
+    }
+};
+
+MachineOfTheDocument machineOfTheDocument;
+
+DocumentMachine *TheMachineOfTheDocument() {
+    return machineObject ? &machineOfTheDocument : nullptr;
+}
+
+const DocumentUi kDocumentUi = {
+    .messageText = [](int n, const char *argument) -> int16_t {
+        return MY_ERROR_SYSTEM::ReportError(messageSystem, n, argument ? argument : "");
+    },
+    .messageNumber = [](int n, int argument) -> int16_t {
+        return MY_ERROR_SYSTEM::ReportError(messageSystem, n, argument);
+    },
+    .criticalErrorPrompt = CriticalErrorPrompt,
+    .currentLayer = []() -> uint8_t { return layerBar->currentLayer; },
+    .markLayerUsed = [](uint8_t layer) { layerBar->MarkLayerUsed(layer); },
+    .markLayerFree = [](uint8_t layer) { layerBar->MarkLayerFree(layer); },
+    .refreshLayerBar = LayerBarRefresh,
+    .hasStatusLine = [] { return statusLine != nullptr; },
+    .showStatusText = [](const char *text) { statusLine->ShowText(text); },
+    .showStatusHelp = [](uint16_t helpContext) { statusLine->ShowHelp(helpContext); },
+    .outOfMemory = OutOfMemoryHandler,
+};
+
+void ShowSelectionStatus() {
+    if (drawingWindow) drawingWindow->UpdateStatusText(1);
+}
+
 } // namespace
+
+void InstallDocumentHooks() {
+    documentUi = kDocumentUi;
+    documentMachine = TheMachineOfTheDocument;
+    showSelectionStatus = ShowSelectionStatus;
+    checkAllContours = [] { CheckAllContours(); };
+    SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);
+    SetChunkPayload("\nMIF", ReadMifSection, WriteMifSection);
+}
+
+// Only what reaches the program's windows is taken back: the messages, the machine's settings
+// and the drawing's chunks still serve the exit handlers that run behind the screen's end.
+void RemoveDocumentHooks() {
+    showSelectionStatus = nullptr;
+    documentUi.currentLayer = nullptr;
+    documentUi.markLayerUsed = nullptr;
+    documentUi.markLayerFree = nullptr;
+    documentUi.refreshLayerBar = nullptr;
+    documentUi.hasStatusLine = nullptr;
+    documentUi.showStatusText = nullptr;
+    documentUi.showStatusHelp = nullptr;
+}
 
 CutRunUi &ProgramCutRunUi() {
     return runScreen;
@@ -174,6 +256,7 @@ void ShowHelpOf(UI_WINDOW_OBJECT *object) {
 }
 
 void InstallProgramHooks() {
+    InstallDocumentHooks();
     SetWireMarkThread();
     // The status line's stack alarm watches the program's own stack.
     UseThreadStackLimit();
@@ -205,4 +288,5 @@ void RemoveProgramHooks() {
     cutLinkScreen = nullptr;
     cutRunState.ui = nullptr;
     ForgetRecordedWireMarks();
+    RemoveDocumentHooks();
 }

@@ -59,7 +59,6 @@ int16_t displayMode = DISPLAY_VGA;
 int16_t helpEditMode = 0;
 uint16_t languageCode = 0;
 int32_t swapFileSize = 0;
-ZIL_LANGUAGE *messageTable = nullptr;
 UI_DISPLAY *guiDisplay = nullptr;
 UI_EVENT_MANAGER *guiEventManager = nullptr;
 UI_WINDOW_MANAGER *guiWindowManager = nullptr;
@@ -525,6 +524,9 @@ int J8CutMain(int argc, char **argv) {
     // would take is never used.
     swapFileSize = 0;
     std::atexit(AtExitSwap);
+    // The document reaches the messages, the layer bar and the machine object through its hooks
+    // from the first settings it reads on.
+    InstallDocumentHooks();
 
     // 3 to 5: the resource file.
     CommandLineFirstPass(argc, argv);

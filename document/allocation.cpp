@@ -1,13 +1,22 @@
 // The program-wide allocation routine.
 #include "document/allocation.h"
+#include "document/document_ui.h"
 
 #include <cstdlib>
 #include <new>
 
-#include "ui/out_of_memory.h"
+namespace {
+
+// The program's out-of-memory path; without one the program ends at once.
+[[noreturn]] void OutOfMemory() {
+    if (documentUi.outOfMemory) documentUi.outOfMemory();
+    std::abort();
+}
+
+} // namespace
 
 void AllocationFailed() {
-    OutOfMemoryHandler();
+    OutOfMemory();
 }
 
 void InstallAllocationHandler() {
@@ -18,6 +27,6 @@ void *J8Allocate(size_t size, void *(*heap)(size_t)) {
     if (!heap) heap = std::malloc;
     if (size == 0) size = 1;
     void *block = heap(size);
-    if (!block) OutOfMemoryHandler();
+    if (!block) OutOfMemory();
     return block;
 }

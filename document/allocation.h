@@ -1,6 +1,7 @@
 // The program-wide allocation routine: allocation never hands back a null pointer, because a
-// heap without a block ends in the out-of-memory path (ui/out_of_memory.h), which saves what can
-// be saved and ends the program. Callers therefore do not test the result.
+// heap without a block ends in the program's out-of-memory path (documentUi.outOfMemory), which
+// saves what can be saved and ends the program; without one the program ends at once. Callers
+// therefore do not test the result.
 //
 // The routine is the run time's operator new with our new-handler installed; a request of 0
 // bytes already yields a distinct block. The 64 KB segment rule of the 16-bit heap has no

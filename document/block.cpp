@@ -1,8 +1,8 @@
 // The workpiece block: corners, regions and the "\nBLK" chunk with its older layouts.
 #include "document/block.h"
+#include "document/document_ui.h"
 
 #include "document/j8stream.h"
-#include "machine/hw.h"
 
 BLOCK workpieceBlock;
 
@@ -234,27 +234,20 @@ int ReadBlockChunk(j8ifstream &stream) {
     b.heightB = b.heightA;
     b.offsetYB = 0;
 
-    if (HW *hw = machineObject) {
-        hw->wireGuideDistance = c.sizes[6];
-        if (c.hasMargins) hw->blockLowerMargin = c.lowerMargin;
-        if (b.Centred()) {
-            int32_t zero = hw->MmToStepsX(hw->blockDistanceA);
-            hw->zeroPoint[0] = zero;
-            hw->zeroPoint[2] = zero;
-        }
-    }
+    if (DocumentMachine *machine = CurrentDocumentMachine())
+        machine->TakeBlock(c.sizes[6], c.hasMargins ? &c.lowerMargin : nullptr, b.Centred());
     return 0;
 }
 
 void WriteBlockChunk(j8ofstream &s) {
     const BLOCK &b = workpieceBlock;
-    const HW *hw = machineObject;
+    const DocumentMachine *machine = CurrentDocumentMachine();
     s.WriteLong(b.widthA).WriteLong(b.heightA).WriteLong(b.widthB).WriteLong(b.heightB);
     s.WriteLong(b.length).WriteLong(b.faceDistanceA);
-    s.WriteLong(hw ? hw->wireGuideDistance : 500.0f);
+    s.WriteLong(machine ? machine->WireGuideDistance() : 500.0f);
     s.WriteShort(b.clearance);
     s.WriteLong(b.offsetXB).WriteLong(b.offsetYB);
-    s.WriteShort(uint16_t(hw ? hw->blockLowerMargin : 3));
+    s.WriteShort(machine ? machine->BlockLowerMargin() : uint16_t(3));
     s.WriteShort(b.waitSeconds);
     for (const gpoint &p : b.points)
         s.WriteLong(p.x).WriteLong(p.y);

@@ -5,9 +5,10 @@
 #include "document/chunk_table.h"
 
 #include "document/drawing_file.h"
-#include "view/drawing_window.h"
 
-const ChunkHandler drawingChunkTable[] = {
+#include <cstring>
+
+ChunkHandler drawingChunkTable[] = {
     // Preview image; the program itself never reads it back.
     {"\nPIC", kChunkVersion, nullptr, kChunkVersion, WritePreviewChunk},
 
@@ -32,11 +33,19 @@ const ChunkHandler drawingChunkTable[] = {
     // Workpiece block.
     {"\nBLK", kChunkVersion, ReadBlockChunk, kChunkVersion, WriteBlockChunk},
 
-    // The drawing window's scale and offsets.
-    {"\nLAN", kChunkVersion, GWIN::LoadView, kChunkVersion, GWIN::SaveView},
+    // The drawing window's scale and offsets; the view installs its payload.
+    {"\nLAN", kChunkVersion, nullptr, kChunkVersion, nullptr},
 
-    // The machine's zero point.
-    {"\nMIF", kChunkVersion, ReadMifSection, kChunkVersion, WriteMifSection},
+    // The machine's zero point; the machine side installs its payload.
+    {"\nMIF", kChunkVersion, nullptr, kChunkVersion, nullptr},
 
     {nullptr, 0, nullptr, 0, nullptr},
 };
+
+void SetChunkPayload(const char *tag, ChunkReader reader, ChunkWriter writer) {
+    for (ChunkHandler *h = drawingChunkTable; h->tag; h++)
+        if (std::memcmp(h->tag, tag, 4) == 0) {
+            h->reader = reader;
+            h->writer = writer;
+        }
+}

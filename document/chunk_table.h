@@ -3,6 +3,7 @@
 // stays null there and its chunk is skipped.
 #pragma once
 
+#include "document/drawing_file.h"
 #include "document/j8stream.h"
 
 // "\nPIC": preview image (written only).
@@ -28,7 +29,7 @@ void WriteMaterialChunk(j8ofstream &stream);
 // "\nBLK": workpiece block.
 int ReadBlockChunk(j8ifstream &stream);
 void WriteBlockChunk(j8ofstream &stream);
-// "\nLAN": the drawing window's view: GWIN::LoadView and GWIN::SaveView (view/drawing_window.h).
-// "\nMIF": the machine's zero point.
-int ReadMifSection(j8ifstream &stream);
-void WriteMifSection(j8ofstream &stream);
+// "\nLAN": the drawing window's view, and "\nMIF": the machine's zero point, belong to the view
+// and the machine side; the program installs their reader and writer in the table. Until then
+// both entries stay null, and their chunks are skipped on load and not written.
+void SetChunkPayload(const char *tag, ChunkReader reader, ChunkWriter writer);

@@ -1,19 +1,18 @@
 // Cut elements: construction, partner lookup, their part of the transforms and the element
 // record in all its stored versions.
 #include "document/cut_element.h"
+#include "document/document_ui.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
+#include "document/duplicate_options.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/material.h"
-#include "editor/duplicate_options.h"
-#include "machine/hw.h"
 #include "platform/kit/event_manager.h"
-#include "ui/layer_bar.h"
 
 namespace {
 
@@ -85,7 +84,8 @@ CutElement *NewCutElement() {
 
 CutElement *NewCutElementOnCurrentLayer() {
     CutElement *e = new CutElement;
-    e->layer = layerBar->currentLayer ? layerBar->currentLayer : 1;
+    uint8_t current = documentUi.currentLayer ? documentUi.currentLayer() : 1;
+    e->layer = current ? current : 1;
     return e;
 }
 
@@ -113,7 +113,8 @@ void CutElement::Reset() {
         heat = float(std::atof(currentMaterial.FieldText(2).c_str()));
         speed = int16_t(std::atoi(currentMaterial.FieldText(1).c_str()));
     } else {
-        heat = machineObject ? machineObject->heatValue : 4.0f; // the machine's default
+        const DocumentMachine *machine = CurrentDocumentMachine();
+        heat = machine ? machine->HeatValue() : 4.0f; // the machine's default
         speed = 0;
     }
     startWait = endWait = 0;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "document/j8stream.h"
+#include "document/orientation.h" // OF_CLOSED, OF_CLOCKWISE, OF_COUNTERCLOCKWISE
 #include "document/point.h"
-#include "geometry/orientation.h" // OF_CLOSED, OF_CLOCKWISE, OF_COUNTERCLOCKWISE
 
 class Element;
 class Gruppe;
@@ -19,7 +19,7 @@ enum : int16_t {
     KIND_GROUP = 1,
 };
 
-// Object flags of an element (the three of the orientation come with geometry/orientation.h).
+// Object flags of an element (the three of the orientation come with document/orientation.h).
 enum : uint16_t {
     OF_AUXILIARY = 0x0002,    // auxiliary cut
     OF_B_SIDE = 0x0010,       // the B contour of an A/B pair

@@ -1,14 +1,13 @@
 // The chunk reader and writer of drawing files.
 #include "document/drawing_file.h"
+#include "document/document_ui.h"
 
 #include <cstring>
 
-#include "app/globals.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/file.h"
-#include "ui/critical_error_prompt.h"
-#include "ui/message.h"
 
 const char kDrawingMagic[] = "J8TKX V3.1/V4R6";
 
@@ -26,7 +25,7 @@ const ChunkHandler *Lookup(const ChunkHandler *table, const char *tag, uint8_t v
 // Message 43 with the drive of the drawing's path; the drawing stays modified.
 int WriteFailed() {
     char drive = char('A' + DosPathDrive(currentDrawingPath));
-    MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgDiskError, int(drive));
+    if (documentUi.messageNumber) documentUi.messageNumber(kMsgDiskError, int(drive));
     documentModified = 1;
     return 0;
 }
@@ -62,7 +61,7 @@ int ReadDrawingChunks(j8ifstream &stream, const ChunkHandler *table) {
         }
         stream.Seek(end);
     }
-    if (criticalErrorFlag) CriticalErrorPrompt();
+    if (criticalErrorFlag && documentUi.criticalErrorPrompt) documentUi.criticalErrorPrompt();
     return 0;
 }
 

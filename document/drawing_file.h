@@ -32,7 +32,7 @@ constexpr int16_t kDrawingVersion = 31;
 constexpr uint8_t kChunkVersion = 0x10;
 
 // The program's chunk table (chunk_table.cpp).
-extern const ChunkHandler drawingChunkTable[];
+extern ChunkHandler drawingChunkTable[];
 
 // True when a header text is a drawing file's: its first 7 characters are "J8TKX V".
 bool IsDrawingHeader(const char *headerText);

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/globals.h"
 #include "document/cut_element.h"
+#include "document/duplicate_options.h"
+#include "document/globals.h"
 #include "document/layer.h"
-#include "editor/duplicate_options.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The drawing's element list: adding, finding, renumbering, and the "\nELS" payload.
 #include "document/element_list.h"
+#include "document/document_ui.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
 
-#include "app/globals.h"
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "platform/kit/event_manager.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -211,6 +211,6 @@ bool DrawingStorable(const char *fileName) {
     bool ok = elementList.Count() <= kMaxStoredPoints;
     for (CutObject *o = elementList.First(); o && ok; o = o->Next())
         ok = Storable(o);
-    if (!ok) MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgCannotSave, fileName);
+    if (!ok && documentUi.messageText) documentUi.messageText(kMsgCannotSave, fileName);
     return ok;
 }

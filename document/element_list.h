@@ -6,7 +6,7 @@
 // then per object its kind (i16) and its record (cut_element.h, group.h).
 #pragma once
 
-#include "ui/program_events.h"
+#include "document/program_events.h"
 #include <cstdint>
 
 #include "document/cut_object.h"

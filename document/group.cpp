@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/globals.h"
 #include "document/cut_element.h"
+#include "document/dpoint.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/import_list.h"
-#include "geometry/line.h"
-#include "geometry/orientation.h"
+#include "document/orientation.h"
 
 namespace {
 

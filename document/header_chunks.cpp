@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/globals.h"
 #include "document/drawing_file.h"
 #include "document/element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/import_list.h"
 #include "document/j8stream.h"
+#include "document/layer_colour.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/image.h"
-#include "ui/layer_colour.h"
 
 DrawingHeader drawingHeader;
 char drawingDescription[kDescriptionSize] = "";

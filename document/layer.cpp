@@ -1,18 +1,16 @@
 // Layer records, the layer list, the layer record and the "\nEBE" payload.
 #include "document/layer.h"
+#include "document/document_ui.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/message_table.h"
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
-#include "machine/hw.h"
-#include "ui/layer_bar.h"
-#include "ui/message.h"
+#include "document/message_table.h"
 
 int activeUndoStream = 0;
 
@@ -34,7 +32,8 @@ long RoundHalf(double v) {
 
 // The machine's rotary speed; without a machine object (tools, tests) its default stands in.
 float MachineRotarySpeed() {
-    return machineObject ? machineObject->rotarySpeed : 20.0f;
+    const DocumentMachine *machine = CurrentDocumentMachine();
+    return machine ? machine->RotarySpeed() : 20.0f;
 }
 
 } // namespace
@@ -213,7 +212,7 @@ EbenenCfg *EbenenListe::Find(uint8_t number) const {
 }
 
 EbenenCfg *EbenenListe::Use(uint8_t number) {
-    layerBar->MarkLayerUsed(number);
+    if (documentUi.markLayerUsed) documentUi.markLayerUsed(number);
     EbenenCfg *r = Find(number);
     if (r) {
         r->useCount++;
@@ -229,7 +228,7 @@ void EbenenListe::Release(uint8_t number) {
     EbenenCfg *r = Find(number);
     if (!r) return;
     if (r->useCount-- <= 1) {
-        layerBar->MarkLayerFree(number);
+        if (documentUi.markLayerFree) documentUi.markLayerFree(number);
         if (holdEmptyRecords > 0) {
             r->useCount = 0;
             return;
@@ -287,7 +286,7 @@ int ReadLayersChunk(j8ifstream &s) {
         }
         r->useCount = 0;
         layerList.Add(r);
-        layerBar->MarkLayerUsed(r->number);
+        if (documentUi.markLayerUsed) documentUi.markLayerUsed(r->number);
     }
     layerList.repeatFirstLayer = layerList.repeatLastLayer = 1;
     layerList.repeatCount = 0;

@@ -1,5 +1,6 @@
 // The material database: record fields, the "MAT.DAT" operations and the "MAT.ASC" text form.
 #include "document/material.h"
+#include "document/document_ui.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,8 +9,6 @@
 #include <vector>
 
 #include "document/j8stream.h"
-#include "machine/hw.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr FieldInfo kFields[kMaterialFieldCount] = {
 };
 
 void ReportThroughMessages(int message, const char *argument) {
-    MY_ERROR_SYSTEM::ReportError(messageSystem, message, argument ? argument : "");
+    if (documentUi.messageText) documentUi.messageText(message, argument ? argument : "");
 }
 
 long FileLength(std::FILE *f) {
@@ -509,12 +508,12 @@ bool MaterialDatabase::ImportAscii(const char *fileName) {
 // --- drawing streams -------------------------------------------------------------------------
 
 void ApplyMaterialToMachine(const MaterialRecord &record) {
-    HW *hw = machineObject;
-    if (!hw) return;
-    hw->cutSpeed = uint16_t(std::atoi(record.FieldText(1).c_str()));
-    hw->heatValue = float(record.FieldValue(2));
+    DocumentMachine *machine = CurrentDocumentMachine();
+    if (!machine) return;
     double wait = record.FieldValue(4) * 10.0;
-    hw->materialWait = wait > 0 && wait < 65536.0 ? uint16_t(wait) : 0;
+    machine->TakeMaterial(uint16_t(std::atoi(record.FieldText(1).c_str())),
+                          float(record.FieldValue(2)),
+                          wait > 0 && wait < 65536.0 ? uint16_t(wait) : 0);
 }
 
 void ReadMaterialStrings(j8ifstream &stream, MaterialRecord &record) {

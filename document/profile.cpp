@@ -1,5 +1,6 @@
 // ProFile: parsing, item gets and puts, commit and the write-back through a temporary file.
 #include "document/profile.h"
+#include "document/document_ui.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <fstream>
 
 #include "platform/dos/file.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ bool ReplaceFile(const std::string &name, const std::string &bytes) {
 
 // Message 7: the file could not be written.
 void ReportFileError(const char *fileName) {
-    MY_ERROR_SYSTEM::ReportError(messageSystem, 7, fileName);
+    if (documentUi.messageText) documentUi.messageText(7, fileName);
 }
 
 // The number forms shared by the integer gets: 0x prefix or h suffix is hexadecimal, a b suffix

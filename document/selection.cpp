@@ -1,18 +1,17 @@
 // The selection and its recorded transforms.
 #include "document/selection.h"
+#include "document/document_ui.h"
 
 #include <cmath>
 
-#include "app/message_table.h"
 #include "document/element.h"
 #include "document/group.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/undo.h"
-#include "geometry/contour_check.h"
-#include "ui/layer_bar.h"
-#include "view/view_state.h"
+#include "document/view_state.h"
 
-void (*checkAllContours)() = [] { CheckAllContours(); };
+void (*checkAllContours)() = nullptr;
 
 namespace {
 
@@ -133,7 +132,7 @@ void Selection::Move(float dx, float dy, int16_t layerCode) {
     undoBuffer.WriteLong(0);
     PurgeLayersInto(undoBuffer);
     undoBuffer.CheckWrite();
-    if (layersChanged) LayerBarRefresh();
+    if (layersChanged && documentUi.refreshLayerBar) documentUi.refreshLayerBar();
 }
 
 void Selection::MirrorX() {

@@ -1,17 +1,17 @@
 // The undo and redo buffers over their temporary files.
 #include "document/undo.h"
+#include "document/document_ui.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/main_window_items.h"
 #include "document/byte_order.h"
 #include "document/cut_object.h"
+#include "document/globals.h"
 #include "document/j8stream.h"
 #include "document/layer.h"
+#include "document/main_window_items.h"
 #include "platform/dos/file.h"
-#include "ui/message.h"
 
 J8_UNDOBUFFER undoBuffer;
 J8_REDOBUFFER redoBuffer;
@@ -203,7 +203,7 @@ bool J8_STEP_BUFFER::CheckWrite() {
     writeFailed = false;
     // A step with incomplete records must never be applied.
     Drop();
-    MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgTempFileError, FileName().c_str());
+    if (documentUi.messageText) documentUi.messageText(kMsgTempFileError, FileName().c_str());
     return false;
 }
 

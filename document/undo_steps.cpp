@@ -16,7 +16,7 @@
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "view/view_state.h"
+#include "document/view_state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "document/j8stream.h"
 #include "machine/j8_hw.h"
 
 class HW : public J8_HW {
@@ -152,3 +153,8 @@ bool MifDiffers(const HW &hw, const MifZeroPoint &mif);
 // Takes a drawing's zero point into the machine.
 void MifApply(HW &hw, const MifZeroPoint &mif);
 MifZeroPoint MifFromMachine(const HW &hw);
+
+// The drawing file's chunk "\nMIF": the machine's zero point (the program installs both in the
+// drawing's chunk table).
+int ReadMifSection(j8ifstream &stream);
+void WriteMifSection(j8ofstream &stream);

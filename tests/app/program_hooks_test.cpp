@@ -15,10 +15,13 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "app_fixture.h"
+#include "document/document_ui.h"
+#include "document/drawing_file.h"
 #include "document/element_list.h"
 #include "document/material.h"
 #include "document/profile.h"
 #include "document/selection.h"
+#include "document/view_state.h"
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
@@ -49,6 +52,13 @@ extern void (*quickTransform)(EVENT_TYPE command);
 namespace {
 
 const std::string kResourceFile = std::string(J8_BINARY_DIR) + "/RES_DE.DAT";
+
+// Whether the chunk's entry in the program's table has its reader and writer.
+bool ChunkInstalled(const char *tag) {
+    for (const ChunkHandler *h = drawingChunkTable; h->tag; h++)
+        if (std::string(h->tag, 4) == tag) return h->reader && h->writer;
+    return false;
+}
 
 struct Installed {
     const char *name;
@@ -100,6 +110,21 @@ std::vector<Installed> HookTable() {
         {"element list notification", postNotification != nullptr},
         {"settings write failure", ProFile::writeFailureHandler != nullptr},
         {"break key", kitBreakHandler != nullptr},
+        {"document: text message", documentUi.messageText != nullptr},
+        {"document: number message", documentUi.messageNumber != nullptr},
+        {"document: critical error", documentUi.criticalErrorPrompt != nullptr},
+        {"document: current layer", documentUi.currentLayer != nullptr},
+        {"document: layer used", documentUi.markLayerUsed != nullptr},
+        {"document: layer free", documentUi.markLayerFree != nullptr},
+        {"document: layer bar repaint", documentUi.refreshLayerBar != nullptr},
+        {"document: status line", documentUi.hasStatusLine != nullptr},
+        {"document: status text", documentUi.showStatusText != nullptr},
+        {"document: status help", documentUi.showStatusHelp != nullptr},
+        {"document: out of memory", documentUi.outOfMemory != nullptr},
+        {"document: machine", CurrentDocumentMachine() != nullptr},
+        {"selection status text", showSelectionStatus != nullptr},
+        {"view chunk", ChunkInstalled("\nLAN")},
+        {"machine zero point chunk", ChunkInstalled("\nMIF")},
     };
 }
 
@@ -154,7 +179,9 @@ void RunAndShutDown() {
     AtExitGui();
     bool back = cutRunState.ui == nullptr && cutLinkScreen == nullptr &&
                 CurrentWireMarkSink() == nullptr && simulatedWireHook == nullptr &&
-                controlHelpPage == nullptr && showPointInfoWindow == nullptr;
+                controlHelpPage == nullptr && showPointInfoWindow == nullptr &&
+                documentUi.hasStatusLine == nullptr && documentUi.markLayerUsed == nullptr &&
+                showSelectionStatus == nullptr;
     std::fprintf(stderr, "%s\n", back ? "taken back" : "left behind");
     std::_Exit(status);
 }

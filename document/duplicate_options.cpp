@@ -1,5 +1,5 @@
 // The option words of the duplicate dialog.
-#include "editor/duplicate_options.h"
+#include "document/duplicate_options.h"
 
 uint16_t duplicateOptions = 0;
 int16_t duplicateNumbering = 1;

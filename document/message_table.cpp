@@ -1,8 +1,9 @@
 // Texts of the language table, with the built-in texts that stand in for it.
-#include "app/message_table.h"
+#include "document/message_table.h"
 
-#include "app/start_up.h"
 #include "platform/kit/language.h"
+
+ZIL_LANGUAGE *messageTable = nullptr;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The application's program-wide state.
-#include "app/globals.h"
+#include "document/globals.h"
 
 int16_t documentModified = 0;
 char currentDrawingPath[80] = "";

@@ -3,7 +3,7 @@
 // The rays from the first point to every further point are followed in order and their turns
 // are summed, each turn brought into (-pi, pi]. A negative sum means the rays swept clockwise.
 // The sum is formed in single precision, as the drawing's points are.
-#include "geometry/orientation.h"
+#include "document/orientation.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,5 +1,5 @@
 // Stand-ins for the main window's undo and redo items.
-#include "app/main_window_items.h"
+#include "document/main_window_items.h"
 
 namespace {
 MainWindowItem items[4];

@@ -1,5 +1,5 @@
 // Layer colours and their palette records.
-#include "ui/layer_colour.h"
+#include "document/layer_colour.h"
 
 #include <utility>
 

@@ -1,0 +1,12 @@
+// Every fuzz target runs with the document's hooks installed as start-up installs them, so that
+// the drawing's chunks of the view and the machine and the document's messages are reached.
+#include "app/program_hooks.h"
+
+namespace {
+
+const bool installed = [] {
+    InstallDocumentHooks();
+    return true;
+}();
+
+} // namespace
