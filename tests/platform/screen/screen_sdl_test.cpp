@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,34 +118,39 @@ public:
         for (const char *c : candidates)
             if (::access(c, X_OK) == 0) xvfb = c;
         if (!xvfb) return;
-        for (int n = 90; n < 140; ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
-            std::string display = ":" + std::to_string(n);
-            pid = ::fork();
-            if (pid == 0) {
-                ::execl(xvfb, "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                        "tcp", static_cast<char *>(nullptr));
-                ::_exit(127);
-            }
-            if (pid < 0) return;
-            // Xvfb is ready once its socket is there; give it up to 10 seconds.
-            for (int i = 0; i < 1000 && !std::filesystem::exists(socket); ++i) {
-                int status;
-                if (::waitpid(pid, &status, WNOHANG) == pid) {
-                    pid = -1;
-                    break;
-                }
-                ::usleep(10000);
-            }
-            if (pid > 0 && std::filesystem::exists(socket)) {
-                ::setenv("DISPLAY", display.c_str(), 1);
-                started = true;
-                return;
-            }
-            Stop();
+        // Xvfb picks a free display itself and writes its number to the pipe once it is ready,
+        // so that tests running at the same time never share or race for one.
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            ::execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp", static_cast<char *>(nullptr));
+            ::_exit(127);
         }
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            return;
+        }
+        std::string number;
+        struct pollfd ready = {fds[0], POLLIN, 0};
+        // Give it up to 10 seconds.
+        while (::poll(&ready, 1, 10000) > 0) {
+            char c;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return;
+        }
+        std::string display = ":" + number;
+        ::setenv("DISPLAY", display.c_str(), 1);
+        started = true;
     }
     ~VirtualDisplay() { Stop(); }
     void Stop() {
