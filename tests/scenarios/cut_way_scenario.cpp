@@ -8,7 +8,7 @@
 // block's lower-left corner moved by 5 mm, and only the last object keeps its lead-out. Saved,
 // the drawing keeps both.
 TEST_F(CutWayScenario, TheCutWayToolSetsTheStartPointAndKeepsOnlyTheLastLeadOut) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     RunResult run = Run(Save(Choose(script.Wait(500), cutWay)).Key(keys::kAltF4));
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -22,7 +22,7 @@ TEST_F(CutWayScenario, TheCutWayToolSetsTheStartPointAndKeepsOnlyTheLastLeadOut)
 // A path from a kerf point of square 1 to square 2 becomes square 2's lead-in, and square 1's
 // contour point leads into square 2; both survive saving and loading.
 TEST_F(CutWayScenario, LinkingSquareOneToSquareTwoGivesSquareTwoItsLeadIn) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     RunResult run =
         Run(Save(StartPathFromSquareOne(script).Click(X(80), Y(10)).Wait(200)).Key(keys::kAltF4));
@@ -39,7 +39,7 @@ TEST_F(CutWayScenario, LinkingSquareOneToSquareTwoGivesSquareTwoItsLeadIn) {
 
 // Esc in the path input leaves the drawing as it was.
 TEST_F(CutWayScenario, EscInThePathInputChangesNothing) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     RunResult run =
         Run(Save(StartPathFromSquareOne(script).Key(keys::kEsc).Wait(200)).Key(keys::kAltF4));
@@ -55,7 +55,7 @@ TEST_F(CutWayScenario, EscInThePathInputChangesNothing) {
 // The cut-direction tool: a click on square 1's bottom edge near its lower right corner makes
 // the contour start at that corner; undo (Alt+Backspace) gives the old start back.
 TEST_F(CutWayScenario, TheCutDirectionToolStartsTheContourAtACornerAndUndoGivesItBack) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     for (bool undone : {false, true}) {
         BringTheDrawing();
         Script script;
@@ -73,7 +73,7 @@ TEST_F(CutWayScenario, TheCutDirectionToolStartsTheContourAtACornerAndUndoGivesI
 
 // The pairing tool: a click on square 1, then on square 2, links them as A and B.
 TEST_F(CutWayScenario, ThePairingToolLinksTwoContoursAsAAndB) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     Choose(script.Wait(500), pair).Click(X(35), Y(10)).Wait(200).Click(X(95), Y(10)).Wait(1000);
     RunResult run = Run(Save(script).Key(keys::kAltF4));
@@ -91,7 +91,7 @@ TEST_F(CutWayScenario, ThePairingToolLinksTwoContoursAsAAndB) {
 // The element-information tool: a click on a square opens its object information, and Esc
 // closes it as its cancel button does.
 TEST_F(CutWayScenario, TheElementInformationToolShowsTheObjectInformation) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     BringTheDrawing(true); // with a material the information shows the kerf paths
     Script script;
     Row(script.Wait(500), 'a', info).Click(X(35), Y(10)).Wait(300).Snapshot("info.png");

@@ -1,8 +1,14 @@
-// Steps the scenarios of the drawing window share: the test drawings kept with the scenarios,
-// and the script steps that open a drawing of the working folder.
+// Steps the scenarios of the drawing window share: the test drawings kept with the scenarios or
+// made by them, and the script steps that open a drawing of the working folder.
 #pragma once
 
 #include "scenario.h"
+
+#include "document/block.h"
+#include "document/drawing_file.h"
+#include "document/element_list.h"
+#include "document/layer.h"
+#include "document/material.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,4 +27,29 @@ inline Script &OpenDrawing(Script &script, const char *name) {
     for (int i = 0; i < 8; ++i)
         script.Key(0x0E08); // the name field's wildcard goes
     return script.Type(name).Key(keys::kEnter).Wait(500);
+}
+
+// The material the scenarios cut with: EPS at 200 mm/min, heat 2.0, a kerf of 1 mm at every
+// speed; it becomes the material of layer 1 when that layer is there.
+inline void UseScenarioMaterial() {
+    currentMaterial.Clear();
+    currentMaterial.SetField(0, "EPS");
+    currentMaterial.SetField(1, "200");
+    currentMaterial.SetField(2, "2.0");
+    for (int field : {5, 6, 7, 8})
+        currentMaterial.SetField(field, "1.0");
+    if (EbenenCfg *layer = layerList.Find(1)) layer->material = currentMaterial;
+}
+
+// Saves the drawing made in this process to path, in the scenarios' block (300 mm long, faces
+// 150 x 60 mm, 100 mm from tower A), as the user brings it; the drawing is emptied again.
+inline void SaveInScenarioBlock(const std::filesystem::path &path) {
+    workpieceBlock.SetFaces(150, 60, 150, 60, 0, 0);
+    workpieceBlock.SetRegionCount(1);
+    workpieceBlock.length = 300;
+    workpieceBlock.faceDistanceA = 100;
+    workpieceBlock.clearance = 10;
+    ASSERT_EQ(SaveDrawingFile(path.string().c_str()), 1);
+    elementList.Clear();
+    layerList.Clear();
 }

@@ -9,7 +9,7 @@ class ElementToolsScenario : public CutWayScenario {};
 // The edit row's undo button takes back a step of the cut-direction tool: it is no longer greyed
 // once the step is written.
 TEST_F(ElementToolsScenario, TheUndoButtonOfTheEditRowTakesBackAStep) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     RunResult run = Run(Script()
                             .Wait(500)
                             .Key(keys::Alt('b'))
@@ -37,7 +37,7 @@ TEST_F(ElementToolsScenario, TheUndoButtonOfTheEditRowTakesBackAStep) {
 // Ansicht > Weg schneiden chooses the cut-way tool as its button does: the layer's start point
 // is laid out at the block's corner.
 TEST_F(ElementToolsScenario, TheMenuItemChoosesTheCutWayTool) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     script.Wait(500).Key(keys::Alt('a')).Wait(100).Type("w").Wait(300);
     RunResult run = Run(Save(script).Key(keys::kAltF4));
@@ -49,7 +49,7 @@ TEST_F(ElementToolsScenario, TheMenuItemChoosesTheCutWayTool) {
 // The drawing opened as SQUARES.TKX is saved into that file, and no second file in another case
 // comes up beside it.
 TEST_F(ElementToolsScenario, TheDrawingIsSavedUnderTheNameItWasOpenedBy) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     RunResult run = Run(Save(Choose(script.Wait(500), cutWay)).Key(keys::kAltF4));
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -64,7 +64,7 @@ TEST_F(ElementToolsScenario, TheDrawingIsSavedUnderTheNameItWasOpenedBy) {
 // Without a material the object information opens and its cancel button closes it without
 // asking for one.
 TEST_F(ElementToolsScenario, TheObjectInformationAsksForNoMaterial) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     Row(script.Wait(500), 'a', info).Click(X(35), Y(10)).Wait(300).Snapshot("info.png");
     RunResult run = Run(Script(script).Key(keys::kEsc).Wait(100).Key(keys::kAltF4));
@@ -84,7 +84,7 @@ TEST_F(ElementToolsScenario, TheObjectInformationAsksForNoMaterial) {
 // A double press of the Info button opens the drawing information without asking for a material
 // (the drawing has none), and Esc closes it.
 TEST_F(ElementToolsScenario, TheDrawingInformationAsksForNoMaterialAndEscClosesIt) {
-    if (!Learn()) GTEST_SKIP() << "the drawing or the tool row is not on the screen";
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
     Script script;
     Row(script.Wait(500), 'a', info)
         .Click(Middle(info), Centre(info))

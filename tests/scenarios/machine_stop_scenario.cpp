@@ -1,5 +1,6 @@
 // Esc stops what drives the machine: a move to the zero point, a simulation and a cut by the
 // external cut program, each pressed in the middle of the run on the headless screen.
+#include "drawing_steps.h"
 #include "scenario.h"
 
 #include <cstdio>
@@ -42,25 +43,12 @@ void WriteWingPair(const std::filesystem::path &path) {
     tip->partnerId = root->id;
     tip->flags |= OF_B_SIDE;
     tip->cutNumber = root->cutNumber;
-    currentMaterial.Clear();
-    currentMaterial.SetField(0, "EPS");
-    currentMaterial.SetField(1, "200");
-    currentMaterial.SetField(2, "2.0");
-    for (int field : {5, 6, 7, 8})
-        currentMaterial.SetField(field, "1.0");
+    UseScenarioMaterial();
     if (EbenenCfg *layer = layerList.Find(1)) {
         layer->referencePoints[0] = gpoint(0, 0);
         layer->referencePoints[2] = gpoint(0, 0);
-        layer->material = currentMaterial;
     }
-    workpieceBlock.SetFaces(150, 60, 150, 60, 0, 0);
-    workpieceBlock.SetRegionCount(1);
-    workpieceBlock.length = 300;
-    workpieceBlock.faceDistanceA = 100;
-    workpieceBlock.clearance = 10;
-    ASSERT_EQ(SaveDrawingFile(path.string().c_str()), 1);
-    elementList.Clear();
-    layerList.Clear();
+    SaveInScenarioBlock(path);
 }
 
 // The machine position "ABS" the program keeps in "D8IVU.POS" at its end: XA YA XB YB.

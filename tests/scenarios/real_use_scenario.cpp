@@ -201,8 +201,8 @@ TEST_F(Scenario, TheWireMarksMoveDuringASimulation) {
     RunResult run = Run(script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Shown("SIMULATION - ", "during1.png"));
-    if (NothingDrawn(Snapshot("before.png")))
-        GTEST_SKIP() << "the drawing window paints nothing of the opened drawing yet";
+    ASSERT_FALSE(NothingDrawn(Snapshot("before.png")))
+        << "the drawing window paints nothing of the opened drawing";
     Picture first = Snapshot("during1.png");
     Picture second = Snapshot("during2.png");
     // The drawing area, above the position display.
@@ -328,7 +328,6 @@ TEST_F(Scenario, APointListImportedThroughTheFilterIsTheDrawingsOutline) {
     EXPECT_NEAR(outline->box.top - outline->box.bottom, 1.5f, 0.001f);
     elementList.Clear();
     layerList.Clear();
-    if (NothingDrawn(Snapshot("imported.png")))
-        GTEST_SKIP() << "the drawing window paints nothing of the imported drawing yet";
-    EXPECT_FALSE(NothingDrawn(Snapshot("imported.png")));
+    ASSERT_FALSE(NothingDrawn(Snapshot("imported.png")))
+        << "the drawing window paints nothing of the imported drawing";
 }

@@ -3,6 +3,7 @@
 // scenarios.
 #pragma once
 
+#include "drawing_steps.h"
 #include "scenario.h"
 
 #include <algorithm>
@@ -41,22 +42,8 @@ inline void WriteTwoSquares(const std::filesystem::path &path, bool material) {
         e->leadOut.Add(new gpoint(x + 5, 2));
     }
     currentMaterial.Clear();
-    if (material) currentMaterial.SetField(0, "EPS");
-    if (material) {
-        currentMaterial.SetField(1, "200");
-        currentMaterial.SetField(2, "2.0");
-        for (int field : {5, 6, 7, 8})
-            currentMaterial.SetField(field, "1.0");
-        if (EbenenCfg *layer = layerList.Find(1)) layer->material = currentMaterial;
-    }
-    workpieceBlock.SetFaces(150, 60, 150, 60, 0, 0);
-    workpieceBlock.SetRegionCount(1);
-    workpieceBlock.length = 300;
-    workpieceBlock.faceDistanceA = 100;
-    workpieceBlock.clearance = 10;
-    ASSERT_EQ(SaveDrawingFile(path.string().c_str()), 1);
-    elementList.Clear();
-    layerList.Clear();
+    if (material) UseScenarioMaterial();
+    SaveInScenarioBlock(path);
 }
 
 // The saved drawing read back into this process.
