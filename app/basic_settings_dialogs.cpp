@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/config_file.h"
-#include "app/globals.h"
 #include "app/settings_password.h"
+#include "document/globals.h"
 #include "document/header_chunks.h"
 #include "machine/hw.h"
 #include "platform/kit/event_manager.h"

@@ -25,7 +25,7 @@ constexpr EVENT_TYPE EV_CUT_END_TO_ZERO_BOX = 12019;
 // The drawing-information dialog's event for an entered value.
 constexpr EVENT_TYPE EV_DRAWING_INFO_ENTERED = 20019;
 
-// Bits of basicOptions and menuLockMask that the basic settings edit beyond app/globals.h.
+// Bits of basicOptions and menuLockMask that the basic settings edit beyond document/globals.h.
 enum : uint16_t {
     OPT_RESTORE_DRAWING_VIEW = 0x4000,
 };

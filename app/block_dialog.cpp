@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "app/globals.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/material.h"
 #include "geometry/contour_check.h"
 #include "machine/hw.h"

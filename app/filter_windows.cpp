@@ -2,7 +2,7 @@
 #include "app/filter_windows.h"
 
 #include "app/filter_command.h"
-#include "app/globals.h"
+#include "document/globals.h"
 #include "document/profile.h"
 #include "document/selection.h"
 #include "platform/extender/filter_abi.h"

@@ -1,7 +1,7 @@
 // The layer colour file and the layer colour dialog.
 #include "app/layer_colour_dialog.h"
 
-#include "app/message_table.h"
+#include "document/message_table.h"
 #include "platform/dos/file.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/config_file.h"
-#include "app/globals.h"
-#include "app/message_table.h"
 #include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
+#include "document/message_table.h"
 #include "geometry/rotary_dialogs.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/block_dialog.h"
-#include "app/globals.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
-#include "app/message_table.h"
 #include "app/start_up.h"
 #include "document/chunk_table.h"
 #include "document/document_ui.h"
+#include "document/globals.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/view_state.h"
 #include "editor/cut_way_windows.h"
@@ -204,6 +204,7 @@ const DocumentUi kDocumentUi = {
     .messageNumber = [](int n, int argument) -> int16_t {
         return MY_ERROR_SYSTEM::ReportError(messageSystem, n, argument);
     },
+    .messagePlain = [](int n) -> int16_t { return MY_ERROR_SYSTEM::ReportError(messageSystem, n); },
     .criticalErrorPrompt = CriticalErrorPrompt,
     .currentLayer = []() -> uint8_t { return layerBar->currentLayer; },
     .markLayerUsed = [](uint8_t layer) { layerBar->MarkLayerUsed(layer); },

@@ -2,9 +2,9 @@
 #include "app/recent_files.h"
 
 #include "app/config_file.h"
-#include "app/globals.h"
 #include "app/main_frame.h"
-#include "app/message_table.h"
+#include "document/globals.h"
+#include "document/message_table.h"
 #include "platform/gfx/palette.h"
 #include "platform/kit/control.h"
 #include "platform/kit/menu.h"

@@ -22,10 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/globals.h"
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "scratch_dir.h"
 
 namespace {

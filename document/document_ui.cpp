@@ -1,9 +1,23 @@
 // The document's hooks into the layers above it.
 #include "document/document_ui.h"
 
+#include "document/answers.h"
+
 DocumentUi documentUi;
 DocumentMachine *(*documentMachine)() = nullptr;
 
 DocumentMachine *CurrentDocumentMachine() {
     return documentMachine ? documentMachine() : nullptr;
+}
+
+int16_t ReportMessage(int n) {
+    return documentUi.messagePlain ? documentUi.messagePlain(n) : int16_t(ANSWER_NONE);
+}
+
+int16_t ReportMessage(int n, const char *argument) {
+    return documentUi.messageText ? documentUi.messageText(n, argument) : int16_t(ANSWER_NONE);
+}
+
+int16_t ReportMessage(int n, int argument) {
+    return documentUi.messageNumber ? documentUi.messageNumber(n, argument) : int16_t(ANSWER_NONE);
 }

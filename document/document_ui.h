@@ -12,6 +12,8 @@ struct DocumentUi {
     // the answer.
     int16_t (*messageText)(int n, const char *argument) = nullptr;
     int16_t (*messageNumber)(int n, int argument) = nullptr;
+    // Shows numbered message n, which takes no argument; the answer.
+    int16_t (*messagePlain)(int n) = nullptr;
     // Shows the message of the recorded DOS critical error; the answer.
     int16_t (*criticalErrorPrompt)() = nullptr;
     // The layer bar: the layer new elements go on (null: layer 1), a layer's mark as used or
@@ -28,6 +30,12 @@ struct DocumentUi {
     void (*outOfMemory)() = nullptr;
 };
 extern DocumentUi documentUi;
+
+// Numbered message n through the hooks above, for the layers below the screen; ANSWER_NONE
+// (document/answers.h) while no screen answers.
+int16_t ReportMessage(int n);
+int16_t ReportMessage(int n, const char *argument);
+int16_t ReportMessage(int n, int argument);
 
 // The machine's settings that the drawing reads and sets: the workpiece block chunk's wire
 // guide distance, lower margin and zero point, the material's cut speed, heat and waiting

@@ -4,11 +4,11 @@
 // contour are undo steps.
 #include "editor/cut_way_tool.h"
 
-#include "app/globals.h"
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/undo.h"
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/error_win.h"

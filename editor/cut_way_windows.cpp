@@ -2,10 +2,10 @@
 #include "editor/cut_way_windows.h"
 
 #include "app/main_window.h"
-#include "app/message_table.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/contour_offset.h"

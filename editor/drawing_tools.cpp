@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/main_frame.h"
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "editor/tool_dialogs.h"

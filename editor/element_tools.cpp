@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/message_table.h"
 #include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/message_table.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/undo.h"
 #include "editor/tool_commands.h"
 #include "geometry/polygon_boolean.h"

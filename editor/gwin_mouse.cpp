@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/config_file.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "editor/cut_way_tool.h"
 #include "editor/element_tools.h"
 #include "editor/goto_position.h"

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/message_table.h"
 #include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/message_table.h"
+#include "document/settings.h"
 #include "geometry/contour_check.h"
 #include "geometry/tool_dialog.h"
 #include "machine/cut_path.h"

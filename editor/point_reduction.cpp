@@ -1,9 +1,9 @@
 // Point reduction and its dialog.
 #include "editor/point_reduction.h"
 
-#include "app/message_table.h"
 #include "document/element.h"
 #include "document/group.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "platform/kit/control.h"

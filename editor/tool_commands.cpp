@@ -2,13 +2,13 @@
 // a double press of a tool button opens.
 #include "editor/tool_commands.h"
 
-#include "app/config_file.h"
 #include "app/main_frame.h"
-#include "app/message_table.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/message_table.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"

@@ -1,10 +1,10 @@
 // The drawing tools' dialogs and the coordinate-entry window.
 #include "editor/tool_dialogs.h"
 
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element.h"
 #include "document/group.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "editor/drawing_tools.h"

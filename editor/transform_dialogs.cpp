@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "app/config_file.h"
-#include "app/message_table.h"
 #include "app/settings_dialog_base.h"
 #include "document/element.h"
 #include "document/element_list.h"
+#include "document/message_table.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/undo.h"
 #include "editor/info_dialogs.h"
 #include "geometry/tool_dialog.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/config_file.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "geometry/contour_check.h"
 #include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"

@@ -4,11 +4,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/config_file.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "geometry/contour_check.h"
 #include "geometry/tool_dialog.h"
 #include "platform/kit/event_manager.h"

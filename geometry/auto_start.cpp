@@ -1,10 +1,10 @@
 // Automatic start points and their dialog.
 #include "geometry/auto_start.h"
 
-#include "app/config_file.h"
 #include "document/element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "geometry/contour_check.h"
 #include "geometry/tool_dialog.h"
 #include "platform/kit/event_manager.h"

@@ -1,11 +1,11 @@
 // The contour check of the drawing and its contour-mismatch dialog.
 #include "geometry/contour_check.h"
 
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/prepare.h"

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/message_table.h"
 #include "geometry/chain.h"
 #include "geometry/contour_check.h"
 #include "geometry/kerf.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/globals.h"
+#include "document/globals.h"
+#include "document/settings.h"
 #include "machine/broadcast.h"
 #include "machine/cut_launcher.h"
 #include "machine/cut_record.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
 #include "document/chunk_table.h"
+#include "document/globals.h"
 #include "document/profile.h"
 #include "machine/install_settings.h"
 #include "machine/port_output.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/message_table.h"
 #include "document/element.h"
 #include "document/element_list.h"
 #include "document/group.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/orientation.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/globals.h"
+#include "document/globals.h"
 #include "document/j8stream.h"
+#include "document/settings.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/directory.h"
 #include "platform/dos/file.h"

@@ -1,7 +1,7 @@
 // The grid dialog.
 #include "ui/grid_dialog.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "ui/help_system.h"

@@ -1,8 +1,8 @@
 // The help system and the help window.
 #include "ui/help_system.h"
 
-#include "app/message_table.h"
 #include "app/start_up.h"
+#include "document/message_table.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

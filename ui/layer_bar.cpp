@@ -1,11 +1,11 @@
 // The layer bar and its two pop-ups.
 #include "ui/layer_bar.h"
 
-#include "app/config_file.h"
 #include "app/main_window.h"
 #include "document/element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

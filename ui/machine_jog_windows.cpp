@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "machine/hw.h"
 #include "machine/motion.h"
 #include "machine/shared_data.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "machine/broadcast.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"

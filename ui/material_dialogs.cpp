@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/config_file.h"
-#include "app/message_table.h"
+#include "document/message_table.h"
+#include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

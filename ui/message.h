@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/answers.h"
 #include "platform/kit/event.h"
 #include "platform/kit/time.h"
 #include "platform/screen/clock.h"
@@ -23,23 +24,6 @@
 #include "ui/message_record.h"
 
 class ZIL_STORAGE;
-
-// Answer codes.
-enum : int16_t {
-    ANSWER_OK = 11000,
-    ANSWER_YES = 11002,
-    ANSWER_NO = 11003,
-    ANSWER_CANCEL = 11004, // also a window closed without a button: Esc, close button, time-out
-    ANSWER_RETRY = 11005,
-    ANSWER_THIRD = 11007, // a third choice
-    ANSWER_FIRST = 11000, // the codes a button may send
-    ANSWER_LAST = 11007,
-    ANSWER_NONE = -1, // the record is missing or unreadable
-};
-
-inline bool IsAnswerCode(int type) {
-    return type >= ANSWER_FIRST && type <= ANSWER_LAST;
-}
 
 // Bit of the message number that makes the window close by itself.
 inline constexpr int MESSAGE_SELF_CLOSING = 0x8000;

@@ -1,7 +1,7 @@
 // The ruler: zoom steps, phase, layout, painting and the pointer mark.
 #include "ui/ruler.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

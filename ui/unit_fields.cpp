@@ -1,7 +1,7 @@
 // The length and speed fields and the unit spin field.
 #include "ui/unit_fields.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "machine/hw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/config_file.h"
-#include "app/globals.h"
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/j8stream.h"
+#include "document/message_table.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/undo.h"
 #include "machine/jog.h"
 #include "machine/run_block.h"

@@ -4,7 +4,7 @@
 // edge.
 #include "view/mouse_loops.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"

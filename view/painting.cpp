@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/config_file.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "geometry/prepare.h"
 #include "geometry/projection.h"
 #include "machine/hw.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/config_file.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "ui/layer_bar.h"

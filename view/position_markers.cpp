@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/globals.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "machine/cut_path.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "platform/kit/display.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/config_file.h"
-#include "app/message_table.h"
 #include "document/cut_element.h"
+#include "document/message_table.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "platform/kit/display.h"
 #include "ui/message_format.h"
 #include "ui/mouse_device.h"

@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-#include "app/config_file.h"
 #include "document/block.h"
 #include "document/layer.h"
+#include "document/settings.h"
 #include "view/view_flags.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config_file.h"
 #include "app/main_frame.h"
-#include "app/message_table.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
+#include "document/message_table.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

@@ -6,8 +6,8 @@
 #include "app/basic_settings_dialogs.h"
 
 #include "app/config_file.h"
-#include "app/globals.h"
 #include "app/settings_password.h"
+#include "document/globals.h"
 #include "document/header_chunks.h"
 #include "document/profile.h"
 #include "settings_test_support.h"

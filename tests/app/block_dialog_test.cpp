@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "app/globals.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/material.h"
 #include "settings_test_support.h"
 

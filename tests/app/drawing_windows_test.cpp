@@ -3,11 +3,11 @@
 // removes imported-file records.
 #include "app/drawing_windows.h"
 
-#include "app/globals.h"
 #include "app_fixture.h"
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/header_chunks.h"
 #include "document/import_list.h"
 #include "document/j8stream.h"

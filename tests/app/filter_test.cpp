@@ -7,7 +7,6 @@
 #include "app/filter_scan.h"
 #include "app/filter_windows.h"
 
-#include "app/globals.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
 #include "app/recent_files.h"
@@ -16,6 +15,7 @@
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/import_list.h"
 #include "document/layer.h"

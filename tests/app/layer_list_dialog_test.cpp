@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
 #include "app/settings_dialog_base.h"
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

@@ -3,8 +3,6 @@
 // buttons, and the exit callback with its question and fade.
 #include "app/main_frame.h"
 
-#include "app/config_file.h"
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/recent_files.h"
 #include "app/start_up.h"
@@ -12,8 +10,10 @@
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/settings.h"
 #include "document/undo.h"
 #include "platform/dos/directory.h"
 #include "platform/gfx/palette.h"

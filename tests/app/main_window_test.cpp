@@ -3,15 +3,15 @@
 // switch, the keys of the modeless windows and the copy of the settings files to drive A.
 #include "app/main_window.h"
 
-#include "app/config_file.h"
-#include "app/globals.h"
 #include "app/recent_files.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/header_chunks.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/settings.h"
 #include "machine/cut_run.h"
 #include "machine/motion.h"
 #include "platform/dos/directory.h"

@@ -1,6 +1,6 @@
 // The program's texts come from the resource file's table once it is loaded, with the built-in
 // texts standing in before that.
-#include "app/message_table.h"
+#include "document/message_table.h"
 
 #include "app/start_up.h"
 #include "platform/kit/language.h"

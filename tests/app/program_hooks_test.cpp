@@ -112,6 +112,7 @@ std::vector<Installed> HookTable() {
         {"break key", kitBreakHandler != nullptr},
         {"document: text message", documentUi.messageText != nullptr},
         {"document: number message", documentUi.messageNumber != nullptr},
+        {"document: plain message", documentUi.messagePlain != nullptr},
         {"document: critical error", documentUi.criticalErrorPrompt != nullptr},
         {"document: current layer", documentUi.currentLayer != nullptr},
         {"document: layer used", documentUi.markLayerUsed != nullptr},

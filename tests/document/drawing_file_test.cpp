@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "app/globals.h"
 #include "document/byte_order.h"
+#include "document/globals.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/file.h"
 #include "temp_dir.h"

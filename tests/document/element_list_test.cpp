@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "app/globals.h"
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/import_list.h"
 #include "document/layer.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "app/globals.h"
 #include "document/drawing_file.h"
+#include "document/globals.h"
 #include "document/j8stream.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/surface.h"

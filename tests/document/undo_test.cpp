@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/main_window_items.h"
-#include "app/message_table.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo_button.h"
 #include "platform/dos/file.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "document/globals.h"
 #include "document/undo.h"
 #include "platform/kit/keyboard.h"
 #include "view/cut_way_fixture.h"

@@ -12,6 +12,7 @@
 
 #include "../document/temp_dir.h"
 #include "../view/mouse_fixture.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/undo.h"
 #include "editor/drawing_tools.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
 #include "app/main_window.h"
+#include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
 #include "platform/kit/storage.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
 #include "view/view_fixture.h"

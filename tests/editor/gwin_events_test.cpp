@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/config_file.h"
 #include "app/main_frame.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
 #include "editor/gwin_commands.h"

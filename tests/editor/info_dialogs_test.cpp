@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/config_file.h"
 #include "app/main_window.h"
 #include "app/settings_dialog_base.h"
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/settings.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config_file.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "platform/kit/button.h"
 #include "platform/kit/menu.h"
 #include "view/view_fixture.h"

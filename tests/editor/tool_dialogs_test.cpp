@@ -3,11 +3,11 @@
 // move of all marked points with its undo step.
 #include "editor/tool_dialogs.h"
 
-#include "app/message_table.h"
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config_file.h"
 #include "dialog_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "geometry/contour_check.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/globals.h"
+#include "document/globals.h"
+#include "document/settings.h"
 #include "document/settings_temp_dir.h"
 #include "machine/cut_link.h"
 #include "machine/hw.h"

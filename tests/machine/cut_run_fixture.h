@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/globals.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/header_chunks.h"
 #include "document/layer.h"
 #include "document/material.h"

@@ -376,8 +376,8 @@ TEST_F(HwTest, InstallationSettingsLiveOutsideTheMachineFile) {
 
 } // namespace
 
-#include "app/globals.h"
 #include "document/chunk_table.h"
+#include "document/globals.h"
 #include "ui/message.h"
 
 namespace {

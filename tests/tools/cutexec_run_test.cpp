@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "document/settings_temp_dir.h"
 #include "machine/cut_launcher.h"
 #include "machine/cut_link.h"

@@ -13,7 +13,7 @@
 #include <sys/time.h>
 
 #include "../document/temp_dir.h"
-#include "app/globals.h"
+#include "document/globals.h"
 #include "drawing_head.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/directory.h"

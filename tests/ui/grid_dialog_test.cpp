@@ -2,7 +2,7 @@
 // devices: scripted clicks and keys, then the grid values and the refresh the drawing window got.
 #include "ui/grid_dialog.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

@@ -4,7 +4,7 @@
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_jog_windows.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
 #include "platform/kit/combo_box.h"

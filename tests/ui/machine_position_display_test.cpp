@@ -3,7 +3,7 @@
 // status marks of the I/O manager.
 #include "ui/machine_position_display.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "machine/broadcast.h"
 #include "machine/run_block.h"
 #include "platform/gfx/draw.h"

@@ -4,7 +4,7 @@
 // and the registration with the parent.
 #include "ui/ruler.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/display.h"

@@ -3,7 +3,7 @@
 // scripted mouse input on the headless screen (unit button, holding a spin button).
 #include "ui/unit_fields.h"
 
-#include "app/config_file.h"
+#include "document/settings.h"
 #include "machine/hw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

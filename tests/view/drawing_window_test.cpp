@@ -2,13 +2,13 @@
 // attaching of a drawing and the kerf attributes of an element.
 #include <gtest/gtest.h>
 
-#include "app/config_file.h"
-#include "app/globals.h"
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/j8stream.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
 #include "machine/jog.h"

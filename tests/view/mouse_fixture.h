@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/config_file.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/window_manager.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/config_file.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/settings.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/selection.h"
 #include "machine/cut_path.h"
 #include "machine/hw.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/config_file.h"
 #include "document/block.h"
 #include "document/layer.h"
+#include "document/settings.h"
 #include "view/view_box.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"

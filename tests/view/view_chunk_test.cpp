@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/globals.h"
 #include "document/drawing_file.h"
 #include "document/fixture.h"
+#include "document/globals.h"
 #include "document/j8stream.h"
 #include "document/temp_dir.h"
 #include "view_fixture.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/selection.h"
+#include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"

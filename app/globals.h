@@ -1,4 +1,0 @@
-// Moved down to the document: document/globals.h.
-#pragma once
-
-#include "document/globals.h"
