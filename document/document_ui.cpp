@@ -21,3 +21,15 @@ int16_t ReportMessage(int n, const char *argument) {
 int16_t ReportMessage(int n, int argument) {
     return documentUi.messageNumber ? documentUi.messageNumber(n, argument) : int16_t(ANSWER_NONE);
 }
+
+bool LayerShown(uint8_t layer) {
+    return documentUi.layerShown ? documentUi.layerShown(layer) : true;
+}
+
+bool ElementShown(const Element &element) {
+    return documentUi.elementShown ? documentUi.elementShown(element) : true;
+}
+
+bool LayerInUse(uint8_t layer) {
+    return documentUi.layerInUse ? documentUi.layerInUse(layer) : false;
+}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Element;
+
 struct DocumentUi {
     // Shows numbered message n with a text (null: an empty text) or a number as its argument;
     // the answer.
@@ -22,6 +24,11 @@ struct DocumentUi {
     void (*markLayerUsed)(uint8_t layer) = nullptr;
     void (*markLayerFree)(uint8_t layer) = nullptr;
     void (*refreshLayerBar)() = nullptr;
+    // Whether the layer bar shows a layer, shows an element (its layer and its side), and has a
+    // layer in use. Null: every layer is shown, and none is in use.
+    bool (*layerShown)(uint8_t layer) = nullptr;
+    bool (*elementShown)(const Element &element) = nullptr;
+    bool (*layerInUse)(uint8_t layer) = nullptr;
     // The status line: whether there is one, a free text, the help text of a context.
     bool (*hasStatusLine)() = nullptr;
     void (*showStatusText)(const char *text) = nullptr;
@@ -36,6 +43,10 @@ extern DocumentUi documentUi;
 int16_t ReportMessage(int n);
 int16_t ReportMessage(int n, const char *argument);
 int16_t ReportMessage(int n, int argument);
+// The layer bar's answers through the hooks above.
+bool LayerShown(uint8_t layer);
+bool ElementShown(const Element &element);
+bool LayerInUse(uint8_t layer);
 
 // The machine's settings that the drawing reads and sets: the workpiece block chunk's wire
 // guide distance, lower margin and zero point, the material's cut speed, heat and waiting
