@@ -359,13 +359,7 @@ EDIT_EBENE::EDIT_EBENE(EbenenCfg *target) : UIW_WINDOW("EDIT_EBENE"), layer(targ
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_MODAL;
     Centre(this);
-    std::string error;
-    auto need = [&](uint16_t number) {
-        std::string why;
-        UI_WINDOW_OBJECT *o = Require(number, &why);
-        if (!o && error.empty()) error = why;
-        return o;
-    };
+    RequiredFields need(*this);
     startField = need(380);
     endField = need(381);
     countField = need(382);
@@ -374,9 +368,9 @@ EDIT_EBENE::EDIT_EBENE(EbenenCfg *target) : UIW_WINDOW("EDIT_EBENE"), layer(targ
     kindValueField = need(385);
     distanceField = need(387);
     offsetField = need(388);
-    if (!error.empty() || !layer) {
+    if (!need.Error().empty() || !layer) {
         woStatus |= WOS_READ_ERROR;
-        if (loadError.empty()) loadError = error.empty() ? "no layer record" : error;
+        if (loadError.empty()) loadError = need.Error().empty() ? "no layer record" : need.Error();
         return;
     }
     material = layer->material;

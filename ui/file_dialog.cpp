@@ -358,13 +358,7 @@ int DirectoryCompare(void *a, void *b) {
 
 DIRECTORY_SERVICE::DIRECTORY_SERVICE(const char *name) : UIW_WINDOW(name) {
     woAdvancedFlags |= WOAF_NO_DESTROY | WOAF_MODAL;
-    std::string error;
-    auto need = [&](uint16_t number) {
-        std::string why;
-        UI_WINDOW_OBJECT *o = Require(number, &why);
-        if (!o && error.empty()) error = why;
-        return o;
-    };
+    RequiredFields need(*this);
     filterListControl = need(100);
     pathDisplay = need(101);
     fileNameField = dynamic_cast<UIW_STRING *>(need(102));
@@ -379,13 +373,13 @@ DIRECTORY_SERVICE::DIRECTORY_SERVICE(const char *name) : UIW_WINDOW(name) {
     descriptionLine = need(384);
     commentButton = need(385);
     need(105);
-    if (!error.empty() || !fileNameField || !driveList || !fileList || !previewCheck ||
+    if (!need.Error().empty() || !fileNameField || !driveList || !fileList || !previewCheck ||
         !dynamic_cast<DIRECTORY_LIST *>(Get(105)) || !dynamic_cast<DIRECTORY_LIST *>(Get(100))) {
         woStatus |= WOS_READ_ERROR;
         if (loadError.empty())
-            loadError = error.empty() ? "window \"" + std::string(name) +
-                                            "\": a list or field of the wrong class"
-                                      : error;
+            loadError = need.Error().empty() ? "window \"" + std::string(name) +
+                                                   "\": a list or field of the wrong class"
+                                             : need.Error();
         return;
     }
     detailsLine->font = 5;

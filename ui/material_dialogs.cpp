@@ -352,13 +352,7 @@ MAT_DIALOG::MAT_DIALOG(MaterialRecord *target) : UIW_WINDOW("MAT_DIALOG"), recor
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_MODAL;
     Centre(this);
-    std::string error;
-    auto need = [&](uint16_t number) {
-        std::string why;
-        UI_WINDOW_OBJECT *o = Require(number, &why);
-        if (!o && error.empty()) error = why;
-        return o;
-    };
+    RequiredFields need(*this);
     name = need(205);
     comment = need(230);
     value3 = need(253);
@@ -370,9 +364,9 @@ MAT_DIALOG::MAT_DIALOG(MaterialRecord *target) : UIW_WINDOW("MAT_DIALOG"), recor
     kerf60 = need(567);
     kerf40 = need(568);
     curve = Get(506); // the kerf curve, when the window has one
-    if (!error.empty() || !record) {
+    if (!need.Error().empty() || !record) {
         woStatus |= WOS_READ_ERROR;
-        if (loadError.empty()) loadError = error;
+        if (loadError.empty()) loadError = need.Error();
         return;
     }
     name->Information(I_SET_TEXT, const_cast<char *>(record->FieldText(0).c_str()));

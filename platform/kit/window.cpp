@@ -223,6 +223,13 @@ UI_WINDOW_OBJECT *UIW_WINDOW::Require(const char *name, std::string *error) cons
     return o;
 }
 
+UI_WINDOW_OBJECT *UIW_WINDOW::RequiredFields::operator()(uint16_t number) {
+    std::string why;
+    UI_WINDOW_OBJECT *o = window_.Require(number, &why);
+    if (!o && error_.empty()) error_ = why;
+    return o;
+}
+
 UI_WINDOW_OBJECT *UIW_WINDOW::ChildAt(UI_POSITION p) const {
     for (UI_WINDOW_OBJECT *o = Last(); o; o = o->Previous())
         if (o->region.Contains(p)) return o;

@@ -59,6 +59,18 @@ public:
     // The same, but a missing control gives an error naming the window and the control.
     UI_WINDOW_OBJECT *Require(uint16_t number, std::string *error) const;
     UI_WINDOW_OBJECT *Require(const char *name, std::string *error) const;
+    // Require for a dialog that looks up all its fields at once: each call finds one field, and
+    // Error() is the error of the first one missing (empty while none is).
+    class RequiredFields {
+    public:
+        explicit RequiredFields(const UIW_WINDOW &window) : window_(window) {}
+        UI_WINDOW_OBJECT *operator()(uint16_t number);
+        const std::string &Error() const { return error_; }
+
+    private:
+        const UIW_WINDOW &window_;
+        std::string error_;
+    };
 
     // The window's inside: its region less the border and the support objects' parts.
     UI_REGION ClientRegion() const;
