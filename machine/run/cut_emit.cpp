@@ -42,18 +42,6 @@ struct FacePair {
     float xa, ya, xb, yb;
 };
 
-// Copies of the points (position and flags) of a path, reversed when asked.
-void CopyPoints(const P_LIST &from, P_LIST &to, bool reversed) {
-    for (gpoint *p = from.First(); p; p = p->Next()) {
-        auto *copy = new gpoint(p->x, p->y);
-        copy->flags = p->flags;
-        if (reversed)
-            to.AddBefore(copy, to.First());
-        else
-            to.Add(copy);
-    }
-}
-
 void AddPoint(P_LIST &list, float x, float y) {
     list.Add(new gpoint(x, y));
 }
@@ -116,6 +104,17 @@ int Aborted() {
     return -1;
 }
 } // namespace
+
+void CopyPoints(const P_LIST &from, P_LIST &to, bool reversed) {
+    for (gpoint *p = from.First(); p; p = p->Next()) {
+        auto *copy = new gpoint(p->x, p->y);
+        copy->flags = p->flags;
+        if (reversed)
+            to.AddBefore(copy, to.First());
+        else
+            to.Add(copy);
+    }
+}
 
 void OrderContourPair(CutElement *&object, CutElement *&partner) {
     if (object == nullptr) {

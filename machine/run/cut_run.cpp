@@ -161,16 +161,6 @@ int LeadOut(HW &hw, EbenenCfg &layer, CutElement *a, CutElement *b, uint8_t flag
     float xa, ya, xb, yb;
     CutCurrentPositionMm(hw, xa, ya, xb, yb, flags, &layer);
 
-    auto copy = [](const P_LIST &from, P_LIST &to, bool reversed) {
-        for (gpoint *p = from.First(); p; p = p->Next()) {
-            auto *c = new gpoint(p->x, p->y);
-            c->flags = p->flags;
-            if (reversed)
-                to.AddBefore(c, to.First());
-            else
-                to.Add(c);
-        }
-    };
     auto two = [](P_LIST &to, float x0, float y0, float x1, float y1) {
         to.Add(new gpoint(x0, y0));
         to.Add(new gpoint(x1, y1));
@@ -178,24 +168,24 @@ int LeadOut(HW &hw, EbenenCfg &layer, CutElement *a, CutElement *b, uint8_t flag
     P_LIST la, lb;
     if (!Unset(endA)) {
         if (a->leadOut.Count())
-            copy(a->leadOut, la, false);
+            CopyPoints(a->leadOut, la, false);
         else
             two(la, xa, ya, endA.x, endA.y);
     } else if (backToStart) {
         if (a->leadIn.Count())
-            copy(a->leadIn, la, true);
+            CopyPoints(a->leadIn, la, true);
         else
             two(la, xa, ya, startA.x, startA.y);
     }
     if (a == b) {
-        copy(la, lb, false);
+        CopyPoints(la, lb, false);
     } else if (Unset(endA) && Unset(endB0) && backToStart) {
         if (b->leadIn.Count())
-            copy(b->leadIn, lb, true);
+            CopyPoints(b->leadIn, lb, true);
         else
             two(lb, xb, yb, startB.x, startB.y);
     } else if (!Unset(endB0) && b->leadOut.Count()) {
-        copy(b->leadOut, lb, false);
+        CopyPoints(b->leadOut, lb, false);
     } else if (!Unset(endA)) {
         two(lb, xb, yb, endB.x, endB.y);
     }
