@@ -3,10 +3,10 @@
 
 #include "document/block.h"
 #include "machine/block_travel.h"
-#include "machine/cut_run.h"
 #include "machine/cut_run_inputs.h"
 #include "machine/hw.h"
 #include "machine/motion.h"
+#include "machine/run/cut_run.h"
 #include "machine/shared_data.h"
 #include "ui/mouse_device.h"
 #include "view/drawing_window.h"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "document/document_ui.h"
 #include "document/globals.h"
 #include "document/settings.h"
 #include "machine/broadcast.h"
@@ -22,7 +23,6 @@
 #include "platform/pc/input_pump.h"
 #include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
-#include "ui/message.h"
 
 ExternalCutProgramRunner externalCutProgramRunner;
 CutLinkScreen *cutLinkScreen = nullptr;
@@ -176,7 +176,7 @@ void CutLink::AroundQuestionEnd() {
 
 void CutLink::ShowWithDance(int message, int argument) {
     AroundQuestionBegin();
-    MY_ERROR_SYSTEM::ReportError(messageSystem, message, argument);
+    ReportMessage(message, argument);
     AroundQuestionEnd();
 }
 
@@ -212,7 +212,7 @@ void CutLink::RunCutProgram() {
         // An older program may still lie there; it must not run in place of this one.
         std::string name = program_.ProgramPath().string();
         AroundQuestionBegin();
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_FILE_ERROR, name.c_str());
+        ReportMessage(MSG_CUT_FILE_ERROR, name.c_str());
         AroundQuestionEnd();
         return;
     }
@@ -292,12 +292,12 @@ CutLink::After CutLink::AfterInterruption(int code) {
     if (code == CUT_EXIT_INPUT_EVENT) {
         std::string text = io_->InputEventText(block_.eventInput);
         if (!text.empty()) {
-            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INPUT_EVENT, text.c_str());
+            ReportMessage(MSG_CUT_INPUT_EVENT, text.c_str());
         } else {
-            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_ENDED_WITH_CODE, code);
+            ReportMessage(MSG_CUT_ENDED_WITH_CODE, code);
         }
     }
-    cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INTERRUPTED);
+    cutRunAnswer = ReportMessage(MSG_CUT_INTERRUPTED);
     while (cutRunAnswer == ANSWER_TOGGLE_TENSIONER) {
         io_->SetReady(true);
         io_->Unblock(IO_FUNCTION_TENSIONER_1);
@@ -310,7 +310,7 @@ CutLink::After CutLink::AfterInterruption(int code) {
         io_->Block(IO_FUNCTION_TENSIONER_1);
         io_->Block(IO_FUNCTION_TENSIONER_2);
         io_->SetReady(false);
-        cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INTERRUPTED);
+        cutRunAnswer = ReportMessage(MSG_CUT_INTERRUPTED);
     }
     screen_->MousePointer(kPointerBack);
     if (cutRunAnswer == ANSWER_CONTINUE) {
@@ -335,20 +335,20 @@ CutLink::After CutLink::HandleExitCode(int code, int error) {
         return AfterInterruption(code);
     case CUT_EXIT_STOP_POINT:
         screen_->MousePointer(kPointerOrdinary);
-        cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_GO_ON);
+        cutRunAnswer = ReportMessage(MSG_CUT_GO_ON);
         screen_->MousePointer(kPointerBack);
         if (cutRunAnswer != ANSWER_GO_ON) return After::End;
         block_.runMode = RUN_MODE_CONTINUE;
         return After::Again;
     case CUT_EXIT_NOT_STARTED:
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_NOT_STARTED, error);
+        ReportMessage(MSG_CUT_NOT_STARTED, error);
         return After::End;
     default: {
         std::string text = io_->InputEventText(block_.eventInput);
         if (!text.empty()) {
-            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_INPUT_EVENT, text.c_str());
+            ReportMessage(MSG_CUT_INPUT_EVENT, text.c_str());
         } else {
-            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_ENDED_WITH_CODE, code);
+            ReportMessage(MSG_CUT_ENDED_WITH_CODE, code);
         }
         return After::End;
     }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "machine/cut_program.h"
-#include "machine/cut_run.h"
+#include "machine/cut_program_runner.h"
 #include "machine/run_block.h"
 
 class HW;
@@ -210,7 +210,8 @@ extern CutLinkScreen *cutLinkScreen;
 void RunCutProgram();
 
 // The cut run's hand-over to the external program through this link; the shell installs it as
-// cutRunState.runner (the cut run's stand-in stays the default for its own tests).
+// the cut run's runner (cutRunState.runner, machine/run/cut_run.h; the run's stand-in stays the
+// default for its own tests).
 class ExternalCutProgramRunner : public CutProgramRunner {
 public:
     void RunCutProgram() override { ::RunCutProgram(); }

@@ -8,6 +8,7 @@
 // wait: its debounced state sets the status marks 10, 12 and 13 of the I/O manager.
 #include <algorithm>
 
+#include "document/document_ui.h"
 #include "machine/broadcast.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
@@ -15,7 +16,6 @@
 #include "machine/port_output.h"
 #include "machine/switch_inputs.h"
 #include "platform/pc/tick_clock.h"
-#include "ui/message.h"
 
 namespace {
 constexpr int MSG_HEAT_SENSOR = 119; // the heat sensor gave no signal after switching on
@@ -80,7 +80,7 @@ void HW::HeatOn(float value, int report) {
         if (poll) PitDelay(kSensorPollTicks);
         signal = Debounce(ReadCardInputs()) == 1;
     }
-    if (!signal && report) MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_HEAT_SENSOR);
+    if (!signal && report) ReportMessage(MSG_HEAT_SENSOR);
     if (!ioManager) return;
     if (Debounce(ReadCardInputs()) == 1) {
         ioManager->SetInactive(OUT_STATUS_NO_SENSOR);

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/answers.h"
 #include "document/chunk_table.h"
+#include "document/document_ui.h"
 #include "document/globals.h"
 #include "document/profile.h"
 #include "machine/install_settings.h"
@@ -16,7 +18,6 @@
 #include "machine/run_block.h"
 #include "machine/signal_map.h"
 #include "platform/pc/input_pump.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -446,8 +447,7 @@ int ReadMifSection(j8ifstream &stream) {
     MifZeroPoint mif{};
     stream.ReadLong(mif.zeroXA).ReadLong(mif.zeroYA).ReadLong(mif.zeroXB).ReadLong(mif.zeroYB);
     if (!stream.Good()) return 0; // a damaged chunk offers nothing
-    if (MifDiffers(*hw, mif) &&
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_TAKE_DRAWING_ZERO) == ANSWER_OK)
+    if (MifDiffers(*hw, mif) && ReportMessage(MSG_TAKE_DRAWING_ZERO) == ANSWER_OK)
         MifApply(*hw, mif);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/document_ui.h"
 #include "document/material.h"
 #include "document/profile.h"
 #include "machine/hw.h"
@@ -19,7 +20,6 @@
 #include "platform/kit/event_manager.h"
 #include "platform/pc/port_bus.h"
 #include "platform/pc/tick_clock.h"
-#include "ui/message.h"
 
 IO_Manager *ioManager = nullptr;
 IoStatusTitle *ioStatusTitle = nullptr;
@@ -75,7 +75,7 @@ IO_Manager::IO_Manager() : UI_DEVICE(kIoDeviceType, EV_DEVICE_OFF) {
         // A missing file gives functions that do nothing, silently; a damaged one is told, as
         // its unreadable functions then do nothing either.
         if (profile.Exists() && (profile.Damaged() || !profile.HasSection("GENERAL")))
-            MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgOutputFileDamaged, kConfigFile);
+            ReportMessage(kMsgOutputFileDamaged, kConfigFile);
     }
     ready = 1;
 }

@@ -10,10 +10,11 @@
 
 #include <cstdint>
 
+#include "document/answers.h"
+#include "document/document_ui.h"
 #include "machine/broadcast.h"
 #include "machine/pci_scan.h"
 #include "machine/port_output.h"
-#include "ui/message.h"
 
 namespace {
 constexpr int kClockPolls = 5000; // status reads before a missing clock edge counts as failed
@@ -225,7 +226,7 @@ int J8_HW::HeatOffAtController() {
         }
         // The wire may still be hot: never let the screen say otherwise.
         RunStateSet(RUN_HEAT_ON);
-        if (MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_HEAT_OFF_REFUSED) != ANSWER_RETRY) {
+        if (ReportMessage(MSG_HEAT_OFF_REFUSED) != ANSWER_RETRY) {
             return 0;
         }
     }

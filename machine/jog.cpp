@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/document_ui.h"
 #include "machine/broadcast.h"
 #include "machine/cut_path.h"
 #include "machine/hw.h"
@@ -12,13 +13,12 @@
 #include "machine/ramp.h"
 #include "machine/shared_data.h"
 #include "machine/step_generator.h"
-#include "ui/message.h"
 
 bool (*markerViewSource)(MarkerView &view) = nullptr;
 
 namespace {
 int RefuseWithoutSpeed() {
-    MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_SPEED);
+    ReportMessage(MSG_NO_SPEED);
     return 0;
 }
 

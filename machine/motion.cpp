@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/document_ui.h"
 #include "machine/broadcast.h"
 #include "machine/cut_path.h"
 #include "machine/hw.h"
@@ -12,7 +13,6 @@
 #include "machine/shared_data.h"
 #include "machine/switch_inputs.h"
 #include "platform/pc/input_pump.h"
-#include "ui/message.h"
 
 uint8_t edgeHitCount = 0;
 
@@ -133,7 +133,7 @@ void RunLoop(HW &hw, Channel (&channels)[N], const uint16_t (&stepBits)[N], uint
 
 // A speed or start-stop rate of 0 would divide by zero: the move is refused instead.
 int RefuseWithoutSpeed() {
-    MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_SPEED);
+    ReportMessage(MSG_NO_SPEED);
     return 0;
 }
 
@@ -174,9 +174,9 @@ void EndMotion(HW &hw, int flag) {
 int ReportMoveFailure(HW &hw, const char *axisName) {
     EndMotion(hw, 0);
     if (hw.MotionOk()) return 0;
-    if (RunStateHas(RUN_STOP)) MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_MOVE_STOPPED);
+    if (RunStateHas(RUN_STOP)) ReportMessage(MSG_MOVE_STOPPED);
     if (RunStateHas(RUN_LIMIT_ERROR)) {
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_TRAVEL_LIMIT, axisName ? axisName : "?");
+        ReportMessage(MSG_TRAVEL_LIMIT, axisName ? axisName : "?");
     }
     RunStateClear(RUN_STOP | RUN_LIMIT_ERROR | RUN_INPUT_ERROR);
     return 1;

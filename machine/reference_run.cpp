@@ -9,13 +9,13 @@
 // the run ends with a message and the axis does not count as referenced.
 #include "machine/reference_run.h"
 
+#include "document/document_ui.h"
 #include "machine/hw.h"
 #include "machine/motion.h"
 #include "machine/port_output.h"
 #include "machine/switch_inputs.h"
 #include "platform/pc/input_pump.h"
 #include "platform/pc/tick_clock.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -93,8 +93,7 @@ int ReferenceRunLetter(HW &hw, bool x) {
     bool stopped = false;
     auto leave = [&](int code, const char *name) {
         int result = LeaveSwitch(hw, code);
-        if (result == LEAVE_STUCK)
-            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_REFERENCE_NOT_RELEASED, name);
+        if (result == LEAVE_STUCK) ReportMessage(MSG_REFERENCE_NOT_RELEASED, name);
         stopped = result == LEAVE_STOPPED;
         return result == LEAVE_DONE;
     };
@@ -150,11 +149,11 @@ int ReferenceRunLetter(HW &hw, bool x) {
     if (RunStateHas(RUN_STOP)) return 1;
     bool failed = false;
     if (!foundA) {
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_REFERENCE_NOT_FOUND, kAxisNames[l.a]);
+        ReportMessage(MSG_REFERENCE_NOT_FOUND, kAxisNames[l.a]);
         failed = true;
     }
     if (!foundB) {
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_REFERENCE_NOT_FOUND, kAxisNames[l.b]);
+        ReportMessage(MSG_REFERENCE_NOT_FOUND, kAxisNames[l.b]);
         failed = true;
     }
     return finish(failed);

@@ -3,9 +3,9 @@
 #include "editor/goto_position.h"
 
 #include "document/block.h"
-#include "machine/cut_run.h"
 #include "machine/machine_fixture.h"
 #include "machine/motion.h"
+#include "machine/run/cut_run.h"
 #include "machine/shared_data.h"
 
 namespace {

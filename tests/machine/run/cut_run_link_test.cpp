@@ -1,6 +1,7 @@
 // A real run handed to the external cut program link.
 #include "cut_run_fixture.h"
 #include "machine/cut_link.h"
+#include "machine/jog.h"
 #include "machine/run_block.h"
 
 namespace {
@@ -54,6 +55,38 @@ TEST_F(CutRunLinkTest, RealRunIsHandedToTheLinkWithItsProgramAndBlock) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(hw->position[i], 12345 + i);
     EXPECT_EQ(standInCutProgramRunner.calls, 0);
+}
+
+// The drawing view's mapping reaches the run block through the view's marker source: the
+// external program draws the wire marks with it, and with a scale of 0 draws none.
+bool ViewOfTheDrawing(MarkerView &view) {
+    view = MarkerView{2.0f, 15.0f, -200.0f, 0, 0, 600, 400, 0};
+    return true;
+}
+
+TEST_F(CutRunLinkTest, RealRunGivesTheBlockTheDrawingViewsMapping) {
+    struct Case {
+        bool view, markers;
+        float scale, offsetX, offsetY;
+    } cases[] = {
+        {true, true, 2.0f, 15.0f, -200.0f},
+        {true, false, 0.0f, 15.0f, -200.0f}, // no marks in real mode: the view still passed on
+        {false, true, 0.0f, 0.0f, 0.0f},     // no drawing view
+    };
+    Add(1, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.view) + " " + std::to_string(c.markers));
+        cutSharedBlock = CutSharedBlock{};
+        cutSharedBlock.viewScale = cutSharedBlock.viewOffsetX = cutSharedBlock.viewOffsetY = -1.0f;
+        markerViewSource = c.view ? ViewOfTheDrawing : nullptr;
+        sharedData.isrMarkersEnabled = c.markers ? 1 : 0;
+        CutRun(*hw, CMD_CUT_RUN);
+        markerViewSource = nullptr;
+        EXPECT_EQ(cutSharedBlock.viewScale, c.scale);
+        EXPECT_EQ(cutSharedBlock.viewOffsetX, c.offsetX);
+        EXPECT_EQ(cutSharedBlock.viewOffsetY, c.offsetY);
+    }
+    EXPECT_EQ(standInCutProgramRunner.calls, 3);
 }
 
 } // namespace

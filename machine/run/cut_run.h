@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "machine/cut_program_runner.h"
+
 class HW;
 class EbenenCfg;
 class CutElement;
@@ -75,15 +77,8 @@ public:
     virtual void RestoreMainTitle() {}
 };
 
-// Hands the written cut program and run block to the external cut program. The stand-in in
-// place until the link is wired finishes the program file, records the call and, as nothing
-// moved the machine, takes the positions back from the run block.
-class CutProgramRunner {
-public:
-    virtual ~CutProgramRunner() = default;
-    virtual void RunCutProgram() = 0;
-};
-
+// The runner in place while none is installed finishes the program file, records the call and,
+// as nothing moved the machine, takes the positions back from the run block.
 class StandInCutProgramRunner : public CutProgramRunner {
 public:
     void RunCutProgram() override;

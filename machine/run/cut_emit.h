@@ -11,6 +11,10 @@
 class HW;
 class EbenenCfg;
 class CutElement;
+class P_LIST;
+
+// Copies of the points (position and flags) of a path appended to `to`, reversed when asked.
+void CopyPoints(const P_LIST &from, P_LIST &to, bool reversed);
 
 // The A contour first: the partner (or the object itself when it has none), exchanged when the
 // object is the B side.

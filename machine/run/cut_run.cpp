@@ -1,11 +1,12 @@
 // The cut run: passes, layers, rotary angles, start and end travel, the block trim.
-#include "machine/cut_run.h"
+#include "machine/run/cut_run.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "document/block.h"
 #include "document/cut_element.h"
+#include "document/document_ui.h"
 #include "document/element_list.h"
 #include "document/globals.h"
 #include "document/header_chunks.h"
@@ -16,7 +17,6 @@
 #include "geometry/sync.h"
 #include "machine/block_travel.h"
 #include "machine/broadcast.h"
-#include "machine/cut_emit.h"
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
 #include "machine/cut_program.h"
@@ -25,11 +25,9 @@
 #include "machine/hw.h"
 #include "machine/jog.h"
 #include "machine/motion.h"
+#include "machine/run/cut_emit.h"
 #include "machine/run_block.h"
 #include "machine/shared_data.h"
-#include "ui/layer_bar.h"
-#include "ui/message.h"
-#include "view/drawing_window.h"
 
 CutRunState cutRunState;
 StandInCutProgramRunner standInCutProgramRunner;
@@ -130,10 +128,6 @@ void ClearMarks(int layerNumber) {
             e->flags &= static_cast<uint16_t>(~(OF_PREVIEW_DONE | OF_CUT_DONE));
 }
 
-bool LayerShown(const EbenenCfg &layer) {
-    return layerBar->LayerShown(layer.number) != 0;
-}
-
 CutElement *LayerFirst(const EbenenCfg &layer, CutElement *&b) {
     auto *a = static_cast<CutElement *>(layer.FirstElement());
     OrderContourPair(a, b);
@@ -167,16 +161,6 @@ int LeadOut(HW &hw, EbenenCfg &layer, CutElement *a, CutElement *b, uint8_t flag
     float xa, ya, xb, yb;
     CutCurrentPositionMm(hw, xa, ya, xb, yb, flags, &layer);
 
-    auto copy = [](const P_LIST &from, P_LIST &to, bool reversed) {
-        for (gpoint *p = from.First(); p; p = p->Next()) {
-            auto *c = new gpoint(p->x, p->y);
-            c->flags = p->flags;
-            if (reversed)
-                to.AddBefore(c, to.First());
-            else
-                to.Add(c);
-        }
-    };
     auto two = [](P_LIST &to, float x0, float y0, float x1, float y1) {
         to.Add(new gpoint(x0, y0));
         to.Add(new gpoint(x1, y1));
@@ -184,24 +168,24 @@ int LeadOut(HW &hw, EbenenCfg &layer, CutElement *a, CutElement *b, uint8_t flag
     P_LIST la, lb;
     if (!Unset(endA)) {
         if (a->leadOut.Count())
-            copy(a->leadOut, la, false);
+            CopyPoints(a->leadOut, la, false);
         else
             two(la, xa, ya, endA.x, endA.y);
     } else if (backToStart) {
         if (a->leadIn.Count())
-            copy(a->leadIn, la, true);
+            CopyPoints(a->leadIn, la, true);
         else
             two(la, xa, ya, startA.x, startA.y);
     }
     if (a == b) {
-        copy(la, lb, false);
+        CopyPoints(la, lb, false);
     } else if (Unset(endA) && Unset(endB0) && backToStart) {
         if (b->leadIn.Count())
-            copy(b->leadIn, lb, true);
+            CopyPoints(b->leadIn, lb, true);
         else
             two(lb, xb, yb, startB.x, startB.y);
     } else if (!Unset(endB0) && b->leadOut.Count()) {
-        copy(b->leadOut, lb, false);
+        CopyPoints(b->leadOut, lb, false);
     } else if (!Unset(endA)) {
         two(lb, xb, yb, endB.x, endB.y);
     }
@@ -303,11 +287,12 @@ void GatherRunInputs(HW &hw, CutRunInputs &inputs) {
     GatherHwInputs(hw, inputs);
     GatherBlockInputs(workpieceBlock, inputs);
     inputs.markersEnabled = sharedData.isrMarkersEnabled != 0;
-    // Without a drawing window the scale stays 0: the run shows no wire marks.
-    if (drawingWindow) {
-        inputs.viewScale = drawingWindow->viewScale;
-        inputs.viewOffsetX = drawingWindow->viewOffsetX;
-        inputs.viewOffsetY = drawingWindow->viewOffsetY;
+    // Without a drawing view the scale stays 0: the run shows no wire marks.
+    MarkerView view;
+    if (markerViewSource && markerViewSource(view)) {
+        inputs.viewScale = view.scale;
+        inputs.viewOffsetX = view.offsetX;
+        inputs.viewOffsetY = view.offsetY;
     }
 }
 
@@ -346,7 +331,7 @@ void CutDrawing(HW &hw) {
             EbenenCfg *next = forward ? layer->Next() : static_cast<EbenenCfg *>(layer->Previous());
             const bool inRange = m == 0 || (layer->number >= layerList.repeatFirstLayer &&
                                             layer->number <= layerList.repeatLastLayer);
-            if (LayerShown(*layer) && inRange) {
+            if (LayerShown(layer->number) && inRange) {
                 CutElement *b = nullptr;
                 CutElement *a = LayerFirst(*layer, b);
                 if (a && CutLayer(hw, *layer, a, b, m) == 1) break;
@@ -423,7 +408,7 @@ int AskStopCutRun(HW &hw) {
     const float heat = hw.heatValueOn;
     hw.HeatOff();
     CutUi().MousePointer(POINTER_ARROW);
-    cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_MOVE_FAILED);
+    cutRunAnswer = ReportMessage(MSG_CUT_MOVE_FAILED);
     CutUi().MousePointer(POINTER_BUSY);
     if (cutRunAnswer != ANSWER_CUT_CONTINUE) return 1;
     RunStateClear(kFailureBits);
@@ -436,7 +421,7 @@ void CutStopPoint() {
     if (cutProgram.IsOpen()) {
         WriteStopRecord();
     } else if (Simulating()) {
-        cutRunAnswer = MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_STOP_POINT);
+        cutRunAnswer = ReportMessage(MSG_CUT_STOP_POINT);
         if (cutRunAnswer != ANSWER_CUT_GO_ON) RunStateSet(RUN_STOP);
         CutUi().MousePointer(POINTER_BUSY);
     }
@@ -520,7 +505,7 @@ void CutRun(HW &hw, int16_t code) {
         return;
     }
     if (currentMaterial.IsEmpty()) {
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_NO_MATERIAL);
+        ReportMessage(MSG_CUT_NO_MATERIAL);
         return;
     }
     cutRunAnswer = 0;
@@ -540,7 +525,7 @@ void CutRun(HW &hw, int16_t code) {
         GatherRunInputs(hw, inputs);
         TakeStepCountersIntoMachine(hw, sharedData);
         if (PrepareCutFiles(inputs, cutSharedBlock, cutProgram) != CutFileError::None) {
-            MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_CUT_PROGRAM_FILE, kCutProgramName);
+            ReportMessage(MSG_CUT_PROGRAM_FILE, kCutProgramName);
             prepared = false;
         }
     } else {

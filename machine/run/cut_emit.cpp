@@ -1,11 +1,12 @@
 // Emission of one object: heat, lead-in, kerf paths, linked inner contours, marks.
-#include "machine/cut_emit.h"
+#include "machine/run/cut_emit.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "document/block.h"
 #include "document/cut_element.h"
+#include "document/document_ui.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "geometry/projection.h"
@@ -13,10 +14,9 @@
 #include "machine/cut_path.h"
 #include "machine/cut_program.h"
 #include "machine/cut_record.h"
-#include "machine/cut_run.h"
 #include "machine/hw.h"
+#include "machine/run/cut_run.h"
 #include "machine/shared_data.h"
-#include "ui/layer_bar.h"
 
 namespace {
 constexpr uint16_t kLayerRotaryAlongPath = 2;
@@ -35,24 +35,12 @@ uint16_t DoneMark() {
 }
 
 bool SideShown(const CutElement *e) {
-    return layerBar->ObjectVisible(e) != 0;
+    return ElementShown(*e);
 }
 
 struct FacePair {
     float xa, ya, xb, yb;
 };
-
-// Copies of the points (position and flags) of a path, reversed when asked.
-void CopyPoints(const P_LIST &from, P_LIST &to, bool reversed) {
-    for (gpoint *p = from.First(); p; p = p->Next()) {
-        auto *copy = new gpoint(p->x, p->y);
-        copy->flags = p->flags;
-        if (reversed)
-            to.AddBefore(copy, to.First());
-        else
-            to.Add(copy);
-    }
-}
 
 void AddPoint(P_LIST &list, float x, float y) {
     list.Add(new gpoint(x, y));
@@ -116,6 +104,17 @@ int Aborted() {
     return -1;
 }
 } // namespace
+
+void CopyPoints(const P_LIST &from, P_LIST &to, bool reversed) {
+    for (gpoint *p = from.First(); p; p = p->Next()) {
+        auto *copy = new gpoint(p->x, p->y);
+        copy->flags = p->flags;
+        if (reversed)
+            to.AddBefore(copy, to.First());
+        else
+            to.Add(copy);
+    }
+}
 
 void OrderContourPair(CutElement *&object, CutElement *&partner) {
     if (object == nullptr) {
