@@ -159,6 +159,23 @@ DIRECTORY_BUTTON::DIRECTORY_BUTTON(const std::string &label, const DIRECTORY_IMA
     : UIW_BUTTON(0, 0, 22, label.c_str(), BTF_NO_TOGGLE, 0, function, v), image(picture),
       column(col) {}
 
+int DIRECTORY_BUTTON::DrawListFront(UI_WINDOW_OBJECT *list, const UI_REGION &line,
+                                    const UI_REGION &area) {
+    int x = line.left + 2 + column * 8;
+    if (image) {
+        int top = line.top + (line.Height() - image->height) / 2;
+        list->display->ForEachPiece(list->screenID, area, &line, [&](const UI_REGION &) {
+            for (int y = 0; y < image->height; ++y)
+                for (int px = 0; px < image->width; ++px) {
+                    auto c = uint8_t(image->pixels[size_t(y) * image->width + px]);
+                    if (c != 255) GfxPutPixel(x + px, top + y, c);
+                }
+        });
+        x += image->width + 4;
+    }
+    return x;
+}
+
 DIRECTORY_LIST::DIRECTORY_LIST(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
                                const ObjectTableEntry *objectTable,
                                const UserFunctionEntry *userTable)
@@ -228,41 +245,6 @@ EVENT_TYPE DIRECTORY_LIST::Event(const UI_EVENT &event) {
         Tell(item, twice ? KIT_EVENT_DOUBLE_CLICK : KIT_EVENT_SELECT, event);
     }
     return answer;
-}
-
-EVENT_TYPE DIRECTORY_LIST::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
-    woStatus &= uint16_t(~WOS_REDISPLAY);
-    if (!display || (woFlags & WOF_NOT_PAINTED)) return ccode;
-    KitFill(this, region, KIT_WHITE);
-    KitDrawBevel(this, region, false);
-    UI_REGION area = ItemArea();
-    bool focus = KitHasFocus(this);
-    int i = 0;
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next(), ++i) {
-        if (i < topItem || i >= topItem + VisibleLines()) continue;
-        UI_REGION line = o->region;
-        bool chosen = o == Current();
-        if (chosen) KitFill(this, line, focus ? KIT_BLUE : KIT_LIGHT_GREY);
-        int x = line.left + 2;
-        if (auto *button = dynamic_cast<DIRECTORY_BUTTON *>(o)) {
-            x += button->column * 8;
-            if (const DIRECTORY_IMAGE *image = button->image) {
-                int top = line.top + (line.Height() - image->height) / 2;
-                display->ForEachPiece(screenID, area, &line, [&](const UI_REGION &) {
-                    for (int y = 0; y < image->height; ++y)
-                        for (int px = 0; px < image->width; ++px) {
-                            auto c = uint8_t(image->pixels[size_t(y) * image->width + px]);
-                            if (c != 255) GfxPutPixel(x + px, top + y, c);
-                        }
-                });
-                x += image->width + 4;
-            }
-        }
-        KitText(this, x, line.top + 1, o->text, chosen && focus ? KIT_WHITE : KIT_BLACK, area);
-        if (chosen && focus) KitDrawFocus(this, line);
-    }
-    scrollBar.DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), ccode);
-    return ccode;
 }
 
 // ---- drive probes ----------------------------------------------------------------------------

@@ -64,6 +64,8 @@ class DIRECTORY_BUTTON : public UIW_BUTTON {
 public:
     DIRECTORY_BUTTON(const std::string &text, const DIRECTORY_IMAGE *image, int column,
                      ZIL_USER_FUNCTION function, EVENT_TYPE value = 0);
+    int DrawListFront(UI_WINDOW_OBJECT *list, const UI_REGION &line,
+                      const UI_REGION &area) override;
     const DIRECTORY_IMAGE *image;
     int column;
 };
@@ -77,7 +79,6 @@ public:
     DIRECTORY_LIST(const char *name, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *object,
                    const ObjectTableEntry *objectTable, const UserFunctionEntry *userTable);
     EVENT_TYPE Event(const UI_EVENT &event) override;
-    EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
     // Deletes every item without telling them.
     void Empty();
     // Makes item current (null: none) without telling the items.

@@ -28,6 +28,16 @@ UIW_BUTTON::UIW_BUTTON(const char *, ZIL_STORAGE *storage, ZIL_STORAGE_OBJECT *o
     Init();
 }
 
+int UIW_BUTTON::DrawListFront(UI_WINDOW_OBJECT *list, const UI_REGION &line,
+                              const UI_REGION &area) {
+    int left = line.left + 2;
+    if (bitmap.Empty()) return left;
+    UI_REGION clip;
+    if (line.Overlap(area, clip))
+        KitDrawBitmap(list, left, line.top + (line.Height() - bitmap.height) / 2, bitmap, clip);
+    return left + bitmap.width + 4;
+}
+
 void UIW_BUTTON::DrawListDecoration(const UI_REGION &) {}
 
 void UIW_BUTTON::Init() {

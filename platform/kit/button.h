@@ -25,6 +25,10 @@ public:
     // value when the button has BTF_SEND_MESSAGE.
     virtual void Activate(const UI_EVENT &event);
 
+    // In a list: draws what stands in front of the button's text on its line, into list's
+    // visible pieces and clipped to area, and gives where the text starts. By default the
+    // button's picture, when it has one, stands two pixels in and four before the text.
+    virtual int DrawListFront(UI_WINDOW_OBJECT *list, const UI_REGION &line, const UI_REGION &area);
     // In a list: draws what the button shows beside its text line (nothing by default).
     virtual void DrawListDecoration(const UI_REGION &line);
 

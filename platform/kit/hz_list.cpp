@@ -2,6 +2,7 @@
 #include "platform/kit/hz_list.h"
 
 #include "platform/kit/display.h"
+#include "platform/kit/list_axis.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,62 +30,43 @@ void UIW_HZ_LIST::Init() {
                                                      : 8 * int(o->text.size())) +
                                                 12);
     }
-    if (First() && !Current()) SetCurrent(First());
-    if (Current()) Current()->woStatus |= WOS_SELECTED;
+    KitListMarkCurrent(this);
+}
+
+KitListLayout UIW_HZ_LIST::Layout() const {
+    UI_REGION area{int16_t(region.left + 2), int16_t(region.top + 2), int16_t(region.right - 2),
+                   int16_t(region.bottom - 2)};
+    return KitListLayout{KitAxis::horizontal, area, cellWidth, firstItem};
 }
 
 int UIW_HZ_LIST::VisibleCells() const {
-    return std::max(1, (region.Width() - 4) / cellWidth);
+    return Layout().Shown();
 }
 
 void UIW_HZ_LIST::ComputeRegion() {
     UIW_WINDOW::ComputeRegion();
-    int x = region.left + 2 - firstItem * cellWidth;
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next(), x += cellWidth)
-        o->region = UI_REGION{int16_t(x), int16_t(region.top + 2), int16_t(x + cellWidth - 1),
-                              int16_t(region.bottom - 2)};
+    KitListPlaceItems(this, Layout());
 }
 
 void UIW_HZ_LIST::Choose(int index) {
-    if (Count() == 0) return;
-    index = std::clamp(index, 0, Count() - 1);
-    if (Current()) Current()->woStatus &= uint16_t(~(WOS_SELECTED | WOS_CURRENT));
-    auto *item = static_cast<UI_WINDOW_OBJECT *>(UI_LIST::Get(index));
-    SetCurrent(item);
-    item->woStatus |= WOS_SELECTED;
-    if (index < firstItem) firstItem = index;
-    if (index >= firstItem + VisibleCells()) firstItem = index - VisibleCells() + 1;
-    ComputeRegion();
-    KitRedisplay(this);
+    KitListChoose(this, index, firstItem, VisibleCells(), WOS_SELECTED);
 }
 
 EVENT_TYPE UIW_HZ_LIST::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
-    int index = CurrentIndex();
+    if (auto to = KitListMove(ccode, KitAxis::horizontal, CurrentIndex(), Count(), 0)) {
+        Choose(*to);
+        return ccode;
+    }
     switch (ccode) {
     case KIT_EVENT_REDISPLAY:
         return DrawItem(event, ccode);
-    case KIT_EVENT_LEFT:
-        Choose(index - 1);
-        return ccode;
-    case KIT_EVENT_RIGHT:
-        Choose(index + 1);
-        return ccode;
-    case KIT_EVENT_TOP:
-        Choose(0);
-        return ccode;
-    case KIT_EVENT_BOTTOM:
-        Choose(Count() - 1);
-        return ccode;
     case KIT_EVENT_SELECT:
         KitCallUser(this, event, KIT_EVENT_SELECT);
         return ccode;
-    case KIT_EVENT_LEFT_DOWN: {
-        int cell = (event.position.column - region.left - 2) / cellWidth;
-        if (cell >= 0 && cell < VisibleCells() && firstItem + cell < Count())
-            Choose(firstItem + cell);
+    case KIT_EVENT_LEFT_DOWN:
+        if (int index = Layout().ItemAt(event.position, Count()); index >= 0) Choose(index);
         return ccode;
-    }
     case KIT_EVENT_CURRENT:
     case KIT_EVENT_NON_CURRENT:
         return ccode;
@@ -94,21 +76,11 @@ EVENT_TYPE UIW_HZ_LIST::Event(const UI_EVENT &event) {
 }
 
 EVENT_TYPE UIW_HZ_LIST::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
-    woStatus &= uint16_t(~WOS_REDISPLAY);
-    if (!display || (woFlags & WOF_NOT_PAINTED)) return ccode;
-    KitFill(this, region, KIT_WHITE);
-    KitDrawBevel(this, region, false);
-    UI_REGION inner{int16_t(region.left + 2), int16_t(region.top + 2), int16_t(region.right - 2),
-                    int16_t(region.bottom - 2)};
-    bool focus = KitHasFocus(this);
-    int i = 0;
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next(), ++i) {
-        if (i < firstItem || i >= firstItem + VisibleCells()) continue;
-        bool chosen = o == Current();
-        if (chosen) KitFill(this, o->region, focus ? KIT_BLUE : KIT_LIGHT_GREY);
+    KitListLayout layout = Layout();
+    KitListPaint(this, layout, [&](UI_WINDOW_OBJECT *o, bool highlighted) {
         KitText(this, o->region.left + 6,
                 o->region.top + (o->region.Height() - KitLineHeight(this)) / 2, o->text,
-                chosen && focus ? KIT_WHITE : KIT_BLACK, inner);
-    }
+                highlighted ? KIT_WHITE : KIT_BLACK, layout.area);
+    });
     return ccode;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/kit/control.h"
 
+struct KitListLayout;
+
 constexpr int16_t ID_HZ_LIST = 1011;
 
 class UIW_HZ_LIST : public UIW_WINDOW {
@@ -26,4 +28,5 @@ public:
 
 private:
     void Init();
+    KitListLayout Layout() const;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/kit/button.h"
 #include "platform/kit/display.h"
+#include "platform/kit/list_axis.h"
 
 #include <algorithm>
 
@@ -32,8 +33,7 @@ void UIW_VT_LIST::Init() {
     searchID = windowID[0] = ID_VT_LIST;
     windowID[1] = ID_WINDOW;
     scrollBar.parent = this;
-    if (First() && !Current()) SetCurrent(First());
-    if (Current()) Current()->woStatus |= WOS_SELECTED;
+    KitListMarkCurrent(this);
 }
 
 int UIW_VT_LIST::ItemHeight() const {
@@ -47,8 +47,12 @@ UI_REGION UIW_VT_LIST::ItemArea() const {
     return r;
 }
 
+KitListLayout UIW_VT_LIST::Layout() const {
+    return KitListLayout{KitAxis::vertical, ItemArea(), ItemHeight(), topItem};
+}
+
 int UIW_VT_LIST::VisibleLines() const {
-    return std::max(1, ItemArea().Height() / ItemHeight());
+    return Layout().Shown();
 }
 
 int UIW_VT_LIST::CurrentIndex() const {
@@ -58,10 +62,7 @@ int UIW_VT_LIST::CurrentIndex() const {
 void UIW_VT_LIST::ComputeRegion() {
     UIW_WINDOW::ComputeRegion();
     // Items are drawn by the list itself, line by line; their regions follow the lines shown.
-    int y = ItemArea().top - topItem * ItemHeight();
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next(), y += ItemHeight())
-        o->region =
-            UI_REGION{ItemArea().left, int16_t(y), ItemArea().right, int16_t(y + ItemHeight() - 1)};
+    KitListPlaceItems(this, Layout());
     scrollBar.screenID = screenID;
     scrollBar.region = UI_REGION{int16_t(region.right - 1 - barWidth), int16_t(region.top + 2),
                                  int16_t(region.right - 2), int16_t(region.bottom - 2)};
@@ -80,44 +81,20 @@ void UIW_VT_LIST::UpdateScrollBar() {
 }
 
 void UIW_VT_LIST::Choose(int index) {
-    if (Count() == 0) return;
-    index = std::clamp(index, 0, Count() - 1);
-    if (Current()) Current()->woStatus &= uint16_t(~(WOS_SELECTED | WOS_CURRENT));
-    auto *item = static_cast<UI_WINDOW_OBJECT *>(UI_LIST::Get(index));
-    SetCurrent(item);
-    item->woStatus |= WOS_SELECTED | WOS_CURRENT;
-    if (index < topItem) topItem = index;
-    if (index >= topItem + VisibleLines()) topItem = index - VisibleLines() + 1;
-    ComputeRegion();
-    KitRedisplay(this);
+    KitListChoose(this, index, topItem, VisibleLines(), WOS_SELECTED | WOS_CURRENT);
 }
 
 EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
-    int index = CurrentIndex();
+    if (auto to = KitListMove(ccode, KitAxis::vertical, CurrentIndex(), Count(), VisibleLines())) {
+        Choose(*to);
+        return ccode;
+    }
     switch (ccode) {
     case KIT_EVENT_REDISPLAY:
         return DrawItem(event, ccode);
     case KIT_EVENT_CURRENT:
     case KIT_EVENT_NON_CURRENT:
-        return ccode;
-    case KIT_EVENT_UP:
-        Choose(index - 1);
-        return ccode;
-    case KIT_EVENT_DOWN:
-        Choose(index + 1);
-        return ccode;
-    case KIT_EVENT_PAGE_UP:
-        Choose(index - VisibleLines());
-        return ccode;
-    case KIT_EVENT_PAGE_DOWN:
-        Choose(index + VisibleLines());
-        return ccode;
-    case KIT_EVENT_TOP:
-        Choose(0);
-        return ccode;
-    case KIT_EVENT_BOTTOM:
-        Choose(Count() - 1);
         return ccode;
     case KIT_EVENT_SELECT:
     case KIT_EVENT_DOUBLE_CLICK:
@@ -135,10 +112,10 @@ EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT &event) {
         if (scrollBar.region.Contains(event.position) ||
             (ccode != KIT_EVENT_LEFT_DOWN && scrollBar.dragOffset >= 0))
             return scrollBar.Event(event);
-        if (ccode == KIT_EVENT_LEFT_DOWN && ItemArea().Contains(event.position)) {
-            int line = (event.position.line - ItemArea().top) / ItemHeight();
-            if (topItem + line < Count()) {
-                Choose(topItem + line);
+        if (ccode == KIT_EVENT_LEFT_DOWN) {
+            int index = Layout().ItemAt(event.position, Count());
+            if (index >= 0) {
+                Choose(index);
                 ActivateItem(Current(), event);
             }
         }
@@ -149,34 +126,16 @@ EVENT_TYPE UIW_VT_LIST::Event(const UI_EVENT &event) {
 }
 
 EVENT_TYPE UIW_VT_LIST::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
-    woStatus &= uint16_t(~WOS_REDISPLAY);
-    if (!display || (woFlags & WOF_NOT_PAINTED)) return ccode;
-    KitFill(this, region, KIT_WHITE);
-    KitDrawBevel(this, region, false);
     UI_REGION area = ItemArea();
-    bool focus = KitHasFocus(this);
-    int i = 0;
-    for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next(), ++i) {
-        if (i < topItem || i >= topItem + VisibleLines()) continue;
-        UI_REGION line = o->region;
-        bool chosen = o == Current();
-        if (chosen) KitFill(this, line, focus ? KIT_BLUE : KIT_LIGHT_GREY);
-        // A button's picture stands in front of its text; the button adds what else it shows.
-        int textLeft = line.left + 2;
+    bool painted = KitListPaint(this, Layout(), [&](UI_WINDOW_OBJECT *o, bool highlighted) {
+        const UI_REGION &line = o->region;
+        // A button draws what stands in front of its text (its picture) and what it adds after.
         UIW_BUTTON *button = o->IsA(ID_BUTTON) ? static_cast<UIW_BUTTON *>(o) : nullptr;
-        if (button && !button->bitmap.Empty()) {
-            UI_REGION clip;
-            if (line.Overlap(area, clip))
-                KitDrawBitmap(this, textLeft,
-                              line.top + (line.Height() - button->bitmap.height) / 2,
-                              button->bitmap, clip);
-            textLeft += button->bitmap.width + 4;
-        }
-        KitText(this, textLeft, line.top + 1, o->text, chosen && focus ? KIT_WHITE : KIT_BLACK,
-                area);
+        int textLeft = button ? button->DrawListFront(this, line, area) : line.left + 2;
+        KitText(this, textLeft, line.top + 1, o->text, highlighted ? KIT_WHITE : KIT_BLACK, area);
         if (button) button->DrawListDecoration(line);
-        if (chosen && focus) KitDrawFocus(this, line);
-    }
-    scrollBar.DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), ccode);
+        if (highlighted) KitDrawFocus(this, line);
+    });
+    if (painted) scrollBar.DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY), ccode);
     return ccode;
 }

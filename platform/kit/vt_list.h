@@ -6,6 +6,8 @@
 
 #include "platform/kit/scroll_bar.h"
 
+struct KitListLayout;
+
 class UIW_VT_LIST : public UIW_WINDOW {
 public:
     UIW_VT_LIST(int left, int top, int width, int height);
@@ -29,4 +31,5 @@ private:
     void Init();
     void UpdateScrollBar();
     int ItemHeight() const;
+    KitListLayout Layout() const;
 };

@@ -814,6 +814,61 @@ TEST_F(Controls, HorizontalListChoosesAndScrollsSideways) {
     EXPECT_NE(list->Current()->woStatus & WOS_SELECTED, 0);
 }
 
+// The horizontal and the vertical list choose by a click only the item drawn under it: the
+// cells shown whole from the first one on. The strip after the last whole cell, where no item
+// is drawn, and the sunk bevel around the items choose nothing.
+TEST_F(Controls, ListsChooseByAClickOnlyTheItemsTheyShow) {
+    struct Subject {
+        const char *dialog;
+        int id;
+        bool horizontal;
+    } subjects[] = {{"CONTROLS_FIELDS", 84, true}, {"CONTROLS_DEMO", 40, false}};
+    for (const Subject &subject : subjects) {
+        SCOPED_TRACE(subject.dialog);
+        dialog = Open(subject.dialog);
+        UI_WINDOW_OBJECT *object = dialog->Get(subject.id);
+        auto *hz = dynamic_cast<UIW_HZ_LIST *>(object);
+        auto *vt = dynamic_cast<UIW_VT_LIST *>(object);
+        ASSERT_TRUE(subject.horizontal ? hz != nullptr : vt != nullptr);
+        auto *list = static_cast<UIW_WINDOW *>(object);
+        UI_REGION area =
+            hz ? UI_REGION{int16_t(hz->region.left + 2), int16_t(hz->region.top + 2),
+                           int16_t(hz->region.right - 2), int16_t(hz->region.bottom - 2)}
+               : vt->ItemArea();
+        int cell = hz ? hz->cellWidth : KitLineHeight(vt) + 2;
+        int shown = hz ? hz->VisibleCells() : vt->VisibleLines();
+        int start = hz ? area.left : area.top;
+        int strip = (hz ? area.Width() : area.Height()) - shown * cell;
+        int end = start + shown * cell; // just after the last whole cell
+        int middle = hz ? (area.top + area.bottom) / 2 : (area.left + area.right) / 2;
+        int bevel = (hz ? area.top : area.left) - 1;
+        ASSERT_GT(list->Count(), shown);
+        ASSERT_GT(shown, 2);
+        ASSERT_GT(strip, 0) << "the area has a strip after its last whole cell";
+        Click(list->First());
+        ASSERT_EQ(list->Index(list->Current()), 0);
+
+        const struct {
+            const char *what;
+            int along;  // pixel along the axis
+            int across; // pixel across it
+            int chosen; // the current item afterwards
+        } clicks[] = {
+            {"the middle of the last whole cell", end - cell / 2, middle, shown - 1},
+            {"the bevel before the first cell", start - 1, middle, shown - 1},
+            {"the strip after the last whole cell", end + strip / 2, middle, shown - 1},
+            {"the bevel beside the second cell", start + cell + cell / 2, bevel, shown - 1},
+            {"the first pixel of the first cell", start, middle, 0},
+            {"the last pixel of the last whole cell", end - 1, middle, shown - 1},
+        };
+        for (const auto &click : clicks) {
+            Click(hz ? click.along : click.across, hz ? click.across : click.along);
+            EXPECT_EQ(list->Index(list->Current()), click.chosen) << click.what;
+        }
+        windows->Close(dialog);
+    }
+}
+
 TEST_F(Controls, FormattedStringTakesOnlyWhatItsMaskAllows) {
     dialog = Open("CONTROLS_FIELDS");
     auto *part = dynamic_cast<UIW_FORMATTED_STRING *>(dialog->Get(85));
