@@ -25,6 +25,7 @@
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
+#include "geometry/machine_setup.h"
 #include "geometry/prepare.h"
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
@@ -126,6 +127,7 @@ std::vector<Installed> HookTable() {
         {"document: status help", documentUi.showStatusHelp != nullptr},
         {"document: out of memory", documentUi.outOfMemory != nullptr},
         {"document: machine", CurrentDocumentMachine() != nullptr},
+        {"geometry: machine setup", machineSetupSource != nullptr},
         {"selection status text", showSelectionStatus != nullptr},
         {"view chunk", ChunkInstalled("\nLAN")},
         {"machine zero point chunk", ChunkInstalled("\nMIF")},

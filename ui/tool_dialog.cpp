@@ -1,5 +1,5 @@
 // What the dialogs of the cut preparation's tools share.
-#include "geometry/tool_dialog.h"
+#include "ui/tool_dialog.h"
 
 #include "document/selection.h"
 #include "platform/kit/event_manager.h"

@@ -1,0 +1,71 @@
+// The fixture of the automatic pairing's tests: numbered elements in an empty drawing, the
+// repaints counted.
+#pragma once
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/cut_element.h"
+#include "document/element_list.h"
+#include "document/layer.h"
+#include "document/selection.h"
+#include "document/settings.h"
+#include "geometry/auto_pair.h"
+#include "geometry/contour_check.h"
+
+// Internal to each test file that includes it.
+namespace {
+
+class AutoPairTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        elementList.Clear();
+        layerList.Clear();
+        selection.Clear(0);
+        autoAssignFlags = 0;
+        savedUi = contourCheckUi;
+        contourCheckUi = {};
+        repaints = 0;
+        contourCheckUi.repaintAll = [] { ++repaints; };
+    }
+    void TearDown() override {
+        contourCheckUi = savedUi;
+        selection.Clear(0);
+        elementList.Clear();
+        layerList.Clear();
+        autoAssignFlags = 0;
+    }
+    // An element with the cut number on the layer, with cut parameters of its own.
+    static CutElement *Make(int16_t number, uint8_t layer = 1) {
+        auto *e = new CutElement;
+        e->AddPoint(number, 0);
+        e->AddPoint(number, 10);
+        e->RecalcBox();
+        e->cutNumber = number;
+        e->layer = layer;
+        e->UseLayer();
+        e->heat = float(number);
+        e->speed = int16_t(100 * number);
+        e->startWait = number;
+        e->endWait = int16_t(2 * number);
+        e->flags &= uint16_t(~OF_CHANGED);
+        return e;
+    }
+    static std::vector<CutElement *> AddNumbered(int count) {
+        std::vector<CutElement *> all;
+        for (int n = 1; n <= count; ++n) {
+            all.push_back(Make(int16_t(n), uint8_t(n)));
+            elementList.Add(all.back());
+        }
+        return all;
+    }
+    static bool Paired(CutElement *a, CutElement *b) {
+        return a->partnerId == b->id && b->partnerId == a->id && !a->IsBSide() && b->IsBSide();
+    }
+
+    static inline int repaints = 0;
+    ContourCheckUi savedUi{};
+};
+
+} // namespace
