@@ -4,15 +4,8 @@
 
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "document/cut_element.h"
-#include "document/element_list.h"
-#include "document/layer.h"
-#include "document/selection.h"
-#include "document/settings.h"
 #include "geometry/auto_corner.h"
-#include "geometry/contour_check.h"
+#include "geometry/auto_tool_fixture.h"
 
 // Internal to each test file that includes it.
 namespace {
@@ -31,40 +24,20 @@ inline std::vector<int> Flagged(const Element *e, uint16_t flag) {
 
 const std::vector<XY> kRectangle = {{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}};
 
-class AutoCornerTest : public ::testing::Test {
+class AutoCornerTest : public AutoToolTest<XY> {
 protected:
     void SetUp() override {
-        elementList.Clear();
-        layerList.Clear();
-        selection.Clear(0);
-        autoAssignFlags = 0;
-        autoAssignValues[0] = 45;
-        autoAssignValues[1] = 60;
-        autoAssignValues[2] = 50;
-        savedUi = contourCheckUi;
-        contourCheckUi = {};
-        repaints = 0;
-        contourCheckUi.repaintAll = [] { ++repaints; };
+        AutoToolTest::SetUp();
+        SetLimits();
     }
     void TearDown() override {
-        contourCheckUi = savedUi;
-        selection.Clear(0);
-        elementList.Clear();
-        layerList.Clear();
-        autoAssignFlags = 0;
+        AutoToolTest::TearDown();
+        SetLimits();
+    }
+    static void SetLimits() {
         autoAssignValues[0] = 45;
         autoAssignValues[1] = 60;
         autoAssignValues[2] = 50;
-    }
-    static CutElement *Add(const std::vector<XY> &pts) {
-        auto *e = new CutElement;
-        for (const XY &p : pts)
-            e->AddPoint(float(p.x), float(p.y));
-        e->Close();
-        e->RecalcBox();
-        e->flags &= uint16_t(~OF_CHANGED);
-        elementList.Add(e);
-        return e;
     }
     static void Pair(CutElement *a, CutElement *b) {
         a->partnerId = b->id;
@@ -75,8 +48,6 @@ protected:
         MarkRelevantPoints(e, kRelevantTurn);
         return MarkCornerPoints(e, a, c, l);
     }
-    static inline int repaints = 0;
-    ContourCheckUi savedUi{};
 };
 
 } // namespace

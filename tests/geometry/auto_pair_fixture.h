@@ -4,38 +4,14 @@
 
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "document/cut_element.h"
-#include "document/element_list.h"
-#include "document/layer.h"
-#include "document/selection.h"
-#include "document/settings.h"
 #include "geometry/auto_pair.h"
-#include "geometry/contour_check.h"
+#include "geometry/auto_tool_fixture.h"
 
 // Internal to each test file that includes it.
 namespace {
 
-class AutoPairTest : public ::testing::Test {
+class AutoPairTest : public AutoToolTest<> {
 protected:
-    void SetUp() override {
-        elementList.Clear();
-        layerList.Clear();
-        selection.Clear(0);
-        autoAssignFlags = 0;
-        savedUi = contourCheckUi;
-        contourCheckUi = {};
-        repaints = 0;
-        contourCheckUi.repaintAll = [] { ++repaints; };
-    }
-    void TearDown() override {
-        contourCheckUi = savedUi;
-        selection.Clear(0);
-        elementList.Clear();
-        layerList.Clear();
-        autoAssignFlags = 0;
-    }
     // An element with the cut number on the layer, with cut parameters of its own.
     static CutElement *Make(int16_t number, uint8_t layer = 1) {
         auto *e = new CutElement;
@@ -63,9 +39,6 @@ protected:
     static bool Paired(CutElement *a, CutElement *b) {
         return a->partnerId == b->id && b->partnerId == a->id && !a->IsBSide() && b->IsBSide();
     }
-
-    static inline int repaints = 0;
-    ContourCheckUi savedUi{};
 };
 
 } // namespace

@@ -4,54 +4,14 @@
 
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "document/cut_element.h"
-#include "document/element_list.h"
-#include "document/layer.h"
-#include "document/selection.h"
-#include "document/settings.h"
 #include "geometry/auto_start.h"
-#include "geometry/contour_check.h"
+#include "geometry/auto_tool_fixture.h"
 
 // Internal to each test file that includes it.
 namespace {
 
-struct XY {
-    float x, y;
-};
+using XY = ContourPoint;
 
-class AutoStartTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        elementList.Clear();
-        layerList.Clear();
-        selection.Clear(0);
-        autoAssignFlags = 0;
-        savedUi = contourCheckUi;
-        contourCheckUi = {};
-        repaints = 0;
-        contourCheckUi.repaintAll = [] { ++repaints; };
-    }
-    void TearDown() override {
-        contourCheckUi = savedUi;
-        selection.Clear(0);
-        elementList.Clear();
-        layerList.Clear();
-        autoAssignFlags = 0;
-    }
-    static CutElement *Add(const std::vector<XY> &pts) {
-        auto *e = new CutElement;
-        for (const XY &p : pts)
-            e->AddPoint(p.x, p.y);
-        e->Close();
-        e->RecalcBox();
-        e->flags &= uint16_t(~OF_CHANGED);
-        elementList.Add(e);
-        return e;
-    }
-    static inline int repaints = 0;
-    ContourCheckUi savedUi{};
-};
+class AutoStartTest : public AutoToolTest<XY> {};
 
 } // namespace
