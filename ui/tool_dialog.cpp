@@ -1,4 +1,4 @@
-// What the dialogs of the cut preparation's tools share.
+// What the dialogs of the drawing and cut preparation tools share.
 #include "ui/tool_dialog.h"
 
 #include "document/selection.h"

@@ -74,6 +74,12 @@ protected:
         redoBuffer.Clear();
         undoBuffer.CloseAndDelete();
         redoBuffer.CloseAndDelete();
+        // The tests that run after these, in this executable or another, find no material and
+        // no choice of theirs.
+        currentMaterial.Clear();
+        cutMaterial.Clear();
+        contourDialogChoice = 0;
+        travelFailureCount = 0;
         MachineFixture::TearDown();
     }
 
