@@ -13,10 +13,12 @@
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/view_state.h"
+#include "editor/contour_dialog.h"
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
-#include "geometry/prepare_ui.h"
+#include "geometry/machine_setup.h"
+#include "geometry/prepare.h"
 #include "machine/broadcast.h"
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
@@ -41,6 +43,7 @@
 #include "ui/message.h"
 #include "ui/message_format.h"
 #include "ui/out_of_memory.h"
+#include "ui/prepare_ui.h"
 #include "ui/program_controls.h"
 #include "ui/status_fields.h"
 #include "ui/status_line.h"
@@ -197,6 +200,24 @@ DocumentMachine *TheMachineOfTheDocument() {
     return machineObject ? &machineOfTheDocument : nullptr;
 }
 
+// The machine object's settings that the geometry reads.
+bool ReadMachineSetup(MachineSetup &setup) {
+    const HW *hw = machineObject;
+    if (!hw) return false;
+    setup.mechanicsType = hw->mechanicsType;
+    setup.wireGuideDistance = hw->wireGuideDistance;
+    setup.pulleyCorrection = hw->pulleyCorrection != 0;
+    for (int i = 0; i < 6; ++i)
+        setup.pulleyGeometry[i] = hw->pulleyGeometry[i];
+    for (int i = 0; i < 4; i += 2) {
+        setup.zeroPointMm[i] = hw->StepsToMmX(hw->zeroPoint[i]);
+        setup.zeroPointMm[i + 1] = hw->StepsToMmY(hw->zeroPoint[i + 1]);
+    }
+    for (int i = 0; i < 2; ++i)
+        setup.travel[i] = float(hw->travel[i]);
+    return true;
+}
+
 const DocumentUi kDocumentUi = {
     .messageText = [](int n, const char *argument) -> int16_t {
         return MY_ERROR_SYSTEM::ReportError(messageSystem, n, argument ? argument : "");
@@ -228,6 +249,9 @@ void ShowSelectionStatus() {
 void InstallDocumentHooks() {
     documentUi = kDocumentUi;
     documentMachine = TheMachineOfTheDocument;
+    machineSetupSource = ReadMachineSetup;
+    prepareUi = {MessageText, ShowPreparationStatus, SetMousePointer, RunContourDialog};
+    contourCheckUi = DrawingWindowHooks();
     showSelectionStatus = ShowSelectionStatus;
     checkAllContours = [] { CheckAllContours(); };
     SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);

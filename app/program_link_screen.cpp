@@ -4,12 +4,12 @@
 
 #include "app/start_up.h"
 #include "editor/gwin_commands.h"
-#include "geometry/prepare_ui.h"
 #include "machine/cut_link.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/event_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/machine_position_display.h"
+#include "ui/prepare_ui.h"
 #include "view/drawing_window.h"
 
 namespace {

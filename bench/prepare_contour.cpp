@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/program_hooks.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -72,6 +73,8 @@ class Workshop {
 public:
     Workshop() {
         ResetSharedData();
+        // The program's hooks: the geometry reads the machine's settings through them.
+        InstallDocumentHooks();
         HW::missingSettingsHandler = nullptr;
         hw = new HW;
         machineObject = hw;

@@ -20,6 +20,7 @@
 #include "ui/loader_tables.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/tool_dialog.h"
 #include "view/drawing_window.h"
 
 #include <algorithm>
@@ -50,11 +51,6 @@ constexpr EVENT_TYPE kPointCommandFirst = 12074;
 constexpr EVENT_TYPE kPointCommandLast = 12078;
 
 constexpr double kDegrees = 180.0 / M_PI;
-
-void CloseDialog() {
-    if (UI_WINDOW_OBJECT::eventManager)
-        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
-}
 
 // The number a field shows, as a float, whether it is an integer or a real field.
 float GetNumber(UI_WINDOW_OBJECT *field) {
@@ -91,17 +87,11 @@ int16_t GetInteger(const UIW_WINDOW *w, uint16_t number) {
 }
 
 bool Selected(const UIW_WINDOW *w, uint16_t number) {
-    UI_WINDOW_OBJECT *o = w->Get(number);
-    return o && (o->woStatus & WOS_SELECTED);
+    return IsChosen(w->Get(number));
 }
 
 void Select(const UIW_WINDOW *w, uint16_t number, bool on) {
-    if (UI_WINDOW_OBJECT *o = w->Get(number)) {
-        if (on)
-            o->woStatus |= WOS_SELECTED;
-        else
-            o->woStatus &= uint16_t(~WOS_SELECTED);
-    }
+    SetChosen(w->Get(number), on);
 }
 
 // Selects one of two option buttons and clears the other.
@@ -128,6 +118,17 @@ void SetSelectable(UI_WINDOW_OBJECT *object, bool selectable) {
         EnableField(object);
     else
         DisableField(object);
+}
+
+// The events of an option dialog: OK takes the values from the controls and closes the dialog,
+// the rest goes as in every tool dialog.
+template <class TakeValues>
+EVENT_TYPE OptionDialogEvent(UIW_WINDOW *dialog, const UI_EVENT &event, TakeValues takeValues) {
+    EVENT_TYPE ccode = dialog->MapEvent(event);
+    if (ccode != CMD_OK) return ToolDialogEvent(dialog, event, ccode);
+    takeValues();
+    CloseDialog();
+    return ccode;
 }
 
 void AfterPointsMoved(Element *e) {
@@ -221,11 +222,7 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
         }
         return ccode;
     }
-    if (ccode == KIT_EVENT_CANCEL || ccode == CMD_CANCEL) {
-        CloseDialog();
-        return ccode;
-    }
-    return UIW_WINDOW::Event(event);
+    return ToolDialogEvent(this, event, ccode);
 }
 
 // ---- option dialogs -----------------------------------------------------------------------
@@ -240,23 +237,13 @@ CIRCLE_DIALOG::CIRCLE_DIALOG()
 }
 
 EVENT_TYPE CIRCLE_DIALOG::Event(const UI_EVENT &event) {
-    EVENT_TYPE ccode = MapEvent(event);
-    switch (ccode) {
-    case CMD_OK:
+    return OptionDialogEvent(this, event, [this] {
         circleSegments = AtLeastThree(GetInteger(this, 380));
         circleStartAngle = GetInteger(this, 381);
         // The circle tool draws full circles: the arc ends where it starts.
         circleEndAngle = circleStartAngle;
         circleClockwise = Selected(this, 382) ? 1 : 0;
-        CloseDialog();
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        CloseDialog();
-        return ccode;
-    default:
-        return UIW_WINDOW::Event(event);
-    }
+    });
 }
 
 RUNDEN_DIALOG::RUNDEN_DIALOG()
@@ -268,20 +255,10 @@ RUNDEN_DIALOG::RUNDEN_DIALOG()
 }
 
 EVENT_TYPE RUNDEN_DIALOG::Event(const UI_EVENT &event) {
-    EVENT_TYPE ccode = MapEvent(event);
-    switch (ccode) {
-    case CMD_OK:
+    return OptionDialogEvent(this, event, [this] {
         roundingRadius = GetNumber(this, 380);
         roundingMarkCentre = Selected(this, 381) ? 1 : 0;
-        CloseDialog();
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        CloseDialog();
-        return ccode;
-    default:
-        return UIW_WINDOW::Event(event);
-    }
+    });
 }
 
 FASEN_DIALOG::FASEN_DIALOG()
@@ -293,20 +270,10 @@ FASEN_DIALOG::FASEN_DIALOG()
 }
 
 EVENT_TYPE FASEN_DIALOG::Event(const UI_EVENT &event) {
-    EVENT_TYPE ccode = MapEvent(event);
-    switch (ccode) {
-    case CMD_OK:
+    return OptionDialogEvent(this, event, [this] {
         chamferLengthA = GetNumber(this, 302);
         chamferLengthB = GetNumber(this, 303);
-        CloseDialog();
-        return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        CloseDialog();
-        return ccode;
-    default:
-        return UIW_WINDOW::Event(event);
-    }
+    });
 }
 
 // ---- typed circle and rectangle -----------------------------------------------------------
@@ -353,12 +320,8 @@ EVENT_TYPE DRAW_CIRCLE::Event(const UI_EVENT &event) {
         circleClockwise = Selected(this, 385) ? 1 : 0;
         CloseDialog();
         return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        CloseDialog();
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }
 
@@ -392,20 +355,20 @@ EVENT_TYPE DRAW_RECT::Event(const UI_EVENT &event) {
         if (which == 0 || which == 1) {
             *x1 = GetNumber(fields[0]);
             *y1 = GetNumber(fields[1]);
-            *x2 = *x1 + width;
-            *y2 = *y1 + height;
-            SetNumber(fields[2], *x2);
-            SetNumber(fields[3], *y2);
-        } else if (which == 2 || which == 3) {
+        } else if (which == 4 || which == 5) {
+            width = GetNumber(fields[4]);
+            height = GetNumber(fields[5]);
+        }
+        if (which == 2 || which == 3) {
+            // A new second corner gives the size.
             *x2 = GetNumber(fields[2]);
             *y2 = GetNumber(fields[3]);
             height = *y2 - *y1;
             width = *x2 - *x1;
             SetNumber(fields[4], width);
             SetNumber(fields[5], height);
-        } else if (which == 4 || which == 5) {
-            width = GetNumber(fields[4]);
-            height = GetNumber(fields[5]);
+        } else if (which >= 0) {
+            // A new first corner or size moves the second corner.
             *x2 = *x1 + width;
             *y2 = *y1 + height;
             SetNumber(fields[2], *x2);
@@ -420,12 +383,8 @@ EVENT_TYPE DRAW_RECT::Event(const UI_EVENT &event) {
         *y2 = GetNumber(fields[3]);
         CloseDialog();
         return ccode;
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        CloseDialog();
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }
 
@@ -604,12 +563,8 @@ EVENT_TYPE MULTI_POINT_DIALOG::Event(const UI_EVENT &event) {
         CloseDialog();
         return ccode;
     }
-    case KIT_EVENT_CANCEL:
-    case CMD_CANCEL:
-        CloseDialog();
-        return ccode;
     default:
-        return UIW_WINDOW::Event(event);
+        return ToolDialogEvent(this, event, ccode);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "document/settings.h"
 #include "document/undo.h"
 #include "editor/info_dialogs.h"
-#include "geometry/tool_dialog.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/window_manager.h"
@@ -19,6 +18,7 @@
 #include "ui/field_state.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/tool_dialog.h"
 #include "view/drawing_window.h"
 
 namespace {

@@ -1,12 +1,10 @@
 // Automatic corner and synchronisation points: the corners of both contours of every pair,
 // sharp turns and gradual bends, become synchronisation points when both contours have as many
-// corners and as many synchronisation points already. The same dialog removes all
-// synchronisation points.
+// corners and as many synchronisation points already; all synchronisation points can also be
+// removed.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/kit/window.h"
 
 class Element;
 class gpoint;
@@ -41,28 +39,3 @@ bool AutoCornerPoints(int redraw);
 // Clears the synchronisation points of every element (only selected ones when asked); true,
 // and the drawing repainted, when any point changed.
 bool RemoveSyncPoints(bool selectedOnly);
-
-// Control numbers and events of the dialog.
-enum : uint16_t {
-    AUTO_KP_ANGLE = 380,
-    AUTO_KP_BEND = 381,
-    AUTO_KP_BEND_LENGTH = 382,
-    AUTO_KP_SELECTED_ONLY = 383,
-};
-constexpr EVENT_TYPE CMD_REMOVE_SYNC_POINTS = 12020;
-
-// The corner-point dialog.
-class AUTO_KP : public UIW_WINDOW {
-public:
-    // Built from the resource "AUTO_KP_DIALOG" with autoAssignValues and autoAssignFlags, and
-    // centred in the window manager.
-    AUTO_KP();
-    EVENT_TYPE Event(const UI_EVENT &event) override;
-
-    UI_WINDOW_OBJECT *angleField = nullptr;
-    UI_WINDOW_OBJECT *bendField = nullptr;
-    UI_WINDOW_OBJECT *lengthField = nullptr;
-
-private:
-    bool SelectedOnly() const;
-};

@@ -1,11 +1,9 @@
 // Automatic A/B pairing: loose contours numbered in cut order are joined pairwise by their
 // numbers, the contour with the deciding number becoming the A side; each new pair is grouped.
-// The same dialog dissolves all pairs or exchanges the sides of all pairs.
+// All pairs can also be dissolved, or the sides of all pairs exchanged.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/kit/window.h"
 
 class CutObject;
 
@@ -34,28 +32,3 @@ struct PairCounts {
     int pairs = 0;
 };
 PairCounts CountPairs(bool selectedOnly);
-
-// Control numbers and commands of the dialog.
-enum : uint16_t {
-    AUTO_AB_EVEN_TAKES_PREVIOUS = 380,
-    AUTO_AB_ODD_TAKES_NEXT = 381,
-    AUTO_AB_SELECTED_ONLY = 382,
-    AUTO_AB_DISSOLVE = 550,
-    AUTO_AB_EXCHANGE = 551,
-};
-constexpr EVENT_TYPE CMD_DISSOLVE_PAIRS = 10900;
-constexpr EVENT_TYPE CMD_EXCHANGE_SIDES = 10901;
-constexpr EVENT_TYPE CMD_REFRESH_COUNTS = 12018;
-
-// The pairing dialog.
-class AUTO_AB : public UIW_WINDOW {
-public:
-    // Built from the resource "AUTO_AB_DIALOG", set from autoAssignFlags and the selection,
-    // centred in the window manager; forgets the picked point pair.
-    AUTO_AB();
-    EVENT_TYPE Event(const UI_EVENT &event) override;
-
-private:
-    void Refresh();
-    bool SelectedOnly() const;
-};

@@ -23,7 +23,7 @@
 #include <numbers>
 
 #include "document/cut_element.h"
-#include "machine/hw.h"
+#include "geometry/machine_setup.h"
 
 namespace {
 
@@ -319,6 +319,7 @@ ChainShape ChainShapeOf(const Element &element, uint16_t mechanicsType) {
 
 int OffsetLineChain(LINE_CHAIN &chain, Element &element) {
     // Without a machine object there is no mechanics that runs loops.
-    uint16_t mechanics = machineObject ? machineObject->mechanicsType : 0;
-    return OffsetLineChain(chain, ChainShapeOf(element, mechanics));
+    MachineSetup machine;
+    CurrentMachineSetup(machine);
+    return OffsetLineChain(chain, ChainShapeOf(element, machine.mechanicsType));
 }

@@ -21,12 +21,10 @@
 #include "geometry/contour_check.h"
 #include "geometry/kerf.h"
 #include "geometry/orientation.h"
-#include "geometry/prepare_ui.h"
 #include "geometry/projection.h"
 #include "geometry/sync.h"
-#include "machine/hw.h"
 
-PrepareUi prepareUi{MessageText, ShowPreparationStatus, SetMousePointer, RunContourDialog};
+PrepareUi prepareUi{MessageText};
 int16_t travelFailureCount = 0;
 uint16_t contourDialogChoice = 0;
 

@@ -15,8 +15,9 @@ constexpr int POINTER_NORMAL = -1200;
 constexpr uint16_t CONTOUR_DIALOG_SUPPRESSED = 0x0008;
 
 // What the preparation asks of the user interface. Every hook may be null: the preparation
-// then runs without it. In the program they reach the language table, the status line, the
-// mouse device and the contour-mismatch dialog (geometry/contour_check.h).
+// then runs without it. The program installs the hooks that reach the language table, the
+// status line, the mouse device (ui/prepare_ui.h) and the contour-mismatch dialog
+// (editor/contour_dialog.h); without them only the language table is reached.
 struct PrepareUi {
     // Text n of the language table, null when there is none.
     const char *(*messageText)(int number) = nullptr;
@@ -24,8 +25,8 @@ struct PrepareUi {
     void (*showStatus)(const char *text) = nullptr;
     // Switches the mouse pointer to an image; returns the image shown before.
     int (*setPointerImage)(int image) = nullptr;
-    // Runs the contour-mismatch dialog for the object modally over the drawing window; the
-    // program's own dialog (RunContourDialog) unless replaced.
+    // Runs the contour-mismatch dialog for the object modally over the drawing window; in the
+    // program its own dialog (RunContourDialog).
     void (*runContourDialog)(CutElement *object, const char *statusText) = nullptr;
 };
 extern PrepareUi prepareUi;

@@ -12,11 +12,10 @@
 
 #include "document/block.h"
 #include "document/cut_element.h"
+#include "document/document_ui.h"
 #include "document/element_list.h"
 #include "document/layer.h"
-#include "machine/hw.h"
-#include "ui/layer_bar.h"
-#include "ui/message.h"
+#include "geometry/machine_setup.h"
 
 namespace {
 
@@ -32,21 +31,22 @@ bool Finite(float a, float b, float c, float d) {
 } // namespace
 
 bool ObjectVisible(const Element *e) {
-    return layerBar->ObjectVisible(e) != 0;
+    return ElementShown(*e);
 }
 
 bool ProjectionSetupFor(const EbenenCfg *layer, ProjectionSetup &setup) {
-    if (!machineObject) return false;
+    MachineSetup machine;
+    if (!CurrentMachineSetup(machine)) return false;
     setup.b = workpieceBlock.length;
     setup.c = workpieceBlock.faceDistanceA;
     if (layer && layer->planeDistance != 0) {
         setup.b = layer->planeDistance;
         setup.c += layer->planeOffset;
     }
-    setup.D = machineObject->wireGuideDistance;
-    setup.pulleys = machineObject->pulleyCorrection != 0;
+    setup.D = machine.wireGuideDistance;
+    setup.pulleys = machine.pulleyCorrection;
     for (int i = 0; i < 6; ++i)
-        setup.G[i] = machineObject->pulleyGeometry[i];
+        setup.G[i] = machine.pulleyGeometry[i];
     return true;
 }
 
@@ -122,11 +122,12 @@ bool BoxInside(const Box &p, const Box &q) {
 Box TravelBox(int tower) {
     Box box;
     BoxSetEmpty(box);
-    if (!machineObject || tower < 0 || tower > 1) return box;
-    box.left = -machineObject->StepsToMmX(machineObject->zeroPoint[2 * tower]);
-    box.bottom = -machineObject->StepsToMmY(machineObject->zeroPoint[2 * tower + 1]);
-    box.right = box.left + float(machineObject->travel[0]);
-    box.top = box.bottom + float(machineObject->travel[1]);
+    MachineSetup machine;
+    if (tower < 0 || tower > 1 || !CurrentMachineSetup(machine)) return box;
+    box.left = -machine.zeroPointMm[2 * tower];
+    box.bottom = -machine.zeroPointMm[2 * tower + 1];
+    box.right = box.left + machine.travel[0];
+    box.top = box.bottom + machine.travel[1];
     return box;
 }
 
@@ -167,7 +168,7 @@ int CheckTravelRange() {
         if (!CheckObjectTravel(object)) ++failures;
     }
     if (failures > 0) {
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_OUTSIDE_TRAVEL, failures);
+        ReportMessage(MSG_OUTSIDE_TRAVEL, failures);
         return 0;
     }
     return 1;

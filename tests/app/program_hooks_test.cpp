@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
+#include "geometry/machine_setup.h"
 #include "geometry/prepare.h"
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
@@ -126,6 +128,7 @@ std::vector<Installed> HookTable() {
         {"document: status help", documentUi.showStatusHelp != nullptr},
         {"document: out of memory", documentUi.outOfMemory != nullptr},
         {"document: machine", CurrentDocumentMachine() != nullptr},
+        {"geometry: machine setup", machineSetupSource != nullptr},
         {"selection status text", showSelectionStatus != nullptr},
         {"view chunk", ChunkInstalled("\nLAN")},
         {"machine zero point chunk", ChunkInstalled("\nMIF")},
@@ -188,6 +191,50 @@ void RunAndShutDown() {
                 showSelectionStatus == nullptr;
     std::fprintf(stderr, "%s\n", back ? "taken back" : "left behind");
     std::_Exit(status);
+}
+
+// The geometry reads the machine object's own settings through the program's machine setup, the
+// zero points in mm; without a machine object there is none.
+TEST(ProgramMachineSetup, IsTheMachineObjectsOwn) {
+    WorkingDirectory dir;
+    HW *savedMachine = machineObject;
+    bool (*savedHandler)() = HW::missingSettingsHandler;
+    HW::missingSettingsHandler = nullptr;
+    InstallDocumentHooks();
+    MachineSetup setup;
+    machineObject = nullptr;
+    EXPECT_FALSE(CurrentMachineSetup(setup));
+    {
+        HW hw;
+        machineObject = &hw;
+        hw.mechanicsType = 16;
+        hw.wireGuideDistance = 812.5f;
+        hw.pulleyCorrection = 1;
+        for (int i = 0; i < 6; ++i)
+            hw.pulleyGeometry[i] = float(10 + i);
+        hw.stepsPerUnit[0] = 100;
+        hw.stepsPerUnit[1] = 50;
+        const int32_t zero[4] = {1000, 500, -2000, 250};
+        std::copy(std::begin(zero), std::end(zero), hw.zeroPoint);
+        hw.travel[0] = 600;
+        hw.travel[1] = 400;
+        ASSERT_TRUE(CurrentMachineSetup(setup));
+        EXPECT_EQ(setup.mechanicsType, 16);
+        EXPECT_FLOAT_EQ(setup.wireGuideDistance, 812.5f);
+        EXPECT_TRUE(setup.pulleyCorrection);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FLOAT_EQ(setup.pulleyGeometry[i], float(10 + i)) << i;
+        const float zeroMm[4] = {10, 10, -20, 5};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(setup.zeroPointMm[i], zeroMm[i]) << i;
+        EXPECT_FLOAT_EQ(setup.travel[0], 600);
+        EXPECT_FLOAT_EQ(setup.travel[1], 400);
+        hw.pulleyCorrection = 0;
+        ASSERT_TRUE(CurrentMachineSetup(setup));
+        EXPECT_FALSE(setup.pulleyCorrection) << "read again on every call";
+    }
+    machineObject = savedMachine;
+    HW::missingSettingsHandler = savedHandler;
 }
 
 TEST_F(ProgramHooksTest, StartUpInstallsEveryHookBeforeTheEventLoop) {

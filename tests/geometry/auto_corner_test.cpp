@@ -11,33 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
+#include "auto_corner_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "geometry/contour_check.h"
-#include "platform/kit/control.h"
-#include "platform/kit/event_manager.h"
-#include "platform/kit/window_manager.h"
-#include "ui/run_modal.h"
 
 namespace {
-
-struct XY {
-    double x, y;
-};
-
-std::vector<int> Flagged(const Element *e, uint16_t flag) {
-    std::vector<int> out;
-    int i = 0;
-    for (gpoint *p = e->contour.First(); p; p = p->Next(), ++i)
-        if (p->flags & flag) out.push_back(i);
-    return out;
-}
-
-const std::vector<XY> kRectangle = {{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}};
 
 std::vector<XY> Reversed(std::vector<XY> v) {
     return {v.rbegin(), v.rend()};
@@ -69,54 +51,6 @@ TEST(CornerAngles, DirectionsAndTurns) {
     EXPECT_DOUBLE_EQ(TurnDegrees(0, 180), 180);
     EXPECT_DOUBLE_EQ(TurnDegrees(90, 90), 0);
 }
-
-class AutoCornerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        elementList.Clear();
-        layerList.Clear();
-        selection.Clear(0);
-        autoAssignFlags = 0;
-        autoAssignValues[0] = 45;
-        autoAssignValues[1] = 60;
-        autoAssignValues[2] = 50;
-        savedUi = contourCheckUi;
-        contourCheckUi = {};
-        repaints = 0;
-        contourCheckUi.repaintAll = [] { ++repaints; };
-    }
-    void TearDown() override {
-        contourCheckUi = savedUi;
-        selection.Clear(0);
-        elementList.Clear();
-        layerList.Clear();
-        autoAssignFlags = 0;
-        autoAssignValues[0] = 45;
-        autoAssignValues[1] = 60;
-        autoAssignValues[2] = 50;
-    }
-    static CutElement *Add(const std::vector<XY> &pts) {
-        auto *e = new CutElement;
-        for (const XY &p : pts)
-            e->AddPoint(float(p.x), float(p.y));
-        e->Close();
-        e->RecalcBox();
-        e->flags &= uint16_t(~OF_CHANGED);
-        elementList.Add(e);
-        return e;
-    }
-    static void Pair(CutElement *a, CutElement *b) {
-        a->partnerId = b->id;
-        b->partnerId = a->id;
-        b->flags |= OF_B_SIDE;
-    }
-    static int Corners(CutElement *e, float a = 45, float c = 60, float l = 50) {
-        MarkRelevantPoints(e, kRelevantTurn);
-        return MarkCornerPoints(e, a, c, l);
-    }
-    static inline int repaints = 0;
-    ContourCheckUi savedUi{};
-};
 
 TEST_F(AutoCornerTest, ClosedRectangleHasFourCornersInBothOrientations) {
     for (bool reversed : {false, true}) {
@@ -244,51 +178,6 @@ TEST_F(AutoCornerTest, RemoveSyncPointsFollowsTheSelection) {
     EXPECT_TRUE(RemoveSyncPoints(false));
     EXPECT_FALSE(RemoveSyncPoints(false));
     EXPECT_EQ(repaints, 2);
-}
-
-class AutoCornerDialog : public DialogFixture<AutoCornerTest> {};
-
-TEST_F(AutoCornerDialog, TakesTheLimitsOnOkAndRemovesOnRequest) {
-    CutElement *a = Add(kRectangle);
-    CutElement *b = Add(kRectangle);
-    Pair(a, b);
-    selection.Add(b);
-    autoAssignFlags = AUTO_CORNER_SELECTED_ONLY;
-    autoAssignValues[0] = 30;
-    auto *dialog = new AUTO_KP;
-    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
-    ASSERT_NE(dialog->angleField, nullptr);
-    float v = 0;
-    dialog->angleField->Information(I_GET_VALUE, &v);
-    EXPECT_FLOAT_EQ(v, 30);
-    dialog->lengthField->Information(I_GET_VALUE, &v);
-    EXPECT_FLOAT_EQ(v, 50);
-    EXPECT_TRUE(dialog->Get(AUTO_KP_SELECTED_ONLY)->woStatus & WOS_SELECTED);
-
-    // Limits above 90 and 180 degrees see neither corners nor bends in a rectangle.
-    float typed = 100, noBend = 180;
-    dialog->angleField->Information(I_SET_VALUE, &typed);
-    dialog->bendField->Information(I_SET_VALUE, &noBend);
-    events->Put(UI_EVENT(CMD_OK));
-    EXPECT_EQ(RunModal(nullptr, dialog), 1);
-    EXPECT_FLOAT_EQ(autoAssignValues[0], 100);
-    EXPECT_FLOAT_EQ(autoAssignValues[1], 180);
-    EXPECT_TRUE(Flagged(b, PF_SYNC).empty());
-
-    dialog = new AUTO_KP;
-    typed = 45;
-    dialog->angleField->Information(I_SET_VALUE, &typed);
-    events->Put(UI_EVENT(CMD_OK));
-    RunModal(nullptr, dialog);
-    EXPECT_EQ(Flagged(b, PF_SYNC).size(), 4u);
-
-    // Removal with the box checked: only the selected B side loses its points.
-    dialog = new AUTO_KP;
-    events->Put(UI_EVENT(CMD_REMOVE_SYNC_POINTS));
-    RunModal(nullptr, dialog);
-    EXPECT_TRUE(Flagged(b, PF_SYNC).empty());
-    EXPECT_EQ(Flagged(a, PF_SYNC).size(), 4u);
-    EXPECT_EQ(windows->Index(dialog), -1);
 }
 
 } // namespace

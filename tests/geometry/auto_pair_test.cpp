@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
+#include "auto_pair_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
@@ -17,62 +17,8 @@
 #include "document/selection.h"
 #include "document/settings.h"
 #include "geometry/contour_check.h"
-#include "platform/kit/event_manager.h"
-#include "platform/kit/window_manager.h"
-#include "ui/run_modal.h"
 
 namespace {
-
-class AutoPairTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        elementList.Clear();
-        layerList.Clear();
-        selection.Clear(0);
-        autoAssignFlags = 0;
-        savedUi = contourCheckUi;
-        contourCheckUi = {};
-        repaints = 0;
-        contourCheckUi.repaintAll = [] { ++repaints; };
-    }
-    void TearDown() override {
-        contourCheckUi = savedUi;
-        selection.Clear(0);
-        elementList.Clear();
-        layerList.Clear();
-        autoAssignFlags = 0;
-    }
-    // An element with the cut number on the layer, with cut parameters of its own.
-    static CutElement *Make(int16_t number, uint8_t layer = 1) {
-        auto *e = new CutElement;
-        e->AddPoint(number, 0);
-        e->AddPoint(number, 10);
-        e->RecalcBox();
-        e->cutNumber = number;
-        e->layer = layer;
-        e->UseLayer();
-        e->heat = float(number);
-        e->speed = int16_t(100 * number);
-        e->startWait = number;
-        e->endWait = int16_t(2 * number);
-        e->flags &= uint16_t(~OF_CHANGED);
-        return e;
-    }
-    static std::vector<CutElement *> AddNumbered(int count) {
-        std::vector<CutElement *> all;
-        for (int n = 1; n <= count; ++n) {
-            all.push_back(Make(int16_t(n), uint8_t(n)));
-            elementList.Add(all.back());
-        }
-        return all;
-    }
-    static bool Paired(CutElement *a, CutElement *b) {
-        return a->partnerId == b->id && b->partnerId == a->id && !a->IsBSide() && b->IsBSide();
-    }
-
-    static inline int repaints = 0;
-    ContourCheckUi savedUi{};
-};
 
 TEST_F(AutoPairTest, OddTakesNext) {
     auto e = AddNumbered(3);
@@ -259,79 +205,6 @@ TEST_F(AutoPairTest, RandomDrawingsKeepTheirInvariants) {
                 stack.push_back(c);
         }
     }
-}
-
-class AutoPairDialog : public DialogFixture<AutoPairTest> {};
-
-TEST_F(AutoPairDialog, OpensFromTheSettingsAndPairsOnOk) {
-    auto e = AddNumbered(4);
-    static int forgets;
-    forgets = 0;
-    contourCheckUi.forgetPickedPair = [] { ++forgets; };
-    autoAssignFlags = AUTO_PAIR_SELECTED_ONLY | AUTO_PAIR_EVEN_TAKES_PREVIOUS;
-    auto *dialog = new AUTO_AB;
-    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
-    EXPECT_EQ(forgets, 1);
-    EXPECT_TRUE(Greyed(dialog, AUTO_AB_SELECTED_ONLY)) << "the selection is empty";
-    EXPECT_TRUE(Chosen(dialog, AUTO_AB_EVEN_TAKES_PREVIOUS));
-    EXPECT_FALSE(Chosen(dialog, AUTO_AB_ODD_TAKES_NEXT));
-    EXPECT_FALSE(Greyed(dialog, AUTO_AB_EVEN_TAKES_PREVIOUS)) << "unpaired elements exist";
-    EXPECT_TRUE(Greyed(dialog, AUTO_AB_DISSOLVE)) << "no pairs yet";
-    EXPECT_TRUE(Greyed(dialog, AUTO_AB_EXCHANGE));
-
-    // The operator picks "odd takes next".
-    dialog->Get(AUTO_AB_EVEN_TAKES_PREVIOUS)->woStatus &= uint16_t(~WOS_SELECTED);
-    dialog->Get(AUTO_AB_ODD_TAKES_NEXT)->woStatus |= WOS_SELECTED;
-    events->Put(UI_EVENT(CMD_OK));
-    EXPECT_EQ(RunModal(nullptr, dialog), 1);
-    EXPECT_EQ(autoAssignFlags, 0) << "the greyed box counts as not checked";
-    EXPECT_TRUE(Paired(e[0], e[1]));
-    EXPECT_TRUE(Paired(e[2], e[3]));
-
-    // Now only pairs exist: the pairing choice is greyed, dissolve is proposed.
-    dialog = new AUTO_AB;
-    EXPECT_TRUE(Greyed(dialog, AUTO_AB_EVEN_TAKES_PREVIOUS));
-    EXPECT_FALSE(Greyed(dialog, AUTO_AB_DISSOLVE));
-    EXPECT_TRUE(Chosen(dialog, AUTO_AB_DISSOLVE));
-    events->Put(UI_EVENT(CMD_EXCHANGE_SIDES));
-    RunModal(nullptr, dialog);
-    EXPECT_TRUE(Paired(e[1], e[0]));
-    EXPECT_EQ(windows->Index(dialog), -1);
-
-    // With a selection the box is live; checked, dissolve only reaches the selected pair.
-    selection.Add(e[2]->parent);
-    autoAssignFlags = AUTO_PAIR_SELECTED_ONLY;
-    dialog = new AUTO_AB;
-    EXPECT_FALSE(Greyed(dialog, AUTO_AB_SELECTED_ONLY));
-    EXPECT_TRUE(Chosen(dialog, AUTO_AB_SELECTED_ONLY));
-    events->Put(UI_EVENT(CMD_DISSOLVE_PAIRS));
-    RunModal(nullptr, dialog);
-    EXPECT_TRUE(Paired(e[1], e[0]));
-    EXPECT_EQ(e[2]->partnerId, 0u);
-    EXPECT_EQ(e[3]->partnerId, 0u);
-
-    // The check box refreshes the counts: the selected group holds no pair any more.
-    autoAssignFlags = 0;
-    dialog = new AUTO_AB;
-    EXPECT_FALSE(Greyed(dialog, AUTO_AB_DISSOLVE)) << "the box is off: the whole drawing counts";
-    UI_WINDOW_OBJECT *box = dialog->Get(AUTO_AB_SELECTED_ONLY);
-    box->woStatus &= uint16_t(~WOS_SELECTED);
-    box->Event(UI_EVENT(KIT_EVENT_SELECT));
-    ASSERT_TRUE(box->woStatus & WOS_SELECTED);
-    UI_EVENT sent;
-    ASSERT_EQ(events->Get(sent, Q_NO_BLOCK), 0);
-    EXPECT_EQ(sent.type, CMD_REFRESH_COUNTS) << "the box asks for the refresh";
-    dialog->Event(sent);
-    EXPECT_TRUE(Greyed(dialog, AUTO_AB_DISSOLVE));
-    EXPECT_FALSE(Greyed(dialog, AUTO_AB_ODD_TAKES_NEXT));
-    events->Put(UI_EVENT(CMD_CANCEL));
-    RunModal(nullptr, dialog);
-
-    // Cancel changes nothing.
-    dialog = new AUTO_AB;
-    events->Put(UI_EVENT(CMD_CANCEL));
-    EXPECT_EQ(RunModal(nullptr, dialog), 0);
-    EXPECT_EQ(e[2]->partnerId, 0u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The contour check of the drawing: its result and messages, the handling of objects that
 // cannot be paired (ignored, moved to a layer as one undo step, selected), the overlay redraw,
-// and the contour-mismatch dialog on the headless screen.
+// and the hooks it reaches the screen through.
 #include "geometry/contour_check.h"
 
 #include <algorithm>
@@ -8,134 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fixture.h"
+#include "contour_check_fixture.h"
 #include "document/cut_element.h"
 #include "document/group.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/prepare.h"
-#include "machine_fixture.h"
-#include "platform/kit/control.h"
-#include "platform/kit/event_manager.h"
-#include "platform/kit/window_manager.h"
 #include "ui/layer_bar.h"
 #include "ui/message.h"
-#include "ui/run_modal.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/view_state.h"
 
 namespace {
-
-struct XY {
-    float x, y;
-    uint16_t flags = 0;
-};
-
-const std::vector<XY> kSquare = {{0, 0, PF_SYNC}, {10, 0}, {10, 10}, {0, 10}};
-
-class ContourCheckTest : public MachineFixture {
-protected:
-    void SetUp() override {
-        MachineFixture::SetUp();
-        undoBuffer.Open("undo.tmp");
-        redoBuffer.Open("redo.tmp");
-        undoBuffer.Clear();
-        redoBuffer.Clear();
-        selection.Clear(0);
-        messageSystem->Reset();
-        currentMaterial.SetField(0, "EPS");
-        currentMaterial.SetField(1, "1000");
-        for (int f = 5; f <= 8; ++f)
-            currentMaterial.SetField(f, "0.5");
-        travelFailureCount = 0;
-        contourDialogChoice = 0;
-        self = this;
-        savedPrepareUi = prepareUi;
-        prepareUi = {};
-        prepareUi.setPointerImage = [](int image) {
-            int old = self->pointer;
-            self->pointer = image;
-            self->pointers.push_back(image);
-            return old;
-        };
-        prepareUi.runContourDialog = [](CutElement *object, const char *) {
-            self->dialogObjects.push_back(object);
-            contourDialogChoice = self->answer;
-        };
-        savedCheckUi = contourCheckUi;
-        contourCheckUi = {};
-        viewFlags = 0;
-        std::copy(std::begin(layerBar->cells), std::end(layerBar->cells), savedCells.begin());
-        statusLine = &status;
-    }
-    void TearDown() override {
-        statusLine = nullptr;
-        std::copy(savedCells.begin(), savedCells.end(), layerBar->cells);
-        viewFlags = 0;
-        contourCheckUi = savedCheckUi;
-        prepareUi = savedPrepareUi;
-        selection.Clear(0);
-        undoBuffer.Clear();
-        redoBuffer.Clear();
-        undoBuffer.CloseAndDelete();
-        redoBuffer.CloseAndDelete();
-        MachineFixture::TearDown();
-    }
-
-    CutElement *Add(const std::vector<XY> &pts, bool closed, uint16_t flags = OF_KERF_INSIDE,
-                    uint8_t layer = 1) {
-        CutElement *e = new CutElement;
-        for (const XY &p : pts) {
-            e->AddPoint(p.x, p.y);
-            e->contour.Last()->flags = p.flags;
-        }
-        if (closed) {
-            e->AddPoint(pts[0].x, pts[0].y);
-            e->contour.Last()->flags = pts[0].flags;
-        }
-        e->Close();
-        e->flags |= flags | OF_CHANGED;
-        e->heat = 1.0f;
-        e->speed = 1000;
-        e->layer = layer;
-        e->UseLayer();
-        elementList.Add(e);
-        return e;
-    }
-    static void Pair(CutElement *a, CutElement *b) {
-        a->partnerId = b->id;
-        b->partnerId = a->id;
-        b->flags |= OF_B_SIDE;
-    }
-    // A pair whose chains cannot be synchronised: one synchronisation point each, on segments
-    // that do not line up. Only its A side reports the failure.
-    std::pair<CutElement *, CutElement *> UnsyncablePair(uint8_t layer, float y = 0) {
-        CutElement *a = Add({{0, y, PF_SYNC}, {1, y}, {2, y}, {3, y}}, false, OF_AUXILIARY, layer);
-        CutElement *b = Add({{0, y + 5}, {3, y + 5, PF_SYNC}, {6, y + 5}}, false, 0, layer);
-        Pair(a, b);
-        return {a, b};
-    }
-    // A pair with different numbers of synchronisation points: both sides fail.
-    std::pair<CutElement *, CutElement *> SyncCountPair(uint8_t layer) {
-        CutElement *a = Add(kSquare, true, OF_KERF_INSIDE, layer);
-        std::vector<XY> two = kSquare;
-        two[2].flags = PF_SYNC;
-        CutElement *b = Add(two, true, OF_KERF_INSIDE, layer);
-        Pair(a, b);
-        return {a, b};
-    }
-
-    static inline ContourCheckTest *self = nullptr;
-    PrepareUi savedPrepareUi;
-    ContourCheckUi savedCheckUi{};
-    uint16_t answer = 0; // what the dialog hook chooses
-    std::vector<CutElement *> dialogObjects;
-    int pointer = -1200;
-    std::vector<int> pointers;
-    std::array<uint16_t, 256> savedCells{};
-    STB status;
-};
 
 TEST_F(ContourCheckTest, CleanDrawingAnswersOneWithoutMessages) {
     CutElement *e = Add(kSquare, true);
@@ -328,115 +213,6 @@ TEST_F(ContourCheckTest, TheSelectionTransformsRunTheCheck) {
     selection.MirrorX();
     EXPECT_FALSE(e->flags & OF_CHANGED) << "the mirrored square was prepared again";
     EXPECT_EQ(e->kerfPath.Count(), 5);
-}
-
-TEST(ContourDialogChoice, ControlsGiveTheChoiceWord) {
-    struct Case {
-        int button, layer;
-        bool all;
-        uint16_t choice;
-    };
-    const Case cases[] = {
-        {KONTUR_IGNORE, 7, false, 1},
-        {KONTUR_IGNORE, 7, true, 1 | 8},
-        {KONTUR_MOVE, 7, false, 2 | (6 << 8)},
-        {KONTUR_MOVE, 1, true, 2 | 8},
-        {KONTUR_MOVE, 0, false, 2},                // no layer typed
-        {KONTUR_MOVE, 256, false, 2 | (254 << 8)}, // never layer 0
-        {KONTUR_MOVE, -3, false, 2},               // never layer 0
-        {KONTUR_MOVE, 255, false, 2 | (254 << 8)}, // the last layer
-        {KONTUR_SELECT, 7, false, 4},
-        {0, 7, false, 4},
-    };
-    for (const Case &c : cases) {
-        uint16_t choice = ContourChoiceFromControls(c.button, c.layer, c.all);
-        EXPECT_EQ(choice, c.choice) << c.button << " " << c.layer << " " << c.all;
-        if (c.button == KONTUR_MOVE) {
-            int layer = ((choice >> 8) + 1) & 0xFF;
-            EXPECT_GE(layer, 1) << c.layer;
-        }
-        if (c.button) {
-            EXPECT_EQ(ContourChoiceButton(choice), c.button);
-        }
-    }
-    EXPECT_EQ(ContourChoiceButton(0), KONTUR_IGNORE);
-}
-
-TEST(ContourDialogChoice, ProposedLayer) {
-    std::array<uint16_t, 256> saved{};
-    std::copy(std::begin(layerBar->cells), std::end(layerBar->cells), saved.begin());
-    for (uint16_t &c : layerBar->cells)
-        c = LAYER_UNUSED;
-    EXPECT_EQ(ContourProposedLayer(2 | (9 << 8)), 10) << "the last choice's layer";
-    EXPECT_EQ(ContourProposedLayer(0), 1) << "an empty drawing";
-    layerBar->cells[1] = layerBar->cells[4] = LAYER_NEW_IN_USE;
-    EXPECT_EQ(ContourProposedLayer(0), 5) << "above the highest layer in use";
-    layerBar->cells[255] = LAYER_NEW_IN_USE;
-    EXPECT_EQ(ContourProposedLayer(0), 254) << "the highest unused layer";
-    for (uint16_t &c : layerBar->cells)
-        c = LAYER_NEW_IN_USE;
-    EXPECT_EQ(ContourProposedLayer(0), 0) << "every layer in use";
-    std::copy(saved.begin(), saved.end(), layerBar->cells);
-}
-
-class ContourDialogTest : public DialogFixture<ContourCheckTest> {};
-
-std::string Text(UIW_WINDOW *w, uint16_t n) {
-    std::string t;
-    if (UI_WINDOW_OBJECT *o = w->Get(n)) o->Information(I_GET_TEXT, &t);
-    return t;
-}
-
-TEST_F(ContourDialogTest, ShowsTheObjectAndTakesTheChoiceOnOk) {
-    CutElement *e = Add(kSquare, true);
-    e->cutNumber = 12;
-    e->RecalcBox();
-    contourDialogChoice = CONTOUR_CHOICE_MOVE | (2 << 8);
-    auto *dialog = new KONTUR_DIALOG(e, "Kontur 12 (4 Punkte) 4");
-    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
-    EXPECT_NE(Text(dialog, KONTUR_OBJECT_PROMPT).find("12"), std::string::npos);
-    EXPECT_NE(Text(dialog, KONTUR_SIZE_PROMPT).find("10.0 x 10.0"), std::string::npos);
-    EXPECT_EQ(Text(dialog, KONTUR_STATUS), "Kontur 12 (4 Punkte) 4");
-    EXPECT_TRUE(dialog->Get(KONTUR_MOVE)->woStatus & WOS_SELECTED);
-    EXPECT_FALSE(dialog->Get(KONTUR_IGNORE)->woStatus & WOS_SELECTED);
-    int16_t layer = 0;
-    dialog->Get(KONTUR_LAYER)->Information(I_GET_VALUE, &layer);
-    EXPECT_EQ(layer, 3);
-
-    // Cancel keeps the choice.
-    events->Put(UI_EVENT(CMD_CANCEL));
-    EXPECT_EQ(RunModal(nullptr, dialog), 0);
-    EXPECT_EQ(contourDialogChoice, CONTOUR_CHOICE_MOVE | (2 << 8));
-    EXPECT_EQ(windows->Index(dialog), -1);
-
-    // OK for all with "select".
-    dialog = new KONTUR_DIALOG(e, nullptr);
-    dialog->Get(KONTUR_MOVE)->woStatus &= uint16_t(~WOS_SELECTED);
-    dialog->Get(KONTUR_SELECT)->woStatus |= WOS_SELECTED;
-    events->Put(UI_EVENT(CMD_OK_FOR_ALL));
-    RunModal(nullptr, dialog);
-    EXPECT_EQ(contourDialogChoice, CONTOUR_CHOICE_SELECT | CONTOUR_DIALOG_SUPPRESSED);
-
-    // OK with "move" and a typed layer.
-    dialog = new KONTUR_DIALOG(e, nullptr);
-    EXPECT_TRUE(dialog->Get(KONTUR_SELECT)->woStatus & WOS_SELECTED);
-    dialog->Get(KONTUR_SELECT)->woStatus &= uint16_t(~WOS_SELECTED);
-    dialog->Get(KONTUR_MOVE)->woStatus |= WOS_SELECTED;
-    int16_t typed = 9;
-    dialog->Get(KONTUR_LAYER)->Information(I_SET_VALUE, &typed);
-    events->Put(UI_EVENT(CMD_OK));
-    EXPECT_EQ(RunModal(nullptr, dialog), 1);
-    EXPECT_EQ(contourDialogChoice, CONTOUR_CHOICE_MOVE | (8 << 8));
-}
-
-TEST_F(ContourDialogTest, TheCheckRunsTheProgramsDialog) {
-    auto [a, b] = UnsyncablePair(1);
-    prepareUi.runContourDialog = RunContourDialog;
-    Add(kSquare, true, OF_KERF_INSIDE, 2); // layer 2 in use: the dialog proposes layer 3
-    events->Put(UI_EVENT(CMD_OK));         // with "ignore", the first choice
-    EXPECT_EQ(CheckAllContours(), 1);
-    EXPECT_EQ(contourDialogChoice, CONTOUR_CHOICE_IGNORE);
-    EXPECT_EQ(a->layer, 1);
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // The repetitions and angle distribution dialogs of rotary-table cuts.
-#include "geometry/rotary_dialogs.h"
+#include "ui/rotary_dialogs.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "document/layer.h"
-#include "geometry/tool_dialog.h"
+#include "geometry/rotary_angles.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/loader_tables.h"
 #include "ui/run_modal.h"
+#include "ui/tool_dialog.h"
 
 AngleDistributionInput angleDistributionInput;
 
@@ -37,35 +37,6 @@ void SetFloat(UIW_WINDOW *w, uint16_t number, float v) {
 }
 
 } // namespace
-
-int16_t RepetitionAngleStep(int16_t count) {
-    return count > 0 ? int16_t(360 / count) : 0;
-}
-
-int DistributeStartAngles(int first, int last, float startAngle, float endAngle, bool setPathAngle,
-                          float pathAngle) {
-    // Layer numbers are one byte; the range is bounded by them.
-    first = std::max(first, 1);
-    // An angle that is no number would reach the drawing file.
-    if (!std::isfinite(startAngle) || !std::isfinite(endAngle) ||
-        (setPathAngle && !std::isfinite(pathAngle)))
-        return 0;
-    last = std::min(last, 255);
-    int n = 0;
-    for (int number = first; number <= last; ++number)
-        n += layerList.Find(uint8_t(number)) != nullptr;
-    if (n < 2) return n;
-    float step = (endAngle - startAngle) / float(n - 1);
-    float angle = startAngle;
-    for (int number = first; number <= last; ++number) {
-        EbenenCfg *layer = layerList.Find(uint8_t(number));
-        if (!layer) continue;
-        layer->startAngle = angle;
-        angle += step;
-        if (setPathAngle) layer->pathAngle = pathAngle;
-    }
-    return n;
-}
 
 EVENT_TYPE RepeatCountCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
     if ((ccode == KIT_EVENT_SELECT || ccode == KIT_EVENT_NON_CURRENT) && object)

@@ -1,5 +1,5 @@
-// What the dialogs of the cut preparation's tools share.
-#include "geometry/tool_dialog.h"
+// What the dialogs of the drawing and cut preparation tools share.
+#include "ui/tool_dialog.h"
 
 #include "document/selection.h"
 #include "platform/kit/event_manager.h"

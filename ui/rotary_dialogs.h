@@ -1,22 +1,12 @@
-// Preparation of rotary-table cuts: how often a range of layers is cut again (the table turning
+// The dialogs of rotary-table cuts: how often a range of layers is cut again (the table turning
 // by an equal share of a full turn between the passes), and start angles spread evenly over a
-// range of layers.
+// range of layers (geometry/rotary_angles.h).
 #pragma once
 
 #include <cstdint>
 
+#include "geometry/rotary_angles.h"
 #include "platform/kit/window.h"
-
-// The angle step the repetitions dialog shows for a count: 360 / count in whole degrees, 0 for
-// a count that is not above 0.
-int16_t RepetitionAngleStep(int16_t count);
-
-// Gives the existing layers from first to last (inclusive; numbers outside 1..255 name no layer)
-// start angles from start to end in equal steps, and with setPathAngle also the path angle.
-// Nothing changes unless at least two layers exist in the range and every angle is a finite
-// number. Returns how many layers exist in the range (0 for an angle that is not finite).
-int DistributeStartAngles(int first, int last, float startAngle, float endAngle, bool setPathAngle,
-                          float pathAngle);
 
 // The angle distribution dialog's last input, kept for the rest of the program run.
 struct AngleDistributionInput {

@@ -1,6 +1,6 @@
 // The preparation's hooks in the program: the mouse pointer goes busy and back, the status line
 // shows the text.
-#include "geometry/prepare_ui.h"
+#include "ui/prepare_ui.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
-// What the dialogs of the cut preparation's tools share: help, closing, option buttons and the
-// check box that limits a tool to the selected objects.
+// What the dialogs of the drawing and cut preparation tools share: help, closing, option buttons
+// and the check box that limits a tool to the selected objects.
 #pragma once
 
 #include "platform/kit/window.h"

@@ -1,5 +1,5 @@
 // The preparation's user-interface hooks in the program.
-#include "geometry/prepare_ui.h"
+#include "ui/prepare_ui.h"
 
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_object.h"
