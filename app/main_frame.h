@@ -35,8 +35,6 @@ constexpr EVENT_TYPE CMD_VIEW_CONTOUR = 12034;
 constexpr EVENT_TYPE CMD_CONTOUR_CHECK = 12035;
 constexpr EVENT_TYPE CMD_PALETTE = 12064;
 constexpr EVENT_TYPE CMD_VIEW_END_MARKERS = 12067;
-// A key of the drawing window's event handler that it did not take.
-constexpr EVENT_TYPE EV_NOT_TAKEN = -2;
 
 // Objects of the main window found by number.
 constexpr uint16_t MAIN_FILE_BAR = 900;

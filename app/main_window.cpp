@@ -20,6 +20,8 @@
 #include "document/material.h"
 #include "document/message_table.h"
 #include "document/selection.h"
+#include "editor/cut_way_windows.h"
+#include "editor/info_dialogs.h"
 #include "geometry/auto_corner.h"
 #include "geometry/auto_pair.h"
 #include "geometry/auto_start.h"
@@ -60,8 +62,6 @@
 
 MAIN_WINDOW *mainWindow = nullptr;
 MainWindowHooks mainWindowHooks;
-UI_WINDOW_OBJECT *elementInfoWindow = nullptr;
-UIW_WINDOW *contourOffsetWindow = nullptr;
 
 namespace {
 

@@ -50,19 +50,16 @@
 #include "ui/machine_loop_input.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
+#include "ui/status_fields.h"
 
 char resourceFileName[80] = "";
 // A resource file of the folder that the choice refused for its contents.
 static char refusedResourceFile[80] = "";
 int16_t guardsEnabled = 1;
 int16_t displayMode = DISPLAY_VGA;
-int16_t helpEditMode = 0;
-uint16_t languageCode = 0;
-int32_t swapFileSize = 0;
 UI_DISPLAY *guiDisplay = nullptr;
 UI_EVENT_MANAGER *guiEventManager = nullptr;
 UI_WINDOW_MANAGER *guiWindowManager = nullptr;
-UI_HELP_SYSTEM *kitHelpSystem = nullptr;
 void (*exitHandlerTraceForTest)(const char *name) = nullptr;
 void (*mainWindowBuiltForTest)() = nullptr;
 
@@ -230,16 +227,6 @@ int ShowScreenNotes() {
         if (key == kEscKey && note.escEnds) return 1;
     }
     return -1;
-}
-
-int64_t FreeMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    int64_t kb;
-    std::string unit;
-    while (in >> key >> kb >> unit)
-        if (key == "MemAvailable:") return kb * 1024;
-    return INT64_MAX;
 }
 
 namespace {
