@@ -306,6 +306,9 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         return ccode;
     case CMD_TOGGLE_POSITION_WINDOW:
         return TogglePositionWindow();
+    case kKitAddChild:
+        PlaceAddedChild(event.region);
+        return ccode;
     case CMD_DOS_SHELL:
         return DosShell();
     case CMD_HELP_CONTENTS:
@@ -626,6 +629,16 @@ EVENT_TYPE J8_MAIN_WINDOW::AutoLoad() {
     if (!loaded) MakeWildcardName(currentDrawingPath);
     ShowPointerImage(kPointerNormal);
     return EV_AUTOLOAD;
+}
+
+void J8_MAIN_WINDOW::PlaceAddedChild(const UI_REGION &added) {
+    UI_WINDOW_OBJECT *child = Last();
+    if (!child || child->region != added) return;
+    const int16_t below = int16_t(child->region.bottom - ClientRegion().bottom);
+    if (below <= 0) return;
+    child->relative.top = int16_t(child->relative.top - below);
+    child->relative.bottom = int16_t(child->relative.bottom - below);
+    child->ComputeRegion();
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::TogglePositionWindow() {

@@ -379,18 +379,6 @@ void GWIN::DrawDimension(ZIL_SCREENID screen, float x1, float y, float x2, const
     display->Text(screen, left, int(y) - 10, text, p, -1, false, true, &clip, kDimensionFont);
 }
 
-// The coordinate-entry window lies above the main window's status line: the status fields are
-// painted as the pointer moves and would draw over the fields typed into.
-static void KeepAboveStatusLine(UI_WINDOW_OBJECT &w) {
-    if (!statusLine || !statusLine->parent) return;
-    const UI_REGION &bar = statusLine->parent->region;
-    if (w.region.bottom < bar.top || w.region.top > bar.bottom) return;
-    const int16_t up = int16_t(w.region.bottom - bar.top + 1);
-    w.relative.top = int16_t(w.relative.top - up);
-    w.relative.bottom = int16_t(w.relative.bottom - up);
-    w.ComputeRegion();
-}
-
 void GWIN::ShowToolPositionWindow() {
     const char *name = nullptr;
     switch (drawMode) {
@@ -427,8 +415,8 @@ void GWIN::ShowToolPositionWindow() {
     }
     toolPositionWindow = w;
     if (programWindow) {
+        // The main window places it above its status line.
         programWindow->AddObject(w);
-        KeepAboveStatusLine(*w);
         programWindow->Event(UI_EVENT(kFrameChildAdded, 0, w->region));
         KitRedisplay(w);
     }
