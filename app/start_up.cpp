@@ -43,6 +43,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/pc/machine_devices.h"
 #include "platform/screen/screen.h"
+#include "ui/compiled_fonts.h"
 #include "ui/error_fatal.h"
 #include "ui/error_win.h"
 #include "ui/help_system.h"
@@ -388,27 +389,6 @@ void ChooseResourceFile(int countryCode) {
 
 const char *ResourceFileTried() {
     return resourceFileName[0] ? resourceFileName : refusedResourceFile;
-}
-
-void FillFontTable(UI_DISPLAY &display) {
-    struct Compiled {
-        const GfxFont *font;
-        int entry;
-    };
-    const Compiled fonts[] = {{&gfxFont4x8, 3},
-                              {&gfxFont8x14, 4},
-                              {&gfxFont6x8, 5},
-                              {&gfxFont6x14, 6},
-                              {&gfxFont12x13, 9}};
-    for (const Compiled &c : fonts) {
-        UI_DISPLAY::FontEntry entry{0, 0, 0, 0, 0};
-        int number = GfxRegisterFont(c.font);
-        if (number < 0) continue; // a font that does not register keeps its entry
-        entry.font = int16_t(number);
-        entry.maxWidth = int16_t(c.font->cellWidth - 1);
-        entry.maxHeight = int16_t(c.font->cellHeight - 1);
-        display.fontTable[c.entry] = entry;
-    }
 }
 
 int32_t SwapFileSizeFor(int64_t freeDiskBytes) {

@@ -61,9 +61,6 @@ const char *ResourceFileTried();
 // The DOS country code the environment's language setting stands for (49 for German, 43 for
 // Austria, 41 for Switzerland, 1 otherwise).
 int CountryCode();
-// Registers the five compiled-in fonts (4x8, 8x14, 6x8, 6x14, 12x13) and makes them the
-// display's fonts 3, 4, 5, 6 and 9.
-void FillFontTable(UI_DISPLAY &display);
 // The swap file size tried first for the free disk space, 0 when none is to be made.
 int32_t SwapFileSizeFor(int64_t freeDiskBytes);
 

@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/settings.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
