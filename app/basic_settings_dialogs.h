@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings_dialog_base.h"
 #include "platform/kit/field.h"
+#include "ui/settings_dialog_base.h"
 
 class SettingsPassword;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/settings_dialog_base.h"
+#include "ui/settings_dialog_base.h"
 
 constexpr EVENT_TYPE CMD_BLOCK_DIALOG = 10402;
 enum : EVENT_TYPE {

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "app/settings_dialog_base.h"
 #include "machine/io_manager.h"
 #include "platform/kit/device.h"
+#include "ui/settings_dialog_base.h"
 
 constexpr EVENT_TYPE CMD_ELECTRONICS_DIALOG = 10706;
 constexpr EVENT_TYPE CMD_IO_TEST = 10740;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/config_file.h"
-#include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/globals.h"
@@ -26,6 +25,7 @@
 #include "ui/program_events.h"
 #include "ui/rotary_dialogs.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 #include "ui/table_window.h"
 #include "view/view_box.h"
 

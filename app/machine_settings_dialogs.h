@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/settings_dialog_base.h"
+#include "ui/settings_dialog_base.h"
 
 class HW;
 

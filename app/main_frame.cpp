@@ -15,6 +15,7 @@
 #include "document/globals.h"
 #include "document/j8stream.h"
 #include "document/message_table.h"
+#include "editor/gwin_events.h"
 #include "geometry/contour_check.h"
 #include "machine/shared_data.h"
 #include "platform/dos/critical_error.h"
@@ -36,6 +37,7 @@
 #include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
+#include "ui/program_window.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
@@ -176,6 +178,7 @@ void ShowUndoRedoItem(int number, const MainWindowItem &item) {
 J8_MAIN_WINDOW::J8_MAIN_WINDOW()
     : UIW_WINDOW("MAIN_WINDOW", nullptr, nullptr, objectTable, userFunctionTable) {
     mainFrame = this;
+    programWindow = this;
     filterFilePath[0] = 0;
     // The frame covers the whole display.
     if (display) {
@@ -212,6 +215,7 @@ J8_MAIN_WINDOW::~J8_MAIN_WINDOW() {
     }
     if (mainFrame == this) {
         mainFrame = nullptr;
+        programWindow = nullptr;
         showMainWindowItem = nullptr;
     }
 }
@@ -302,6 +306,9 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         return ccode;
     case CMD_TOGGLE_POSITION_WINDOW:
         return TogglePositionWindow();
+    case kKitAddChild:
+        PlaceAddedChild(event.region);
+        return ccode;
     case CMD_DOS_SHELL:
         return DosShell();
     case CMD_HELP_CONTENTS:
@@ -622,6 +629,16 @@ EVENT_TYPE J8_MAIN_WINDOW::AutoLoad() {
     if (!loaded) MakeWildcardName(currentDrawingPath);
     ShowPointerImage(kPointerNormal);
     return EV_AUTOLOAD;
+}
+
+void J8_MAIN_WINDOW::PlaceAddedChild(const UI_REGION &added) {
+    UI_WINDOW_OBJECT *child = Last();
+    if (!child || child->region != added) return;
+    const int16_t below = int16_t(child->region.bottom - ClientRegion().bottom);
+    if (below <= 0) return;
+    child->relative.top = int16_t(child->relative.top - below);
+    child->relative.bottom = int16_t(child->relative.bottom - below);
+    child->ComputeRegion();
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::TogglePositionWindow() {

@@ -35,8 +35,6 @@ constexpr EVENT_TYPE CMD_VIEW_CONTOUR = 12034;
 constexpr EVENT_TYPE CMD_CONTOUR_CHECK = 12035;
 constexpr EVENT_TYPE CMD_PALETTE = 12064;
 constexpr EVENT_TYPE CMD_VIEW_END_MARKERS = 12067;
-// A key of the drawing window's event handler that it did not take.
-constexpr EVENT_TYPE EV_NOT_TAKEN = -2;
 
 // Objects of the main window found by number.
 constexpr uint16_t MAIN_FILE_BAR = 900;
@@ -102,6 +100,11 @@ private:
     EVENT_TYPE OpenRecent(const UI_EVENT &event);
     EVENT_TYPE AutoLoad();
     EVENT_TYPE TogglePositionWindow();
+    // Told that a window was put into it (the event the windows send after AddObject, with the
+    // window's region): the window lies inside the client area. One that reaches over the bars
+    // at the foot (the status line, whose fields are painted as the pointer moves and would draw
+    // over the fields typed into, and the tool row) is moved up to stand on them.
+    void PlaceAddedChild(const UI_REGION &added);
     EVENT_TYPE DosShell();
     EVENT_TYPE ViewContour(const UI_EVENT &event);
     EVENT_TYPE ViewEndMarkers(const UI_EVENT &event);

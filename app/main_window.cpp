@@ -20,6 +20,11 @@
 #include "document/material.h"
 #include "document/message_table.h"
 #include "document/selection.h"
+#include "editor/cut_way_windows.h"
+#include "editor/info_dialogs.h"
+#include "geometry/auto_corner.h"
+#include "geometry/auto_pair.h"
+#include "geometry/auto_start.h"
 #include "geometry/contour_check.h"
 #include "geometry/projection.h"
 #include "machine/hw.h"
@@ -60,8 +65,6 @@
 
 MAIN_WINDOW *mainWindow = nullptr;
 MainWindowHooks mainWindowHooks;
-UI_WINDOW_OBJECT *elementInfoWindow = nullptr;
-UIW_WINDOW *contourOffsetWindow = nullptr;
 
 namespace {
 

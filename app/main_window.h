@@ -111,11 +111,6 @@ struct MainWindowHooks {
 };
 extern MainWindowHooks mainWindowHooks;
 
-// The modeless windows that take keys before the main window does; each clears its own
-// pointer when it goes.
-extern UI_WINDOW_OBJECT *elementInfoWindow;
-extern UIW_WINDOW *contourOffsetWindow;
-
 class MAIN_WINDOW : public J8_MAIN_WINDOW {
 public:
     MAIN_WINDOW();

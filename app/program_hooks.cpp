@@ -34,12 +34,12 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/critical_error_prompt.h"
+#include "ui/drawing_window_ui.h"
 #include "ui/error_win.h"
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
 #include "ui/layer_bar.h"
 #include "ui/machine_position_display.h"
-#include "ui/machine_wire_marks.h"
 #include "ui/message.h"
 #include "ui/message_format.h"
 #include "ui/out_of_memory.h"
@@ -48,6 +48,7 @@
 #include "ui/status_fields.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
+#include "view/machine_wire_marks.h"
 #include "view/position_markers.h"
 #include "view/view_flags.h"
 
@@ -240,6 +241,34 @@ const DocumentUi kDocumentUi = {
     .outOfMemory = OutOfMemoryHandler,
 };
 
+// The drawing window as the screen's lower windows ask for it.
+const DrawingWindowUi kDrawingWindowUi = {
+    .drawArea =
+        [](UI_REGION &area) {
+            if (!drawingWindow || drawingWindow->drawArea.Empty()) return false;
+            area = drawingWindow->drawArea;
+            return true;
+        },
+    .redisplay =
+        [] {
+            if (drawingWindow) drawingWindow->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+        },
+    .updatePositionMarkers =
+        [] {
+            if (drawingWindow) drawingWindow->UpdatePositionMarkers();
+        },
+    .drawRecordedWireMarks = DrawRecordedWireMarks,
+};
+
+// The status line's pointer position: the snapped drawing position of a pixel in the drawing
+// area.
+bool DrawingWindowPosition(int16_t x, int16_t y, float &mmX, float &mmY) {
+    if (!drawingWindow || !drawingWindow->drawArea.Contains(UI_POSITION{x, y})) return false;
+    mmX = drawingWindow->ScreenToSnappedX(x);
+    mmY = drawingWindow->ScreenToSnappedY(y);
+    return true;
+}
+
 void ShowSelectionStatus() {
     if (drawingWindow) drawingWindow->UpdateStatusText(1);
 }
@@ -299,6 +328,9 @@ void InstallProgramHooks() {
     defaultMaterialChanged = ShowDefaultMaterial;
     controlHelpPage = ShowHelpPage;
     showPointInfoWindow = ShowPointInfo;
+    mainWindowHooks.makeContourOffsetWindow = MakeContourOffsetWindow;
+    drawingWindowUi = kDrawingWindowUi;
+    statusPointerPosition = DrawingWindowPosition;
     if (guiWindowManager) {
         guiWindowManager->helpFunction = ShowHelpOf;
         guiWindowManager->helpCommand = CMD_HELP;
@@ -310,6 +342,8 @@ void RemoveProgramHooks() {
         guiWindowManager->helpFunction = nullptr;
         guiWindowManager->helpCommand = 0;
     }
+    statusPointerPosition = nullptr;
+    drawingWindowUi = {};
     showPointInfoWindow = nullptr;
     controlHelpPage = nullptr;
     defaultMaterialChanged = nullptr;

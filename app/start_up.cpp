@@ -43,6 +43,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/pc/machine_devices.h"
 #include "platform/screen/screen.h"
+#include "ui/compiled_fonts.h"
 #include "ui/error_fatal.h"
 #include "ui/error_win.h"
 #include "ui/help_system.h"
@@ -50,19 +51,16 @@
 #include "ui/machine_loop_input.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
+#include "ui/status_fields.h"
 
 char resourceFileName[80] = "";
 // A resource file of the folder that the choice refused for its contents.
 static char refusedResourceFile[80] = "";
 int16_t guardsEnabled = 1;
 int16_t displayMode = DISPLAY_VGA;
-int16_t helpEditMode = 0;
-uint16_t languageCode = 0;
-int32_t swapFileSize = 0;
 UI_DISPLAY *guiDisplay = nullptr;
 UI_EVENT_MANAGER *guiEventManager = nullptr;
 UI_WINDOW_MANAGER *guiWindowManager = nullptr;
-UI_HELP_SYSTEM *kitHelpSystem = nullptr;
 void (*exitHandlerTraceForTest)(const char *name) = nullptr;
 void (*mainWindowBuiltForTest)() = nullptr;
 
@@ -232,16 +230,6 @@ int ShowScreenNotes() {
     return -1;
 }
 
-int64_t FreeMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    int64_t kb;
-    std::string unit;
-    while (in >> key >> kb >> unit)
-        if (key == "MemAvailable:") return kb * 1024;
-    return INT64_MAX;
-}
-
 namespace {
 
 // The handle test: open a file again and again, up to 40 times, until an open fails.
@@ -401,27 +389,6 @@ void ChooseResourceFile(int countryCode) {
 
 const char *ResourceFileTried() {
     return resourceFileName[0] ? resourceFileName : refusedResourceFile;
-}
-
-void FillFontTable(UI_DISPLAY &display) {
-    struct Compiled {
-        const GfxFont *font;
-        int entry;
-    };
-    const Compiled fonts[] = {{&gfxFont4x8, 3},
-                              {&gfxFont8x14, 4},
-                              {&gfxFont6x8, 5},
-                              {&gfxFont6x14, 6},
-                              {&gfxFont12x13, 9}};
-    for (const Compiled &c : fonts) {
-        UI_DISPLAY::FontEntry entry{0, 0, 0, 0, 0};
-        int number = GfxRegisterFont(c.font);
-        if (number < 0) continue; // a font that does not register keeps its entry
-        entry.font = int16_t(number);
-        entry.maxWidth = int16_t(c.font->cellWidth - 1);
-        entry.maxHeight = int16_t(c.font->cellHeight - 1);
-        display.fontTable[c.entry] = entry;
-    }
 }
 
 int32_t SwapFileSizeFor(int64_t freeDiskBytes) {

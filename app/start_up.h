@@ -16,24 +16,21 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/program_options.h"
+
 class ZIL_LANGUAGE;
 class ZIL_STORAGE;
 class UI_DISPLAY;
 class UI_EVENT_MANAGER;
 class UI_WINDOW_MANAGER;
-class UI_HELP_SYSTEM;
 
 extern char resourceFileName[80];
 extern int16_t guardsEnabled; // 0 after option f: no handle test, no exception handlers
 extern int16_t displayMode;   // 4 VGA; 0x102 800x600; 0x104 1024x768; | 0x4000 option v
-extern int16_t helpEditMode;  // option he: help-authoring mode
-extern uint16_t languageCode; // two upper-case letters, the first in the high byte
-extern int32_t swapFileSize;  // bytes; 0 = none
 extern ZIL_LANGUAGE *messageTable;
 extern UI_DISPLAY *guiDisplay;
 extern UI_EVENT_MANAGER *guiEventManager;
 extern UI_WINDOW_MANAGER *guiWindowManager;
-extern UI_HELP_SYSTEM *kitHelpSystem;
 
 // Display modes of the second pass.
 inline constexpr int16_t DISPLAY_VGA = 4;
@@ -64,11 +61,6 @@ const char *ResourceFileTried();
 // The DOS country code the environment's language setting stands for (49 for German, 43 for
 // Austria, 41 for Switzerland, 1 otherwise).
 int CountryCode();
-// Registers the five compiled-in fonts (4x8, 8x14, 6x8, 6x14, 12x13) and makes them the
-// display's fonts 3, 4, 5, 6 and 9.
-void FillFontTable(UI_DISPLAY &display);
-// Free memory in bytes, as the system reports what it can still give.
-int64_t FreeMemory();
 // The swap file size tried first for the free disk space, 0 when none is to be made.
 int32_t SwapFileSizeFor(int64_t freeDiskBytes);
 

@@ -1,13 +1,13 @@
 // The cut-way, kerf-point and contour-offset windows.
 #include "editor/cut_way_windows.h"
 
-#include "app/main_window.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "editor/gwin_commands.h"
 #include "geometry/contour_offset.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
@@ -22,6 +22,7 @@
 #include "view/view_flags.h"
 
 UIW_WINDOW *cutWayDialog = nullptr;
+UIW_WINDOW *contourOffsetWindow = nullptr;
 
 namespace {
 
@@ -333,13 +334,6 @@ EVENT_TYPE KOFFSET_WIN::Event(const UI_EVENT &event) {
     }
 }
 
-namespace {
-// The main window puts the window into itself.
 UIW_WINDOW *MakeContourOffsetWindow() {
     return new KOFFSET_WIN(false);
-}
-} // namespace
-
-void InstallCutWayWindows() {
-    mainWindowHooks.makeContourOffsetWindow = MakeContourOffsetWindow;
 }

@@ -28,6 +28,9 @@ enum : int16_t {
 
 // The open cut-way window, or null; the drawing window tests it before sending it anything.
 extern UIW_WINDOW *cutWayDialog;
+// The open contour-offset window in the main window, or null; it clears the pointer when it
+// goes, and takes keys before the main window does.
+extern UIW_WINDOW *contourOffsetWindow;
 
 class CUTWAY_DIALOG : public UIW_WINDOW {
 public:
@@ -67,5 +70,5 @@ void ResetCutWays(bool clearLinks);
 // Removes every synchronisation point mark; every element is marked changed.
 void RemoveSyncPoints();
 
-// Sets the main window's maker of the contour-offset window.
-void InstallCutWayWindows();
+// The contour-offset window as the main window puts it into itself (its maker of the window).
+UIW_WINDOW *MakeContourOffsetWindow();

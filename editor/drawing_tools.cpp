@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/main_frame.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/globals.h"
@@ -20,6 +19,7 @@
 #include "ui/error_win.h"
 #include "ui/pointer_images.h"
 #include "ui/program_events.h"
+#include "ui/program_window.h"
 #include "ui/run_modal.h"
 #include "view/contour_edits.h"
 #include "view/drawing_window.h"
@@ -85,7 +85,7 @@ void OverlayOn(GWIN &w) {
 }
 
 void RefreshMainWindow() {
-    if (mainFrame) mainFrame->Event(UI_EVENT(EV_REFRESH));
+    if (programWindow) programWindow->Event(UI_EVENT(EV_REFRESH));
 }
 
 // The coordinate-entry window, when one is open.

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_window.h"
-#include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/globals.h"
@@ -29,6 +27,7 @@
 #include "ui/pointer_images.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/main_frame.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/globals.h"

@@ -11,6 +11,8 @@ constexpr EVENT_TYPE EV_NUDGE_UP = 1060;
 constexpr EVENT_TYPE EV_NUDGE_DOWN = 1061;
 constexpr EVENT_TYPE EV_NUDGE_LEFT = 1062;
 constexpr EVENT_TYPE EV_NUDGE_RIGHT = 1063;
+// A key of the drawing window's event handler that it did not take.
+constexpr EVENT_TYPE EV_NOT_TAKEN = -2;
 // Sent by the cut-order window's owner: the window shows the element again.
 constexpr EVENT_TYPE EV_INFO_WINDOW_REFRESH = 12212;
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/globals.h"
@@ -26,7 +24,9 @@
 #include "ui/field_state.h"
 #include "ui/message_format.h"
 #include "ui/program_events.h"
+#include "ui/program_window.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 #include "ui/tool_dialog.h"
 #include "view/drawing_window.h"
 #include "view/view_box.h"
@@ -100,6 +100,7 @@ void Overlay(EVENT_TYPE code) {
 
 } // namespace
 
+UI_WINDOW_OBJECT *elementInfoWindow = nullptr;
 UI_WINDOW_OBJECT *renumberWindow = nullptr;
 int16_t renumberNext = 0;
 double (*drawingTimeEstimate)() = EstimateDrawingTime;
@@ -107,7 +108,7 @@ double (*drawingTimeEstimate)() = EstimateDrawingTime;
 double EstimateDrawingTime() {
     // The cut time follows the material's speeds; without one there is none to tell, and the
     // information does not ask for one.
-    if (!mainWindow || currentMaterial.IsEmpty()) return 0;
+    if (!programWindow || currentMaterial.IsEmpty()) return 0;
     sharedData.runTimeEstimate = 1;
     pathMoveState.runTimeEstimate = 0;
     uint16_t savedState = sharedData.runState.load();
@@ -118,7 +119,7 @@ double EstimateDrawingTime() {
     if (machineObject)
         for (int i = 0; i < 4; ++i)
             positions[i] = machineObject->position[i];
-    mainWindow->Event(UI_EVENT(CMD_CUT_SIMULATE));
+    programWindow->Event(UI_EVENT(CMD_CUT_SIMULATE));
     if (machineObject)
         for (int i = 0; i < 4; ++i)
             machineObject->position[i] = positions[i];

@@ -22,8 +22,10 @@ enum : int16_t {
     POINT_REFERENCE = 3,
 };
 
-// The open renumbering window (null when none) and the next number a renumbering run hands
-// out. The open cut-order window is elementInfoWindow of the main window.
+// The open cut-order window (it takes keys before the main window does) and the open
+// renumbering window, null when none (each clears its pointer when it goes), and the next
+// number a renumbering run hands out.
+extern UI_WINDOW_OBJECT *elementInfoWindow;
 extern UI_WINDOW_OBJECT *renumberWindow;
 extern int16_t renumberNext;
 

@@ -2,7 +2,6 @@
 // a double press of a tool button opens.
 #include "editor/tool_commands.h"
 
-#include "app/main_frame.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -24,6 +23,7 @@
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
+#include "ui/program_window.h"
 #include "ui/run_modal.h"
 #include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
@@ -47,7 +47,7 @@ int64_t lastToolClickMs = 0;
 
 UI_WINDOW_OBJECT *MenuItem(GWIN &w, const char *name) {
     if (UI_WINDOW_OBJECT *o = w.Get(name)) return o;
-    return mainFrame ? mainFrame->Get(name) : nullptr;
+    return programWindow ? programWindow->Get(name) : nullptr;
 }
 
 bool IsMenuItem(const UI_WINDOW_OBJECT *o) {
@@ -339,9 +339,9 @@ void Tools::DrawTools(int16_t code) {
         w.ShowToolPositionWindow();
     } else {
         if (toolPositionWindow) {
-            if (mainFrame) {
-                mainFrame->SubtractObject(toolPositionWindow);
-                mainFrame->Event(UI_EVENT(kChildRemoved));
+            if (programWindow) {
+                programWindow->SubtractObject(toolPositionWindow);
+                programWindow->Event(UI_EVENT(kChildRemoved));
             }
             delete toolPositionWindow;
             toolPositionWindow = nullptr;
@@ -413,7 +413,7 @@ bool IsToolDoubleClick() {
 
 bool ToolCommand(GWIN &w, int16_t code, void *data) {
     // A menu item presses the tool's button, which then sends the command as a click does.
-    if (IsMenuItem(static_cast<UI_WINDOW_OBJECT *>(data)) && PressToolButton(mainFrame, code))
+    if (IsMenuItem(static_cast<UI_WINDOW_OBJECT *>(data)) && PressToolButton(programWindow, code))
         return true;
     Tools t(w, data);
     switch (code) {

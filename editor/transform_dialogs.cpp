@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/settings_dialog_base.h"
 #include "document/element.h"
 #include "document/element_list.h"
 #include "document/message_table.h"
@@ -18,6 +17,7 @@
 #include "ui/field_state.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 #include "ui/tool_dialog.h"
 #include "view/drawing_window.h"
 

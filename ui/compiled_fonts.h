@@ -11,6 +11,12 @@ constexpr int16_t FONT_NON_SELECTABLE = 9;
 constexpr int16_t FONT_DIALOG = 1;
 constexpr int16_t FONT_MENU = 2;
 
+class UI_DISPLAY;
+
+// Registers the five compiled-in fonts (4x8, 8x14, 6x8, 6x14, 12x13) and makes them the
+// display's fonts 3, 4, 5, 6 and 9.
+void FillFontTable(UI_DISPLAY &display);
+
 const GfxFont *GetFont4x8();
 const GfxFont *GetFont6x8();
 const GfxFont *GetFont6x14();

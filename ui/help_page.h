@@ -6,7 +6,8 @@
 
 #include "platform/kit/window.h"
 #include "ui/help_file.h"
-#include "ui/status_line.h" // EV_HELP_STATUS_TOPIC
+#include "ui/program_options.h" // helpEditMode
+#include "ui/status_line.h"     // EV_HELP_STATUS_TOPIC
 
 // Events of the help window and its page.
 constexpr EVENT_TYPE EV_HELP_CLOSE = 19000;
@@ -27,8 +28,6 @@ constexpr EVENT_TYPE HELP_POINTER_SIZE_NWSE = -1206;
 constexpr EVENT_TYPE HELP_POINTER_SIZE_NESW = -1207;
 constexpr EVENT_TYPE HELP_POINTER_LINK = -1222;
 
-// Help-authoring mode (option "he").
-extern int16_t helpEditMode; // defined with the command line
 // The topic shown, the last link target reported and the arrow labels (texts 77 and 78).
 extern int16_t currentHelpTopic;
 extern int16_t lastLinkTopic;

@@ -1,7 +1,6 @@
 // The help system and the help window.
 #include "ui/help_system.h"
 
-#include "app/start_up.h"
 #include "document/message_table.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -16,12 +15,14 @@
 #include "ui/help_topics.h"
 #include "ui/message.h"
 #include "ui/program_events.h"
+#include "ui/program_options.h"
 #include "ui/status_line.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
+UI_HELP_SYSTEM *kitHelpSystem = nullptr;
 int16_t helpModalActive = 0;
 
 namespace {

@@ -1,7 +1,6 @@
 // The layer bar and its two pop-ups.
 #include "ui/layer_bar.h"
 
-#include "app/main_window.h"
 #include "document/element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
@@ -12,10 +11,10 @@
 #include "platform/kit/time.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
+#include "ui/drawing_window_ui.h"
 #include "ui/layer_colour.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
-#include "view/drawing_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,7 +97,8 @@ void DrawButton(UI_WINDOW_OBJECT *o, const UI_REGION &r, const char *label, bool
 
 // The area a pop-up covers: the drawing window's drawing area, else the screen.
 UI_REGION PopupRegion() {
-    if (drawingWindow && !drawingWindow->drawArea.Empty()) return drawingWindow->drawArea;
+    UI_REGION area;
+    if (drawingWindowUi.drawArea && drawingWindowUi.drawArea(area)) return area;
     if (kitDisplay) return Rect(0, 0, kitDisplay->columns - 1, kitDisplay->lines - 1);
     return Rect(0, 0, 639, 479);
 }
@@ -359,7 +359,7 @@ void CUTEBENEN::OpenPopup(bool counts) {
     EBENENANZEIGE *popup = counts ? new EBENENCNTANZEIGE(this) : new EBENENANZEIGE(this);
     if (windowManager) {
         windowManager->Add(popup);
-        RunModal(mainWindow, popup);
+        RunModal(Root(), popup);
     } else {
         delete popup;
     }

@@ -15,12 +15,12 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/window_manager.h"
+#include "ui/drawing_window_ui.h"
 #include "ui/machine_jog_buttons.h"
 #include "ui/machine_loop_input.h"
 #include "ui/machine_position_display.h"
 #include "ui/run_modal.h"
 #include "ui/unit_fields.h"
-#include "view/drawing_window.h"
 
 HANDBETRIEB *handWindow = nullptr;
 
@@ -426,7 +426,7 @@ EVENT_TYPE NULL_HANDBETRIEB::Event(const UI_EVENT &event) {
             changed = changed || value != *zero[i];
             *zero[i] = value;
         }
-        if (changed && drawingWindow) drawingWindow->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
+        if (changed && drawingWindowUi.redisplay) drawingWindowUi.redisplay();
         if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
         return event.type;
     }

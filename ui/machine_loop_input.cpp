@@ -6,7 +6,7 @@
 #include "platform/pc/input_pump.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
-#include "ui/machine_wire_marks.h"
+#include "ui/drawing_window_ui.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ void MachineInputBridge::Poll() {
     Screen *screen = CurrentScreen();
     if (!screen) return;
     FollowMachineTime(*screen);
-    DrawRecordedWireMarks();
+    if (drawingWindowUi.drawRecordedWireMarks) drawingWindowUi.drawRecordedWireMarks();
     screen->Pump();
     DeliverShift(screen->ShiftFlags());
     uint16_t code;

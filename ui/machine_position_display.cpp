@@ -14,11 +14,11 @@
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
+#include "ui/drawing_window_ui.h"
 #include "ui/machine_jog_windows.h"
 #include "ui/machine_loop_input.h"
 #include "ui/program_controls.h"
 #include "ui/run_modal.h"
-#include "view/drawing_window.h"
 
 POSBOX *posBox = nullptr;
 int16_t overrideOverlayShown = 0;
@@ -57,7 +57,7 @@ int32_t idleStamp = 0; // hundredths of a second
 
 void MachineBroadcast() {
     if (posBox) posBox->Update();
-    if (drawingWindow) drawingWindow->UpdatePositionMarkers();
+    if (drawingWindowUi.updatePositionMarkers) drawingWindowUi.updatePositionMarkers();
     if (handWindow) handWindow->Event(UI_EVENT(EV_REFRESH));
 }
 

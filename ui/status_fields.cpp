@@ -1,21 +1,23 @@
 // The pointer-position and free-memory fields of the status bar.
 #include "ui/status_fields.h"
 
-#include "app/start_up.h"
 #include "machine/shared_data.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/mouse_device.h"
+#include "ui/program_options.h"
 #include "ui/status_line.h"
-#include "view/drawing_window.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -67,17 +69,6 @@ void FilledText(UI_WINDOW_OBJECT *o, const char *t, uint16_t fill, int dy) {
                      &inner, o->font);
 }
 
-int64_t SystemFreeMemory() {
-    return FreeMemory();
-}
-
-bool DrawingWindowPosition(int16_t x, int16_t y, float &mmX, float &mmY) {
-    if (!drawingWindow || !drawingWindow->drawArea.Contains(UI_POSITION{x, y})) return false;
-    mmX = drawingWindow->ScreenToSnappedX(x);
-    mmY = drawingWindow->ScreenToSnappedY(y);
-    return true;
-}
-
 } // namespace
 
 char *stackCanary = stackGuard;
@@ -105,8 +96,18 @@ bool UseThreadStackLimit() {
 bool StackCanaryGone() {
     return std::memcmp(stackCanary, canaryText, canaryLength) != 0;
 }
-bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY) = DrawingWindowPosition;
-int64_t (*MEMSTB::freeMemory)() = SystemFreeMemory;
+int64_t FreeMemory() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    int64_t kb;
+    std::string unit;
+    while (in >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+    return INT64_MAX;
+}
+
+bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY) = nullptr;
+int64_t (*MEMSTB::freeMemory)() = FreeMemory;
 
 EVENT_TYPE StatusFieldEvent(UI_DEVICE *device, UI_WINDOW_OBJECT *object, const UI_EVENT &event) {
     if (event.type == EV_DEVICE_ON || event.type == EV_DEVICE_OFF) {

@@ -40,8 +40,8 @@ bool UseThreadStackLimit();
 bool StackCanaryGone();
 
 // Where MOUSESTB gets the position: true with the snapped position in millimetres when the pixel
-// lies in the drawing window's drawing area. By default it asks `drawingWindow` (false while
-// there is none); tests put their own answer here.
+// lies in the drawing window's drawing area. The program asks the drawing window (false while
+// there is none); tests put their own answer here. Null: no position is shown.
 extern bool (*statusPointerPosition)(int16_t x, int16_t y, float &mmX, float &mmY);
 
 class MOUSESTB : public UI_DEVICE, public UI_WINDOW_OBJECT {
@@ -63,6 +63,9 @@ private:
     void DrawAlarm();
     bool alarm = false;
 };
+
+// Free memory in bytes, as the system reports what it can still give.
+int64_t FreeMemory();
 
 class MEMSTB : public UI_DEVICE, public UI_WINDOW_OBJECT {
 public:

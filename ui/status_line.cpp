@@ -1,13 +1,13 @@
 // The status-help line.
 #include "ui/status_line.h"
 
-#include "app/start_up.h"
 #include "platform/dos/file.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/message.h"
+#include "ui/program_options.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_frame.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
@@ -22,6 +21,7 @@
 #include "ui/line_float.h"
 #include "ui/message_format.h"
 #include "ui/pointer_images.h"
+#include "ui/program_window.h"
 #include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
@@ -216,8 +216,8 @@ void GWIN::UpdateStatusText(int16_t show) {
 }
 
 void GWIN::UpdateMenuState() {
-    if (!mainFrame) return;
-    UI_WINDOW_OBJECT *holder = mainFrame->Get(kEditMenus);
+    if (!programWindow) return;
+    UI_WINDOW_OBJECT *holder = programWindow->Get(kEditMenus);
     if (!holder) return;
     int n = selection.Count();
     if ((menuLockMask & 0x0020) || (viewFlags & VIEW_3D)) n = 0;
@@ -379,18 +379,6 @@ void GWIN::DrawDimension(ZIL_SCREENID screen, float x1, float y, float x2, const
     display->Text(screen, left, int(y) - 10, text, p, -1, false, true, &clip, kDimensionFont);
 }
 
-// The coordinate-entry window lies above the main window's status line: the status fields are
-// painted as the pointer moves and would draw over the fields typed into.
-static void KeepAboveStatusLine(UI_WINDOW_OBJECT &w) {
-    if (!statusLine || !statusLine->parent) return;
-    const UI_REGION &bar = statusLine->parent->region;
-    if (w.region.bottom < bar.top || w.region.top > bar.bottom) return;
-    const int16_t up = int16_t(w.region.bottom - bar.top + 1);
-    w.relative.top = int16_t(w.relative.top - up);
-    w.relative.bottom = int16_t(w.relative.bottom - up);
-    w.ComputeRegion();
-}
-
 void GWIN::ShowToolPositionWindow() {
     const char *name = nullptr;
     switch (drawMode) {
@@ -409,9 +397,9 @@ void GWIN::ShowToolPositionWindow() {
     if (toolPositionWindow) {
         if (name && toolPositionWindow->stringID == name) return;
         const UI_REGION covered = toolPositionWindow->region;
-        if (mainFrame) {
-            mainFrame->SubtractObject(toolPositionWindow);
-            mainFrame->Event(UI_EVENT(kFrameChildRemoved));
+        if (programWindow) {
+            programWindow->SubtractObject(toolPositionWindow);
+            programWindow->Event(UI_EVENT(kFrameChildRemoved));
         }
         if (!name && UI_WINDOW_OBJECT::windowManager)
             UI_WINDOW_OBJECT::windowManager->Redisplay(covered);
@@ -426,10 +414,10 @@ void GWIN::ShowToolPositionWindow() {
         return;
     }
     toolPositionWindow = w;
-    if (mainFrame) {
-        mainFrame->AddObject(w);
-        KeepAboveStatusLine(*w);
-        mainFrame->Event(UI_EVENT(kFrameChildAdded, 0, w->region));
+    if (programWindow) {
+        // The main window places it above its status line.
+        programWindow->AddObject(w);
+        programWindow->Event(UI_EVENT(kFrameChildAdded, 0, w->region));
         KitRedisplay(w);
     }
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_dialog_base.h"
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -27,6 +26,7 @@
 #include "ui/mouse_device.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 
 namespace {
 

@@ -26,7 +26,9 @@
 #include "ui/message.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
+#include "ui/status_line.h"
 #include "ui/tool_buttons.h"
+#include "view/drawing_window.h"
 
 #include <cstring>
 #include <filesystem>
@@ -375,6 +377,39 @@ TEST_F(MainFrame, ExitAsksAboutAModifiedDrawingAndFadesOut) {
 // Every menu's row holds the buttons a user of that menu looks for: the tools stay down while
 // active (one of all rows), the undo and redo buttons describe their steps, the recent drawings
 // open through FLOAD_BUTTONs.
+// A window put into the main window (and told with the kit's add event, -202, as the drawing
+// window does with its coordinate-entry window) stands inside the client area, above the status
+// line, whose fields are painted as the pointer moves.
+TEST_F(MainFrame, AWindowPutIntoItStandsAboveTheStatusLine) {
+    ASSERT_NE(statusLine, nullptr);
+    ASSERT_NE(drawingWindow, nullptr);
+    const UI_REGION bar = statusLine->parent->region;
+    const UI_REGION client = window->ClientRegion();
+    ASSERT_EQ(client.bottom, bar.top - 1);
+    // The coordinate-entry window's place: its foot at the display's height less the drawing
+    // window's top.
+    const int16_t entryBottom = int16_t(480 - drawingWindow->region.top);
+    struct Case {
+        const char *what;
+        int16_t top, bottom; // relative to the client area
+        int16_t bottomOnScreen;
+    } cases[] = {
+        {"inside", 10, 29, int16_t(client.top + 29)},
+        {"the coordinate-entry window", int16_t(entryBottom - 19), entryBottom,
+         int16_t(bar.top - 1)},
+        {"below the status line", 470, 489, int16_t(bar.top - 1)},
+    };
+    for (const Case &c : cases) {
+        auto *child = new UIW_WINDOW(0, c.top, 100, int16_t(c.bottom - c.top + 1), 0);
+        window->AddObject(child);
+        window->Event(UI_EVENT(-202, 0, child->region));
+        EXPECT_EQ(child->region.bottom, c.bottomOnScreen) << c.what;
+        EXPECT_EQ(child->region.Height(), c.bottom - c.top + 1) << c.what;
+        window->SubtractObject(child);
+        delete child;
+    }
+}
+
 TEST_F(MainFrame, EveryMenuRowHoldsItsButtons) {
     struct Case {
         uint16_t bar;

@@ -12,6 +12,7 @@
 #include "document/layer.h"
 #include "document/material.h"
 #include "document/settings.h"
+#include "editor/info_dialogs.h"
 #include "machine/motion.h"
 #include "machine/run/cut_run.h"
 #include "platform/dos/directory.h"

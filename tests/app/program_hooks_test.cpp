@@ -37,6 +37,7 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/window_manager.h"
 #include "ui/cut_parameter_dialogs.h"
+#include "ui/drawing_window_ui.h"
 #include "ui/grid_dialog.h"
 #include "ui/machine_position_display.h"
 #include "ui/out_of_memory.h"
@@ -99,6 +100,10 @@ std::vector<Installed> HookTable() {
         {"contour offset window", mainWindowHooks.makeContourOffsetWindow != nullptr},
         {"drawing time estimate", drawingTimeEstimate != nullptr},
         {"status pointer position", statusPointerPosition != nullptr},
+        {"drawing window: drawing area", drawingWindowUi.drawArea != nullptr},
+        {"drawing window: repaint", drawingWindowUi.redisplay != nullptr},
+        {"drawing window: wire marks", drawingWindowUi.updatePositionMarkers != nullptr},
+        {"drawing window: recorded wire marks", drawingWindowUi.drawRecordedWireMarks != nullptr},
         {"missing machine settings", HW::missingSettingsHandler != nullptr},
         {"prepare: texts", prepareUi.messageText != nullptr},
         {"prepare: status", prepareUi.showStatus != nullptr},
@@ -188,7 +193,8 @@ void RunAndShutDown() {
                 CurrentWireMarkSink() == nullptr && simulatedWireHook == nullptr &&
                 controlHelpPage == nullptr && showPointInfoWindow == nullptr &&
                 documentUi.hasStatusLine == nullptr && documentUi.markLayerUsed == nullptr &&
-                showSelectionStatus == nullptr;
+                showSelectionStatus == nullptr && statusPointerPosition == nullptr &&
+                drawingWindowUi.redisplay == nullptr;
     std::fprintf(stderr, "%s\n", back ? "taken back" : "left behind");
     std::_Exit(status);
 }

@@ -9,7 +9,7 @@
 #include "app/program_hooks.h"
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
-#include "ui/machine_wire_marks.h"
+#include "view/machine_wire_marks.h"
 #include "view/view_fixture.h"
 
 namespace {

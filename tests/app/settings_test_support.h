@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "app/settings_dialog_base.h"
 #include "platform/kit/field.h"
 #include "platform/kit/window_manager.h"
 #include "ui/machine_ui_fixture.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 
 class SettingsDialogTest : public MachineUiTest {
 protected:

@@ -123,25 +123,6 @@ TEST_F(StartUpTest, SwapFileSizes) {
         EXPECT_EQ(SwapFileSizeFor(c.freeDisk), c.size) << c.freeDisk;
 }
 
-TEST_F(StartUpTest, CompiledInFontsBecomeDisplayFonts3To6And9) {
-    UI_DISPLAY display(4);
-    UI_DISPLAY::FontEntry before = display.fontTable[7];
-    FillFontTable(display);
-    struct Case {
-        int entry;
-        int16_t maxWidth, maxHeight;
-    };
-    const Case cases[] = {{3, 3, 7}, {4, 7, 13}, {5, 5, 7}, {6, 5, 13}, {9, 11, 12}};
-    for (const Case &c : cases) {
-        const UI_DISPLAY::FontEntry &e = display.fontTable[c.entry];
-        ASSERT_GE(e.font, 3) << c.entry;
-        EXPECT_EQ(e.maxWidth, c.maxWidth) << c.entry;
-        EXPECT_EQ(e.maxHeight, c.maxHeight) << c.entry;
-        EXPECT_EQ(GfxFontHeight(e.font), c.maxHeight + 1) << c.entry;
-    }
-    EXPECT_EQ(display.fontTable[7].font, before.font);
-}
-
 // Whole runs in a child process: the exit handlers run in reverse order of registration, and
 // only those registered before the way out.
 TEST_F(StartUpTest, ExitHandlersRunInReverseOrderOnEveryWayOut) {

@@ -1,11 +1,10 @@
 // The cut-way window, the kerf-point dialog and the contour-offset window on the headless kit.
 #include "editor/cut_way_windows.h"
 
-#include "app/main_window.h"
-#include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"

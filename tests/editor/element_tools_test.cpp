@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
 #include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/main_frame.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"

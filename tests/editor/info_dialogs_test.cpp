@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/settings_dialog_base.h"
-#include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/settings.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
@@ -20,6 +18,7 @@
 #include "support/kit_session.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 #include "view/drawing_window.h"
 
 namespace {

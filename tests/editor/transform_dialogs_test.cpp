@@ -10,7 +10,6 @@
 
 #include "../document/temp_dir.h"
 #include "app/config_file.h"
-#include "app/settings_dialog_base.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
@@ -22,6 +21,7 @@
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 
 namespace {
 

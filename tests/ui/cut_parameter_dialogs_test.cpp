@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "../document/temp_dir.h"
-#include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/orientation.h"

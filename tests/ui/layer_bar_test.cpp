@@ -1,5 +1,4 @@
 // The layer bar and its pop-ups on the headless screen.
-#include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/cut_object.h"
 #include "document/element_list.h"
@@ -12,6 +11,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
+#include "ui/compiled_fonts.h"
 #include "ui/layer_bar.h"
 #include "ui/layer_colour.h"
 #include "ui/loader_tables.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "../document/settings_temp_dir.h"
-#include "app/start_up.h"
+#include "document/message_table.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"

@@ -1,6 +1,6 @@
-// The modal run and the loader tables on the headless screen: scripted dialogs confirmed with
-// OK, left with Cancel, Esc or the close event, with a modal dialog keeping input from the main
-// window, and the temporary-window rules around a run.
+// The modal run on the headless screen: scripted dialogs confirmed with OK, left with Cancel,
+// Esc or the close event, with a modal dialog keeping input from the main window, and the
+// temporary-window rules around a run.
 #include "ui/run_modal.h"
 
 #include "platform/gfx/draw.h"
@@ -13,7 +13,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -193,56 +192,6 @@ TEST_F(Session, RunEndsWhenNoInputCanCome) {
     screen.exhausted = [] {};
     EXPECT_EQ(RunModal(main, dialog), 0);
     EXPECT_EQ(windows->Front(), main);
-}
-
-TEST(LoaderTables, CallbackNamesMatchWithoutCaseAndUnknownClassesAreRefused) {
-    InstallLoaderTables();
-    EXPECT_EQ(FindUserFunction(userFunctionTable, "GROUPCALLBACK")->function, GroupCallback);
-    EXPECT_EQ(FindUserFunction(userFunctionTable, "groupcallbac"), nullptr);
-    EXPECT_EQ(FindObjectClass(objectTable, 1007)->New, UIW_WINDOW::New);
-    EXPECT_EQ(FindObjectClass(objectTable, 3520), nullptr);
-
-    ZIL_STORED_OBJECT w;
-    w.objectClass = 1007;
-    w.name = "DIALOG";
-    w.right = 10, w.bottom = 5;
-    w.userFunctionName = "GroupCallBack";
-    ZIL_STORED_OBJECT child;
-    child.objectClass = 1007;
-    child.number = 5;
-    child.userFunctionName = "noSuchFunction";
-    w.children.push_back(child);
-    ZIL_STORE_BUFFER buffer;
-    w.Store(buffer);
-    ZIL_STORAGE_WRITER writer;
-    std::string error;
-    ASSERT_TRUE(writer.Add(ZIL_DIRECTORY_WINDOW, "DIALOG", 0, 1007, buffer.Bytes(), &error))
-        << error;
-    std::vector<uint8_t> bytes = writer.Build();
-    ZIL_STORAGE storage(bytes.data(), bytes.size());
-    UIW_WINDOW window("DIALOG", &storage);
-    EXPECT_EQ(window.woStatus & WOS_READ_ERROR, 0) << window.loadError;
-    EXPECT_EQ(window.userFunction, GroupCallback);
-    ASSERT_NE(window.Get(5), nullptr);
-    EXPECT_EQ(window.Get(5)->userFunction, nullptr);
-    EXPECT_EQ(window.Get(5)->userFunctionName, "noSuchFunction");
-}
-
-TEST(LoaderTables, GroupCallbackPostsRefreshOnLeavingAField) {
-    UI_EVENT_MANAGER events;
-    UI_WINDOW_OBJECT::eventManager = &events;
-    UI_WINDOW_OBJECT field;
-    UI_EVENT event(KIT_EVENT_NON_CURRENT);
-    EXPECT_EQ(GroupCallback(&field, event, KIT_EVENT_NON_CURRENT), KIT_EVENT_NON_CURRENT);
-    EXPECT_EQ(event.type, 20011);
-    EXPECT_EQ(event.data, &field);
-    UI_EVENT queued;
-    ASSERT_EQ(events.Get(queued, Q_NO_BLOCK | Q_NO_POLL), KIT_GET_OK);
-    EXPECT_EQ(queued.type, 20011);
-    UI_EVENT other(1002);
-    EXPECT_EQ(GroupCallback(&field, other, 1002), 1002);
-    EXPECT_EQ(events.QueueCount(), 0);
-    UI_WINDOW_OBJECT::eventManager = nullptr;
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // The status-line help file, the status-help line and the two status fields.
-#include "app/start_up.h"
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
@@ -9,9 +8,11 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
+#include "ui/compiled_fonts.h"
 #include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
+#include "ui/program_options.h"
 #include "ui/status_fields.h"
 #include "ui/status_help_file.h"
 #include "ui/status_line.h"

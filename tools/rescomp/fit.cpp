@@ -8,6 +8,7 @@
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "tools/rescomp/rescomp.h"
+#include "ui/compiled_fonts.h"
 #include "ui/material_dialogs.h"
 
 #include <memory>

@@ -9,7 +9,8 @@
 // The sink: records the mark; on the main thread it also draws what was recorded.
 void ProgramWireMarkSink(int side, bool visible, int32_t x, int32_t y);
 // Draws the marks recorded since the last call; only on the main thread (elsewhere nothing).
-// The machine loops' input poll calls it, so that the marks move while the timer runs them.
+// The machine loops' input poll calls it (drawingWindowUi), so that the marks move while the
+// timer runs them.
 void DrawRecordedWireMarks();
 // The thread that draws (start-up's); and forgetting what was recorded and drawn.
 void SetWireMarkThread();

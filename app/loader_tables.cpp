@@ -4,8 +4,6 @@
 #include "app/basic_settings_dialogs.h"
 #include "app/main_frame.h"
 #include "app/settings_commands.h"
-#include "app/settings_dialog_base.h"
-#include "editor/cut_way_windows.h"
 #include "editor/tool_dialogs.h"
 #include "editor/transform_dialogs.h"
 #include "platform/kit/bars.h"
@@ -40,6 +38,7 @@
 #include "ui/pull_down_bar.h"
 #include "ui/rotary_dialogs.h"
 #include "ui/ruler.h"
+#include "ui/settings_dialog_base.h"
 #include "ui/status_fields.h"
 #include "ui/status_line.h"
 #include "ui/tool_buttons.h"
@@ -137,7 +136,6 @@ void InstallLoaderTables() {
     kitDefaultUserTable = userFunctionTable;
     InstallSettingsDialogs();
     InstallToolDialogs();
-    InstallCutWayWindows();
     InstallEditorDialogs();
 }
 

@@ -1,5 +1,5 @@
 // The common part of the settings dialogs.
-#include "app/settings_dialog_base.h"
+#include "ui/settings_dialog_base.h"
 
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"

@@ -1,5 +1,5 @@
 // The step generator's wire marks in the drawing window.
-#include "ui/machine_wire_marks.h"
+#include "view/machine_wire_marks.h"
 
 #include <atomic>
 #include <thread>
