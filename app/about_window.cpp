@@ -1,6 +1,7 @@
 // The about window.
 #include "app/about_window.h"
 
+#include "app/loader_tables.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -8,7 +9,6 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/stored_image.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 #include <algorithm>

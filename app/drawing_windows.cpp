@@ -1,6 +1,7 @@
 // The save window and the drawing information dialog.
 #include "app/drawing_windows.h"
 
+#include "app/loader_tables.h"
 #include "document/header_chunks.h"
 #include "document/import_list.h"
 #include "platform/kit/button.h"
@@ -9,7 +10,6 @@
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 #include <string>

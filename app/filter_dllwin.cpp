@@ -1,11 +1,11 @@
 // Windows from filter modules.
 #include "app/filter_dllwin.h"
 
+#include "app/loader_tables.h"
 #include "platform/extender/module.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 #include "app/filter_windows.h"
 
 #include "app/filter_command.h"
+#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/profile.h"
 #include "document/selection.h"
@@ -15,7 +16,6 @@
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
 #include "ui/help_system.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/program_controls.h"
 #include "ui/program_events.h"

@@ -1,6 +1,7 @@
 // The layer colour file and the layer colour dialog.
 #include "app/layer_colour_dialog.h"
 
+#include "app/loader_tables.h"
 #include "document/message_table.h"
 #include "platform/dos/file.h"
 #include "platform/kit/display.h"
@@ -9,7 +10,6 @@
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
 #include "ui/layer_colour.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"

@@ -1,5 +1,5 @@
 // The program's loader tables.
-#include "ui/loader_tables.h"
+#include "app/loader_tables.h"
 
 #include "app/basic_settings_dialogs.h"
 #include "app/main_frame.h"

@@ -2,6 +2,7 @@
 #include "app/palette_dialog.h"
 
 #include "app/config_file.h"
+#include "app/loader_tables.h"
 #include "document/profile.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
@@ -9,7 +10,6 @@
 #include "platform/kit/scroll_bar.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 #include <algorithm>

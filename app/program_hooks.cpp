@@ -15,6 +15,7 @@
 #include "document/view_state.h"
 #include "editor/contour_dialog.h"
 #include "editor/cut_way_windows.h"
+#include "editor/drawing_editor.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
 #include "geometry/machine_setup.h"
@@ -275,7 +276,8 @@ void ShowSelectionStatus() {
 
 } // namespace
 
-void InstallDocumentHooks() {
+void InstallLayerHooks() {
+    InstallDrawingEditor();
     documentUi = kDocumentUi;
     documentMachine = TheMachineOfTheDocument;
     machineSetupSource = ReadMachineSetup;
@@ -289,7 +291,7 @@ void InstallDocumentHooks() {
 
 // Only what reaches the program's windows is taken back: the messages, the machine's settings
 // and the drawing's chunks still serve the exit handlers that run behind the screen's end.
-void RemoveDocumentHooks() {
+void RemoveLayerHooks() {
     showSelectionStatus = nullptr;
     documentUi.currentLayer = nullptr;
     documentUi.markLayerUsed = nullptr;
@@ -316,7 +318,7 @@ void ShowHelpOf(UI_WINDOW_OBJECT *object) {
 }
 
 void InstallProgramHooks() {
-    InstallDocumentHooks();
+    InstallLayerHooks();
     SetWireMarkThread();
     // The status line's stack alarm watches the program's own stack.
     UseThreadStackLimit();
@@ -353,5 +355,5 @@ void RemoveProgramHooks() {
     cutLinkScreen = nullptr;
     cutRunState.ui = nullptr;
     ForgetRecordedWireMarks();
-    RemoveDocumentHooks();
+    RemoveLayerHooks();
 }

@@ -15,12 +15,13 @@ class UI_WINDOW_OBJECT;
 // Installs every hook; RemoveProgramHooks puts the do-nothing defaults back.
 void InstallProgramHooks();
 void RemoveProgramHooks();
-// The part of them through which the document reaches the screen, the layer bar, the status
-// line, the view's and the machine's chunks of a drawing and the machine's settings. Start-up
-// installs them first of all, and the program's tests before every test; removing takes back
-// the ones that reach the windows.
-void InstallDocumentHooks();
-void RemoveDocumentHooks();
+// The part of them through which the lower layers reach the layers above: the document the
+// screen, the layer bar, the status line, the view's and the machine's chunks of a drawing and
+// the machine's settings; the geometry the machine's settings, its dialogs and the drawing
+// window; the drawing window its editor half. Start-up installs them first of all, and the
+// program's tests before every test; removing takes back the ones that reach the windows.
+void InstallLayerHooks();
+void RemoveLayerHooks();
 
 // The program's own screens of the cut run and of the external cut program.
 CutRunUi &ProgramCutRunUi();

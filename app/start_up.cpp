@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/config_file.h"
+#include "app/loader_tables.h"
 #include "app/main_window.h"
 #include "app/program_hooks.h"
 #include "app/recent_files.h"
@@ -47,7 +48,6 @@
 #include "ui/error_fatal.h"
 #include "ui/error_win.h"
 #include "ui/help_system.h"
-#include "ui/loader_tables.h"
 #include "ui/machine_loop_input.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
@@ -493,7 +493,7 @@ int J8CutMain(int argc, char **argv) {
     std::atexit(AtExitSwap);
     // The document reaches the messages, the layer bar and the machine object through its hooks
     // from the first settings it reads on.
-    InstallDocumentHooks();
+    InstallLayerHooks();
 
     // 3 to 5: the resource file.
     CommandLineFirstPass(argc, argv);

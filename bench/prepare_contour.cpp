@@ -74,7 +74,7 @@ public:
     Workshop() {
         ResetSharedData();
         // The program's hooks: the geometry reads the machine's settings through them.
-        InstallDocumentHooks();
+        InstallLayerHooks();
         HW::missingSettingsHandler = nullptr;
         hw = new HW;
         machineObject = hw;

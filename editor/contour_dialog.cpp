@@ -11,7 +11,6 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/layer_bar.h"
-#include "ui/loader_tables.h"
 #include "ui/message_format.h"
 #include "ui/run_modal.h"
 #include "ui/tool_dialog.h"
@@ -102,7 +101,7 @@ int ContourProposedLayer(uint16_t choice) {
 }
 
 KONTUR_DIALOG::KONTUR_DIALOG(CutElement *object, const char *statusText)
-    : UIW_WINDOW("KONTUR_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+    : UIW_WINDOW("KONTUR_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     if (object) {
         std::string number = TableText(TEXT_CONTOUR_OBJECT, "Objekt %d", object->cutNumber);

@@ -15,7 +15,6 @@
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
 #include "ui/help_system.h"
-#include "ui/loader_tables.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
@@ -120,8 +119,7 @@ void RemoveSyncPoints() {
 
 // ---- the cut-way window -------------------------------------------------------------------
 
-CUTWAY_DIALOG::CUTWAY_DIALOG()
-    : UIW_WINDOW("CUTWAY_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {}
+CUTWAY_DIALOG::CUTWAY_DIALOG() : UIW_WINDOW("CUTWAY_DIALOG", nullptr, nullptr, nullptr, nullptr) {}
 
 EVENT_TYPE CUTWAY_DIALOG::Event(const UI_EVENT &event) {
     switch (event.type) {
@@ -172,7 +170,7 @@ EVENT_TYPE CUTWAY_DIALOG::Event(const UI_EVENT &event) {
 // ---- the kerf-point dialog ----------------------------------------------------------------
 
 KORR_POINT_DIALOG::KORR_POINT_DIALOG()
-    : UIW_WINDOW("KORR_POINT_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+    : UIW_WINDOW("KORR_POINT_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     if (windowManager) windowManager->AddCentred(this);
 }
 
@@ -195,7 +193,7 @@ EVENT_TYPE KORR_POINT_DIALOG::Event(const UI_EVENT &event) {
 // ---- the contour-offset window ------------------------------------------------------------
 
 KOFFSET_WIN::KOFFSET_WIN(bool addToScreen)
-    : UIW_WINDOW("KONTUROFFSET_WINDOW", nullptr, nullptr, objectTable, userFunctionTable) {
+    : UIW_WINDOW("KONTUROFFSET_WINDOW", nullptr, nullptr, nullptr, nullptr) {
     modeButtons[0] = Get(389);
     modeButtons[1] = Get(390);
     if (modeButtons[0]) modeButtons[0]->woStatus |= WOS_SELECTED;

@@ -653,7 +653,7 @@ bool WorkMarkedCorners(CutElement &element, bool rounding, std::vector<uint32_t>
     return changed;
 }
 
-int GWIN::DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
+int GWIN::EditorDrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
     Tool tool(*this, event, logicalCode);
     if (logicalCode == KIT_EVENT_RIGHT_DOWN) return tool.RightClick();
     switch (drawMode) {
@@ -676,7 +676,7 @@ int GWIN::DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
     }
 }
 
-int GWIN::MultiPointInput(const UI_EVENT &, EVENT_TYPE logicalCode) {
+int GWIN::EditorMultiPointInput(const UI_EVENT &, EVENT_TYPE logicalCode) {
     if (logicalCode != KIT_EVENT_RIGHT_DOWN) return 0;
     MULTI_POINT_DIALOG &dialog = Kept(multiPointDialog, multiPointDialogOwner, *this);
     const Box before = selection.box;

@@ -512,7 +512,7 @@ int16_t ElementToolPickMode(const GWIN &w) {
 
 // The cut-order window lets go of an element that has left the drawing. The element is looked
 // for by its address, never read through it, since a deleted one is gone.
-void GWIN::FollowElementInfoWindow() {
+void GWIN::EditorFollowElementInfoWindow() {
     auto *window = dynamic_cast<REIHE_INFO *>(elementInfoWindow);
     if (!window || !window->element) return;
     if (objectList)

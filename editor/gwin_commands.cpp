@@ -647,7 +647,7 @@ void Commands::HideOverrideScale() {
 
 } // namespace
 
-void *GWIN::Information(int16_t request, void *data, int16_t objectID) {
+void *GWIN::EditorInformation(int16_t request, void *data, int16_t objectID) {
     if (objectID == 0) objectID = ID_WINDOW;
     if (EditLocked()) {
         if (request >= CMD_FLIP_Y && request <= CMD_UNGROUP) return nullptr;

@@ -507,7 +507,7 @@ void Handler::UpdateScrollBars() {
 
 } // namespace
 
-EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
+EVENT_TYPE GWIN::EditorEvent(const UI_EVENT &event) {
     scrollUpdate = 0;
     Handler h(*this);
     EVENT_TYPE ccode = ::MapEvent(drawingWindowEventMap, event, ID_DRAWING_WINDOW);

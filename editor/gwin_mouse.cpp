@@ -294,7 +294,7 @@ void Mouse::SelectionTool(const UI_EVENT &event, EVENT_TYPE ccode) {
 
 } // namespace
 
-EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
+EVENT_TYPE GWIN::EditorMouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (!Inside(drawArea, event)) return UIW_WINDOW::Event(event);
     Mouse m(*this);
     if ((ccode == KIT_EVENT_MOUSE_MOVE || ccode == KIT_EVENT_MOUSE) &&

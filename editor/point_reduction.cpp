@@ -10,7 +10,6 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 
 #include <cmath>
@@ -132,8 +131,7 @@ bool ReduceSelectedContours() {
     return true;
 }
 
-REDUZIEREN::REDUZIEREN()
-    : UIW_WINDOW("REDUZIEREN", nullptr, nullptr, objectTable, userFunctionTable) {
+REDUZIEREN::REDUZIEREN() : UIW_WINDOW("REDUZIEREN", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     UI_WINDOW_OBJECT *byDirection = Get(kByDirection), *byDistance = Get(kByDistance);
     UI_WINDOW_OBJECT *chosen = reductionCriterion == REDUCE_BY_DISTANCE ? byDistance : byDirection;

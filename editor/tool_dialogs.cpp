@@ -17,7 +17,6 @@
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
-#include "ui/loader_tables.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "ui/tool_dialog.h"
@@ -144,8 +143,7 @@ void AfterPointsMoved(Element *e) {
 // ---- the palette --------------------------------------------------------------------------
 
 DRAW_DIALOG::DRAW_DIALOG(UIW_BUTTON *button)
-    : UIW_WINDOW("DRAW_TOOLS", nullptr, nullptr, objectTable, userFunctionTable),
-      drawButton(button) {
+    : UIW_WINDOW("DRAW_TOOLS", nullptr, nullptr, nullptr, nullptr), drawButton(button) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_NO_DESTROY;
     PlaceBesideButton();
@@ -227,8 +225,7 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
 
 // ---- option dialogs -----------------------------------------------------------------------
 
-CIRCLE_DIALOG::CIRCLE_DIALOG()
-    : UIW_WINDOW("CIRCLE_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+CIRCLE_DIALOG::CIRCLE_DIALOG() : UIW_WINDOW("CIRCLE_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     SetNumber(this, 380, circleSegments);
     SetNumber(this, 381, circleStartAngle);
@@ -246,8 +243,7 @@ EVENT_TYPE CIRCLE_DIALOG::Event(const UI_EVENT &event) {
     });
 }
 
-RUNDEN_DIALOG::RUNDEN_DIALOG()
-    : UIW_WINDOW("RUNDEN_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+RUNDEN_DIALOG::RUNDEN_DIALOG() : UIW_WINDOW("RUNDEN_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     SetNumber(this, 380, roundingRadius);
     Select(this, 381, roundingMarkCentre != 0);
@@ -261,8 +257,7 @@ EVENT_TYPE RUNDEN_DIALOG::Event(const UI_EVENT &event) {
     });
 }
 
-FASEN_DIALOG::FASEN_DIALOG()
-    : UIW_WINDOW("FASEN_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+FASEN_DIALOG::FASEN_DIALOG() : UIW_WINDOW("FASEN_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     SetNumber(this, 302, chamferLengthA);
     SetNumber(this, 303, chamferLengthB);
@@ -279,8 +274,8 @@ EVENT_TYPE FASEN_DIALOG::Event(const UI_EVENT &event) {
 // ---- typed circle and rectangle -----------------------------------------------------------
 
 DRAW_CIRCLE::DRAW_CIRCLE(float *cx, float *cy, float *rx, float *ry)
-    : UIW_WINDOW("DRAW_CIRCLE", nullptr, nullptr, objectTable, userFunctionTable), centreX(cx),
-      centreY(cy), radiusX(rx), radiusY(ry) {
+    : UIW_WINDOW("DRAW_CIRCLE", nullptr, nullptr, nullptr, nullptr), centreX(cx), centreY(cy),
+      radiusX(rx), radiusY(ry) {
     woStatus |= WOS_SAVE_UNDER;
     SetNumber(this, 308, *centreX);
     SetNumber(this, 309, *centreY);
@@ -326,8 +321,7 @@ EVENT_TYPE DRAW_CIRCLE::Event(const UI_EVENT &event) {
 }
 
 DRAW_RECT::DRAW_RECT(float *ax, float *ay, float *bx, float *by)
-    : UIW_WINDOW("DRAW_RECT", nullptr, nullptr, objectTable, userFunctionTable), x1(ax), y1(ay),
-      x2(bx), y2(by) {
+    : UIW_WINDOW("DRAW_RECT", nullptr, nullptr, nullptr, nullptr), x1(ax), y1(ay), x2(bx), y2(by) {
     woStatus |= WOS_SAVE_UNDER;
     static const uint16_t numbers[6] = {308, 309, 380, 381, 302, 303};
     for (int i = 0; i < 6; i++)
@@ -390,8 +384,7 @@ EVENT_TYPE DRAW_RECT::Event(const UI_EVENT &event) {
 
 // ---- one point ----------------------------------------------------------------------------
 
-POINT_DIALOG::POINT_DIALOG()
-    : UIW_WINDOW("POINT_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+POINT_DIALOG::POINT_DIALOG() : UIW_WINDOW("POINT_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_NO_DESTROY;
     fieldX = Get(302);
@@ -466,7 +459,7 @@ EVENT_TYPE POINT_DIALOG::Event(const UI_EVENT &event) {
 // ---- all marked points --------------------------------------------------------------------
 
 MULTI_POINT_DIALOG::MULTI_POINT_DIALOG()
-    : UIW_WINDOW("MPOINT_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+    : UIW_WINDOW("MPOINT_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_NO_DESTROY;
     fieldX = Get(302);
@@ -570,8 +563,7 @@ EVENT_TYPE MULTI_POINT_DIALOG::Event(const UI_EVENT &event) {
 
 // ---- the coordinate-entry window ----------------------------------------------------------
 
-pos_win::pos_win(const char *name)
-    : UIW_WINDOW(name, nullptr, nullptr, objectTable, userFunctionTable) {
+pos_win::pos_win(const char *name) : UIW_WINDOW(name, nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     int16_t width = int16_t(relative.Width() > 0 ? relative.Width() : region.Width());
     int16_t lines = display ? display->lines : 480;

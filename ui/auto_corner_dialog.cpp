@@ -8,12 +8,10 @@
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 #include "ui/tool_dialog.h"
 
-AUTO_KP::AUTO_KP()
-    : UIW_WINDOW("AUTO_KP_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+AUTO_KP::AUTO_KP() : UIW_WINDOW("AUTO_KP_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     angleField = Get(AUTO_KP_ANGLE);
     bendField = Get(AUTO_KP_BEND);

@@ -8,12 +8,10 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 #include "ui/tool_dialog.h"
 
-AUTO_AB::AUTO_AB()
-    : UIW_WINDOW("AUTO_AB_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+AUTO_AB::AUTO_AB() : UIW_WINDOW("AUTO_AB_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     InitSelectedOnlyBox(Get(AUTO_AB_SELECTED_ONLY), autoAssignFlags & AUTO_PAIR_SELECTED_ONLY);
     if (contourCheckUi.forgetPickedPair) contourCheckUi.forgetPickedPair();

@@ -7,12 +7,10 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 #include "ui/tool_dialog.h"
 
-AUTO_SE::AUTO_SE()
-    : UIW_WINDOW("AUTO_SE_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+AUTO_SE::AUTO_SE() : UIW_WINDOW("AUTO_SE_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     InitSelectedOnlyBox(Get(AUTO_SE_SELECTED_ONLY), autoAssignFlags & AUTO_START_SELECTED_ONLY);
     primary = (autoAssignFlags >> AUTO_START_PRIMARY_SHIFT) & 3;

@@ -8,7 +8,6 @@
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 #include "ui/tool_dialog.h"
 
@@ -45,7 +44,7 @@ EVENT_TYPE RepeatCountCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE 
 }
 
 WIEDERHOLUNGEN::WIEDERHOLUNGEN()
-    : UIW_WINDOW("WIEDERHOLUNGEN", nullptr, nullptr, objectTable, userFunctionTable) {
+    : UIW_WINDOW("WIEDERHOLUNGEN", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     SetShort(this, REPEAT_FIRST_LAYER, layerList.repeatFirstLayer);
     SetShort(this, REPEAT_LAST_LAYER, layerList.repeatLastLayer);
@@ -72,7 +71,7 @@ EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
 }
 
 WINKEL_AUFTEILUNG::WINKEL_AUFTEILUNG()
-    : UIW_WINDOW("WINKEL_DIALOG", nullptr, nullptr, objectTable, userFunctionTable) {
+    : UIW_WINDOW("WINKEL_DIALOG", nullptr, nullptr, nullptr, nullptr) {
     woStatus |= WOS_SAVE_UNDER;
     const AngleDistributionInput &in = angleDistributionInput;
     SetShort(this, ANGLES_FIRST_LAYER, in.firstLayer);

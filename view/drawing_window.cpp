@@ -341,3 +341,40 @@ void GWIN::SaveView(j8ofstream &stream) {
         v = {drawingWindow->viewScale, drawingWindow->viewOffsetX, drawingWindow->viewOffsetY};
     stream.WriteLong(v.scale).WriteLong(v.offsetX).WriteLong(v.offsetY);
 }
+
+// ---- the editor's half -----------------------------------------------------------------------
+
+DrawingWindowEditor drawingWindowEditor;
+
+EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
+    if (drawingWindowEditor.event) return drawingWindowEditor.event(*this, event);
+    return UIW_WINDOW::Event(event);
+}
+
+void *GWIN::Information(int16_t request, void *data, int16_t objectID) {
+    if (drawingWindowEditor.information)
+        return drawingWindowEditor.information(*this, request, data, objectID);
+    return UIW_WINDOW::Information(request, data, objectID);
+}
+
+EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
+    return drawingWindowEditor.mouseEvent ? drawingWindowEditor.mouseEvent(*this, event, ccode)
+                                          : ccode;
+}
+
+int GWIN::DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
+    return drawingWindowEditor.drawingToolMouse
+               ? drawingWindowEditor.drawingToolMouse(*this, event, logicalCode)
+               : 0;
+}
+
+int GWIN::MultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode) {
+    return drawingWindowEditor.multiPointInput
+               ? drawingWindowEditor.multiPointInput(*this, event, logicalCode)
+               : 0;
+}
+
+void GWIN::FollowElementInfoWindow() {
+    if (drawingWindowEditor.followElementInfoWindow)
+        drawingWindowEditor.followElementInfoWindow(*this);
+}

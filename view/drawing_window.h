@@ -152,6 +152,15 @@ public:
     virtual int DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode);
     // The same in the pointer mode of the drawing tools: the right button moves the marked points.
     virtual int MultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode);
+    // The drawing editor's half of the members above (editor/): Event, Information, MouseEvent,
+    // DrawingToolMouse, MultiPointInput and FollowElementInfoWindow hand over to these through
+    // drawingWindowEditor, which the program installs.
+    EVENT_TYPE EditorEvent(const UI_EVENT &event);
+    void *EditorInformation(int16_t request, void *data, int16_t objectID);
+    EVENT_TYPE EditorMouseEvent(const UI_EVENT &event, EVENT_TYPE ccode);
+    int EditorDrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode);
+    int EditorMultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode);
+    void EditorFollowElementInfoWindow();
     // Drags the first or last point (hitPoint) of the open contour hitElement onto an end point:
     // dropped on the contour's other end it closes it, on an end of another open contour of the
     // same layer and group it joins the two. 1 when the rubber segment was shown.
@@ -389,3 +398,17 @@ extern int16_t renumberRunActive;
 // makeToolPositionWindow, which the coordinate-entry window's own code sets (null: none is made).
 extern UIW_WINDOW *toolPositionWindow;
 extern UI_WINDOW_OBJECT *(*makeToolPositionWindow)(const char *name);
+
+// What the drawing editor does for the drawing window: the window's events and commands, the
+// mouse in the drawing area, the drawing tools' presses and following the element-info window.
+// The program installs the editor's (editor/drawing_editor.h); without it the window only
+// draws and its events go to the kit's window.
+struct DrawingWindowEditor {
+    EVENT_TYPE (*event)(GWIN &window, const UI_EVENT &event) = nullptr;
+    void *(*information)(GWIN &window, int16_t request, void *data, int16_t objectID) = nullptr;
+    EVENT_TYPE (*mouseEvent)(GWIN &window, const UI_EVENT &event, EVENT_TYPE ccode) = nullptr;
+    int (*drawingToolMouse)(GWIN &window, const UI_EVENT &event, EVENT_TYPE logicalCode) = nullptr;
+    int (*multiPointInput)(GWIN &window, const UI_EVENT &event, EVENT_TYPE logicalCode) = nullptr;
+    void (*followElementInfoWindow)(GWIN &window) = nullptr;
+};
+extern DrawingWindowEditor drawingWindowEditor;

@@ -2,13 +2,13 @@
 // every window of the resource file (a class the table lacks, or a damaged window, names itself
 // here), callback names are found without regard to case, and the settings dialogs' field
 // callback posts the refresh event.
+#include "app/loader_tables.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window.h"
 #include "platform/screen/headless.h"
-#include "ui/loader_tables.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

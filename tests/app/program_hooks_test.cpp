@@ -135,6 +135,12 @@ std::vector<Installed> HookTable() {
         {"document: machine", CurrentDocumentMachine() != nullptr},
         {"geometry: machine setup", machineSetupSource != nullptr},
         {"selection status text", showSelectionStatus != nullptr},
+        {"drawing window: events", drawingWindowEditor.event != nullptr},
+        {"drawing window: commands", drawingWindowEditor.information != nullptr},
+        {"drawing window: mouse", drawingWindowEditor.mouseEvent != nullptr},
+        {"drawing window: drawing tools", drawingWindowEditor.drawingToolMouse != nullptr},
+        {"drawing window: point input", drawingWindowEditor.multiPointInput != nullptr},
+        {"drawing window: element info", drawingWindowEditor.followElementInfoWindow != nullptr},
         {"view chunk", ChunkInstalled("\nLAN")},
         {"machine zero point chunk", ChunkInstalled("\nMIF")},
     };
@@ -206,7 +212,7 @@ TEST(ProgramMachineSetup, IsTheMachineObjectsOwn) {
     HW *savedMachine = machineObject;
     bool (*savedHandler)() = HW::missingSettingsHandler;
     HW::missingSettingsHandler = nullptr;
-    InstallDocumentHooks();
+    InstallLayerHooks();
     MachineSetup setup;
     machineObject = nullptr;
     EXPECT_FALSE(CurrentMachineSetup(setup));

@@ -12,6 +12,7 @@
 
 #include "../document/temp_dir.h"
 #include "../view/mouse_fixture.h"
+#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/group.h"
 #include "document/undo.h"
@@ -484,6 +485,8 @@ class PointDialogTools : public DrawingTools {
 protected:
     void SetUp() override {
         DrawingTools::SetUp();
+        // The coordinate-entry window loads with the program's tables, as start-up installs them.
+        InstallLoaderTables();
         resources =
             std::make_unique<ZIL_STORAGE>((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
         saved = kitResourceStorage;

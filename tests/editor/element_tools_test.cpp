@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
@@ -26,6 +27,8 @@ class ElementTools : public MouseFixture {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();
+        // The contour offset window loads with the program's tables, as start-up installs them.
+        InstallLoaderTables();
         pickedElementA = pickedElementB = nullptr;
         pickedPointA = pickedPointB = nullptr;
         documentModified = 0;

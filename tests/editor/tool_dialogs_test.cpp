@@ -3,6 +3,7 @@
 // move of all marked points with its undo step.
 #include "editor/tool_dialogs.h"
 
+#include "app/loader_tables.h"
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -18,7 +19,6 @@
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
-#include "ui/loader_tables.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"

@@ -8,7 +8,7 @@
 namespace {
 
 class DocumentHooksListener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { InstallDocumentHooks(); }
+    void OnTestStart(const ::testing::TestInfo &) override { InstallLayerHooks(); }
 };
 
 const bool registered = [] {

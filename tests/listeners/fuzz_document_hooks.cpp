@@ -5,7 +5,7 @@
 namespace {
 
 const bool installed = [] {
-    InstallDocumentHooks();
+    InstallLayerHooks();
     return true;
 }();
 

@@ -1,12 +1,12 @@
 // The headless kit of the window tests.
 #include "support/kit_session.h"
 
+#include "app/loader_tables.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
-#include "ui/loader_tables.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Icons from the resource file, the hot keys of ordinary buttons, and the pull-down bar's edit
 // mode and display change, on the headless screen.
+#include "app/loader_tables.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/display.h"
@@ -10,7 +11,6 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
-#include "ui/loader_tables.h"
 #include "ui/pull_down_bar.h"
 
 #include <filesystem>

@@ -1,11 +1,11 @@
 // The pull-down bar, the position-info area and the close button on the headless screen.
+#include "app/loader_tables.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "ui/close_button.h"
-#include "ui/loader_tables.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
 

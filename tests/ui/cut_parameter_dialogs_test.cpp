@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "../document/temp_dir.h"
+#include "app/loader_tables.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
@@ -25,7 +26,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/run_modal.h"

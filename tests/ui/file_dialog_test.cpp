@@ -13,6 +13,7 @@
 #include <sys/time.h>
 
 #include "../document/temp_dir.h"
+#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "drawing_head.h"
 #include "platform/dos/critical_error.h"
@@ -27,7 +28,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/run_modal.h"

@@ -2,6 +2,7 @@
 // devices: scripted clicks and keys, then the grid values and the refresh the drawing window got.
 #include "ui/grid_dialog.h"
 
+#include "app/loader_tables.h"
 #include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -11,7 +12,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 #include "ui/run_modal.h"
 

@@ -3,6 +3,7 @@
 // the messages of a damaged page and of a save that fails.
 #include "ui/help_system.h"
 
+#include "app/loader_tables.h"
 #include "document/temp_dir.h"
 #include "platform/dos/file.h"
 #include "platform/gfx/draw.h"
@@ -19,7 +20,6 @@
 #include "ui/help_dialogs.h"
 #include "ui/help_editor.h"
 #include "ui/help_topics.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/run_modal.h"

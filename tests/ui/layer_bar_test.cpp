@@ -1,4 +1,5 @@
 // The layer bar and its pop-ups on the headless screen.
+#include "app/loader_tables.h"
 #include "document/cut_element.h"
 #include "document/cut_object.h"
 #include "document/element_list.h"
@@ -14,7 +15,6 @@
 #include "ui/compiled_fonts.h"
 #include "ui/layer_bar.h"
 #include "ui/layer_colour.h"
-#include "ui/loader_tables.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
 

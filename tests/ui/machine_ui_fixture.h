@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/loader_tables.h"
 #include "document/settings_temp_dir.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
@@ -24,7 +25,6 @@
 #include "platform/pc/sim_machine.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 

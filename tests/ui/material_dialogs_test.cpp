@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "../document/settings_temp_dir.h"
+#include "app/loader_tables.h"
 #include "document/message_table.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
@@ -20,7 +21,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/program_controls.h"

@@ -1,6 +1,7 @@
 // The program's own controls on the headless screen: loading through the object table, the
 // paint of each, dragging a curve point by a scripted mouse run, the progress bar's growing and
 // falling paints and the title's lamps.
+#include "app/loader_tables.h"
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
@@ -10,7 +11,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
-#include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 #include "ui/program_controls.h"
 

@@ -4,6 +4,7 @@
 // and the registration with the parent.
 #include "ui/ruler.h"
 
+#include "app/loader_tables.h"
 #include "document/settings.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/surface.h"
@@ -13,7 +14,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 #include "view/drawing_window.h" // its own ruler names sit beside the ruler's
 

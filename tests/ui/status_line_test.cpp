@@ -1,4 +1,5 @@
 // The status-line help file, the status-help line and the two status fields.
+#include "app/loader_tables.h"
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
@@ -9,7 +10,6 @@
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
 #include "ui/compiled_fonts.h"
-#include "ui/loader_tables.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/program_options.h"

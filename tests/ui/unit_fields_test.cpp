@@ -3,6 +3,7 @@
 // scripted mouse input on the headless screen (unit button, holding a spin button).
 #include "ui/unit_fields.h"
 
+#include "app/loader_tables.h"
 #include "document/settings.h"
 #include "machine/hw.h"
 #include "platform/kit/display.h"
@@ -12,7 +13,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "support/screen_snapshot.h"
-#include "ui/loader_tables.h"
 #include "ui/mouse_device.h"
 
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // keyboard on the headless screen: fields with ranges and decimals, check boxes, an option
 // group, a list of 50 items with its scroll bar, push buttons, the tab order, and a snapshot of
 // the demo dialog.
+#include "app/loader_tables.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/bars.h"
@@ -27,7 +28,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
-#include "ui/loader_tables.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
