@@ -54,15 +54,6 @@ int64_t NowHundredths() {
     return screen ? screen->TheClock().NowMs() / 10 : 0;
 }
 
-void Centre(UIW_WINDOW *window) {
-    UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
-    if (!display) return;
-    int w = window->relative.Width(), h = window->relative.Height();
-    int left = std::max(0, (display->columns - w) / 2), top = std::max(0, (display->lines - h) / 2);
-    window->relative =
-        UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
-}
-
 // The highlighted look of the count field: white on red.
 const UI_PALETTE_MAP highlightedLook[] = {
     {ID_WINDOW_OBJECT, PM_ANY, {' ', 0x4F, 0x70, 1, 15, 4, 0, 15, 0, 15}},
@@ -133,7 +124,7 @@ bool RunLayerListDialog(UI_WINDOW_OBJECT *owner) {
 
 EBENEN_WIN_DIALOG::EBENEN_WIN_DIALOG() : UIW_WINDOW("EBENEN_WINDOW") {
     woAdvancedFlags |= WOAF_MODAL;
-    Centre(this);
+    CentreOnDisplay();
     rowCount = int16_t(layerList.Count());
     const char *titles = MessageText(LAYER_TITLES_TEXT);
     const char *subtitles = MessageText(LAYER_SUBTITLES_TEXT);
@@ -157,12 +148,11 @@ EBENEN_WIN_DIALOG::EBENEN_WIN_DIALOG() : UIW_WINDOW("EBENEN_WINDOW") {
 
 void EBENEN_WIN_DIALOG::TakeTableArea() {
     tableArea = TableArea(*this);
-    visibleRows = int16_t(std::max(0, (tableArea.Height() - kHeaderHeight) / kRowPitch));
+    visibleRows = VisibleRows(tableArea, kHeaderHeight, kRowPitch);
 }
 
 void EBENEN_WIN_DIALOG::UpdateVerticalScroll() {
-    SetScrollRange(verticalScroll, std::max(0, rowCount - 1), currentRow,
-                   std::min<int>(10, rowCount));
+    SetRowScroll(verticalScroll, rowCount, currentRow);
 }
 
 void EBENEN_WIN_DIALOG::UpdateHorizontalScroll() {
@@ -188,8 +178,7 @@ EVENT_TYPE EBENEN_WIN_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) 
 void EBENEN_WIN_DIALOG::DrawTable(int mode) {
     // The current row stays in view.
     KeepRowInView(currentRow, firstRow, visibleRows);
-    bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
-    if (!onScreen) {
+    if (!TableOnScreen(*this)) {
         drawnRow = currentRow, drawnFirst = firstRow;
         return;
     }
@@ -338,7 +327,7 @@ EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
     case KIT_EVENT_ROOT_CHANGED: {
         EVENT_TYPE answer = UIW_WINDOW::Event(event);
         TakeTableArea();
-        if (firstRow != 0) firstRow = int16_t(std::max(0, currentRow - visibleRows + 1));
+        FirstRowAfterResize(firstRow, currentRow, visibleRows);
         UpdateVerticalScroll();
         UpdateHorizontalScroll();
         return answer;
@@ -358,7 +347,7 @@ EVENT_TYPE EBENEN_WIN_DIALOG::Event(const UI_EVENT &event) {
 EDIT_EBENE::EDIT_EBENE(EbenenCfg *target) : UIW_WINDOW("EDIT_EBENE"), layer(target) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_MODAL;
-    Centre(this);
+    CentreOnDisplay();
     RequiredFields need(*this);
     startField = need(380);
     endField = need(381);

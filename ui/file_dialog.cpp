@@ -376,12 +376,7 @@ DIRECTORY_SERVICE::DIRECTORY_SERVICE(const char *name) : UIW_WINDOW(name) {
     versionLine->woFlags |= WOF_NOT_PAINTED;
     PaintPreview();
 
-    if (display) {
-        int w = relative.Width(), h = relative.Height();
-        int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
-        relative =
-            UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
-    }
+    CentreOnDisplay();
     LoadImage("hardDrive", hardDrive);
     LoadImage("networkDrive", networkDrive);
     LoadImage("softDrive", softDrive);
@@ -989,12 +984,7 @@ TEXT_INFO_DIALOG::TEXT_INFO_DIALOG(const char *comment) : UIW_WINDOW("TEXT_INFO_
         field->Information(I_SET_TEXT, const_cast<char *>(comment ? comment : ""));
     else
         woStatus |= WOS_READ_ERROR, loadError = error;
-    if (display) {
-        int w = relative.Width(), h = relative.Height();
-        int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
-        relative =
-            UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
-    }
+    CentreOnDisplay();
 }
 
 EVENT_TYPE TEXT_INFO_DIALOG::Event(const UI_EVENT &event) {
@@ -1020,12 +1010,7 @@ NEW_DIR_DIALOG::NEW_DIR_DIALOG(char *target) : UIW_WINDOW("NEW_DIR_DIALOG"), buf
         KitSetCurrent(this, field);
     else
         woStatus |= WOS_READ_ERROR, loadError = error;
-    if (display) {
-        int w = relative.Width(), h = relative.Height();
-        int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
-        relative =
-            UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
-    }
+    CentreOnDisplay();
 }
 
 EVENT_TYPE NEW_DIR_DIALOG::Event(const UI_EVENT &event) {

@@ -84,10 +84,7 @@ HELP_WINDOW::HELP_WINDOW(ZIL_STORAGE *storage) : UIW_WINDOW("HELP_WINDOW", stora
     EnableControl(CONTROL_BACK, false);
     EnableControl(CONTROL_SEARCH_NEXT, false);
     if (display) {
-        int w = relative.Width(), h = relative.Height();
-        int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
-        relative =
-            UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
+        CentreOnDisplay();
         region = relative;
     }
 }

@@ -60,15 +60,6 @@ const char *LanguageText(uint16_t n) {
     return text ? text : "";
 }
 
-void Centre(UIW_WINDOW *window) {
-    UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
-    if (!display) return;
-    int w = window->relative.Width(), h = window->relative.Height();
-    int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
-    window->relative =
-        UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
-}
-
 float RealOf(UI_WINDOW_OBJECT *field) {
     if (auto *real = dynamic_cast<UIW_REAL *>(field)) return real->value;
     if (auto *integer = dynamic_cast<UIW_INTEGER *>(field)) return integer->value;
@@ -102,7 +93,7 @@ MaterialColumn materialColumns[11] = {
 
 MATDBF_DIALOG::MATDBF_DIALOG() : UIW_WINDOW("MATDBF_WINDOW") {
     woAdvancedFlags |= WOAF_MODAL;
-    Centre(this);
+    CentreOnDisplay();
     for (int i = 0; materialColumns[i].width; ++i) {
         materialColumns[i].title = LanguageText(uint16_t(MATERIAL_TITLE_TEXT + i));
         materialColumns[i].subtitle = LanguageText(uint16_t(MATERIAL_SUBTITLE_TEXT + i));
@@ -130,12 +121,11 @@ MATDBF_DIALOG::~MATDBF_DIALOG() {
 
 void MATDBF_DIALOG::TakeListArea() {
     listArea = TableArea(*this);
-    visibleRows = int16_t(std::max(0, (listArea.Height() - kHeaderHeight) / kRowHeight));
+    visibleRows = VisibleRows(listArea, kHeaderHeight, kRowHeight);
 }
 
 void MATDBF_DIALOG::UpdateVerticalScroll() {
-    SetScrollRange(verticalScroll, std::max(0, recordCount - 1), selectedRow,
-                   std::min<int>(10, recordCount));
+    SetRowScroll(verticalScroll, recordCount, selectedRow);
 }
 
 void MATDBF_DIALOG::UpdateHorizontalScroll() {
@@ -157,8 +147,7 @@ EVENT_TYPE MATDBF_DIALOG::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
 void MATDBF_DIALOG::DrawList(int mode) {
     // The selected row stays in view.
     KeepRowInView(selectedRow, firstRow, visibleRows);
-    bool onScreen = display && windowManager && windowManager->Index(this) >= 0;
-    if (!onScreen) {
+    if (!TableOnScreen(*this)) {
         drawnSelected = selectedRow, drawnFirst = firstRow;
         return;
     }
@@ -336,7 +325,7 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
     case KIT_EVENT_SIZE: {
         EVENT_TYPE answer = UIW_WINDOW::Event(event);
         TakeListArea();
-        if (firstRow != 0) firstRow = int16_t(std::max(selectedRow - visibleRows + 1, 0));
+        FirstRowAfterResize(firstRow, selectedRow, visibleRows);
         UpdateVerticalScroll();
         UpdateHorizontalScroll();
         return answer;
@@ -351,7 +340,7 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
 MAT_DIALOG::MAT_DIALOG(MaterialRecord *target) : UIW_WINDOW("MAT_DIALOG"), record(target) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_MODAL;
-    Centre(this);
+    CentreOnDisplay();
     RequiredFields need(*this);
     name = need(205);
     comment = need(230);

@@ -5,6 +5,7 @@
 
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
+#include "platform/kit/window_manager.h"
 
 UI_REGION TableArea(UIW_WINDOW &window) {
     window.ComputeRegion();
@@ -37,6 +38,22 @@ void DrawTableCell(UIW_WINDOW &window, const UI_REGION &area, int x, int y, int 
     int w = display->TextWidth(text, font);
     int tx = alignment == 0 ? x + 5 : alignment == 1 ? r.right - w : x + (width - w) / 2;
     display->Text(window.screenID, tx, y, text, &cell, -1, false, false, &clipped, font);
+}
+
+void SetRowScroll(UI_SCROLL_INFORMATION &scroll, int rowCount, int current) {
+    SetScrollRange(scroll, std::max(0, rowCount - 1), current, std::min(10, rowCount));
+}
+
+int16_t VisibleRows(const UI_REGION &area, int headerHeight, int pitch) {
+    return int16_t(std::max(0, (area.Height() - headerHeight) / pitch));
+}
+
+bool TableOnScreen(const UIW_WINDOW &window) {
+    return window.display && window.windowManager && window.windowManager->Index(&window) >= 0;
+}
+
+void FirstRowAfterResize(int16_t &firstRow, int row, int visibleRows) {
+    if (firstRow != 0) firstRow = int16_t(std::max(0, row - visibleRows + 1));
 }
 
 void KeepRowInView(int row, int16_t &firstRow, int visibleRows) {

@@ -15,6 +15,14 @@ UI_REGION TableArea(UIW_WINDOW &window);
 
 // A scroll bar's range from 0 to maximum at current, showing (and paging by) showing steps.
 void SetScrollRange(UI_SCROLL_INFORMATION &scroll, int maximum, int current, int showing);
+// The vertical bar of a table of rowCount rows at row current, ten rows a page (fewer rows: all).
+void SetRowScroll(UI_SCROLL_INFORMATION &scroll, int rowCount, int current);
+// How many rows of pitch pixels fit whole in the area below the heading of headerHeight pixels.
+int16_t VisibleRows(const UI_REGION &area, int headerHeight, int pitch);
+// True while the window stands on the screen: it has a display and its window manager holds it.
+bool TableOnScreen(const UIW_WINDOW &window);
+// After the window's size changed: a table scrolled down starts where row is its last row.
+void FirstRowAfterResize(int16_t &firstRow, int row, int visibleRows);
 
 // The row a press at line lands on, rows of pitch pixels starting below the heading of
 // headerHeight pixels with firstRow at the top, held to the rows there are.

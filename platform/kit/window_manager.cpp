@@ -129,11 +129,7 @@ void UI_WINDOW_MANAGER::Add(UI_WINDOW_OBJECT *window) {
 }
 
 void UI_WINDOW_MANAGER::AddCentred(UI_WINDOW_OBJECT *window) {
-    if (!window || !display) return Add(window);
-    int w = window->relative.Width(), h = window->relative.Height();
-    int left = (display->columns - w) / 2, top = (display->lines - h) / 2;
-    window->relative =
-        UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
+    if (window && display) window->CentreOnDisplay();
     Add(window);
 }
 

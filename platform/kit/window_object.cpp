@@ -6,6 +6,7 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -124,6 +125,14 @@ UI_WINDOW_OBJECT *UI_WINDOW_OBJECT::Root() {
     while (o->parent)
         o = o->parent;
     return o;
+}
+
+void UI_WINDOW_OBJECT::CentreOnDisplay() {
+    if (!display) return;
+    const int w = relative.Width(), h = relative.Height();
+    const int left = std::max(0, (display->columns - w) / 2);
+    const int top = std::max(0, (display->lines - h) / 2);
+    relative = UI_REGION{int16_t(left), int16_t(top), int16_t(left + w - 1), int16_t(top + h - 1)};
 }
 
 void UI_WINDOW_OBJECT::ComputeRegion() {

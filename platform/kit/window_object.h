@@ -115,6 +115,9 @@ public:
     UI_WINDOW_OBJECT *Root();
     // Lays the object out inside its parent's client area (or on the screen).
     virtual void ComputeRegion();
+    // Puts relative in the middle of the display, its size kept; a window larger than the
+    // display keeps its top left corner on it. Nothing happens without a display.
+    void CentreOnDisplay();
     // Reads the stored body common to every class (after the class number): words, region,
     // texts, properties and the callback names, which are bound through userTable. The child
     // count is returned for the classes that hold children.
