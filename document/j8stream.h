@@ -250,9 +250,10 @@ private:
     std::string target;    // named stream: the file to replace
     std::string temporary; // named stream: where the bytes go first
     uint16_t state = 0;
-    int32_t position = 0;   // logical position of the next byte
-    int32_t bufferBase = 0; // file position of pending[0]
-    int32_t handlePos = 0;  // where the handle stands
+    int32_t position = 0;      // logical position of the next byte
+    int32_t bufferBase = 0;    // file position of pending[0]
+    int32_t handlePos = 0;     // where the handle stands
+    int32_t writeBackFrom = 0; // named stream: bytes before this are on their way to the disk
     // The write buffer of a file or handle sink: pending[0..pendingUsed) wait to be written.
     std::vector<uint8_t> pending;
     size_t pendingUsed = 0;
