@@ -8,9 +8,15 @@
 // Each run checks that the loaded drawing equals the saved one (element and point counts and a
 // coordinate checksum) and that saving the loaded drawing again gives the same bytes.
 //
-// Goal: saveload/copy at most 3. The commit alone takes about as long as three plain copies on
-// a disk that really writes, so saveload/committed_copy is the figure that shows what the save
-// and load themselves cost.
+// Goal: saveload/copy at most 3, that is the save and the load together no slower than three
+// plain copies of the file. Measured on the development machine (a virtual machine whose disk
+// commits about 14 MB in 25-40 ms): saveload/copy 5.3-5.6 (save/copy 3.8-4.0, load/copy
+// 1.3-1.5), saveload/committed_copy 1.2-1.3, so the goal is not reached. What holds it: the
+// commit alone (commit_ms) costs about three plain copies, and the save must wait for it before
+// it replaces the old drawing; the save's own work beyond the commit is 5-10 ms. The load builds
+// 1,000,000 point nodes (40 MB), bound by memory bandwidth. The points go through the streams'
+// buffers in runs, the nodes come from the pool packed to their alignment, and the saved bytes
+// are sent on to the disk while the rest is written.
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>

@@ -3,6 +3,7 @@
 #include "document/cut_element.h"
 #include "document/document_ui.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,26 +25,94 @@ char *CopyText(const char *text) {
     return copy;
 }
 
+// Contour and derived-path points are stored from version 19 on as records of 14 bytes: x, y,
+// flags and a 32-bit link value.
+constexpr size_t kPointRecord = 14;
+
+void EncodePoint(uint8_t *out, const gpoint &p, uint32_t link) {
+    PutLE32(out, FloatBits(p.x));
+    PutLE32(out + 4, FloatBits(p.y));
+    PutLE16(out + 8, p.flags);
+    PutLE32(out + 10, link);
+}
+
+// Writes the point records of a list; linkOf gives the stored link value of a point. Runs of
+// records go straight into the stream's buffer; a record that does not fit the room left goes
+// through the ordinary writes.
+template <class LinkOf> void SavePoints(j8ofstream &s, const P_LIST &list, LinkOf linkOf) {
+    size_t left = size_t(list.Count());
+    for (gpoint *p = list.First(); p;) {
+        size_t run = std::min(left, s.Room() / kPointRecord);
+        if (run == 0) {
+            s.WriteLong(p->x).WriteLong(p->y).WriteShort(p->flags).WriteLong(linkOf(*p));
+            p = p->Next();
+            left--;
+            continue;
+        }
+        uint8_t *out = s.Claim(run * kPointRecord);
+        for (; run > 0 && p; run--, left--, p = p->Next(), out += kPointRecord)
+            EncodePoint(out, *p, linkOf(*p));
+    }
+}
+
+// Reads count points of a version-19 list: readOne reads one record through the ordinary reads
+// (at a buffer boundary, near the stream's limit, after an error), fill completes a point
+// decoded from a record in the buffer from its stored link value. Stops at the first error, as
+// the ordinary reads of each point do.
+template <class ReadOne, class Fill>
+void LoadPoints(j8ifstream &s, P_LIST &list, int count, ReadOne readOne, Fill fill) {
+    for (int i = 0; i < count && s.Good();) {
+        size_t run = std::min(size_t(count - i), s.Buffered() / kPointRecord);
+        if (run == 0) {
+            list.Add(readOne());
+            i++;
+            continue;
+        }
+        const uint8_t *in = s.Take(run * kPointRecord);
+        for (size_t j = 0; j < run; j++, in += kPointRecord) {
+            gpoint *p = new gpoint(FloatFromBits(GetLE32(in)), FloatFromBits(GetLE32(in + 4)));
+            p->flags = GetLE16(in + 8);
+            fill(*p, GetLE32(in + 10));
+            list.Add(p);
+        }
+        i += int(run);
+    }
+}
+
 // Writes a derived path: count, then x, y, flags and the contour index of the link.
 void SavePath(j8ofstream &s, const P_LIST &path, int contourCount) {
     s.WriteShort(int16_t(path.Count()));
-    for (gpoint *p = path.First(); p; p = p->Next()) {
-        int index = PointIndexFromLink(p->link);
-        if (index >= contourCount) index = -1;
-        s.WriteLong(p->x).WriteLong(p->y).WriteShort(p->flags).WriteLong(int32_t(index));
-    }
+    SavePoints(s, path, [contourCount](const gpoint &p) {
+        int index = PointIndexFromLink(p.link);
+        return uint32_t(index >= contourCount ? -1 : index);
+    });
+}
+
+// The link of a derived path's point from its stored contour index.
+uint32_t LinkFromStoredIndex(uint32_t stored, int contourCount) {
+    int32_t index = int32_t(stored);
+    return index >= 0 && index < contourCount ? PointLinkFromIndex(index) : 0;
 }
 
 // Reads a derived path in the layout of the file version.
 void LoadPath(j8ifstream &s, P_LIST &path, int count, int contourCount, int version) {
+    if (version >= 19) {
+        auto readOne = [&s, contourCount] {
+            gpoint *p = new gpoint;
+            uint32_t index;
+            s.ReadLong(p->x).ReadLong(p->y).ReadShort(p->flags).ReadLong(index);
+            p->link = LinkFromStoredIndex(index, contourCount);
+            return p;
+        };
+        LoadPoints(s, path, count, readOne, [contourCount](gpoint &p, uint32_t index) {
+            p.link = LinkFromStoredIndex(index, contourCount);
+        });
+        return;
+    }
     for (int i = 0; i < count && s.Good(); i++) {
         gpoint *p = new gpoint;
         s.ReadLong(p->x).ReadLong(p->y);
-        if (version >= 19) {
-            int32_t index;
-            s.ReadShort(p->flags).ReadLong(index);
-            p->link = index >= 0 && index < contourCount ? PointLinkFromIndex(index) : 0;
-        } else if (version >= 17) {
+        if (version >= 17) {
             uint8_t f;
             uint32_t unusable; // not a link in these versions
             s.ReadByte(f).ReadLong(unusable);
@@ -277,8 +346,7 @@ void CutElement::Save(j8ofstream &s, int16_t mode) {
     s.WriteLong(cornerLoopLength).WriteByte(layer).WriteShort(cutNumber);
     s.WriteShort(int16_t(contour.Count())).WriteLong(reserved).WriteLong(partnerId);
     s.WriteShort(speed).WriteLong(heat).WriteShort(startWait).WriteShort(endWait);
-    for (gpoint *p = contour.First(); p; p = p->Next())
-        s.WriteLong(p->x).WriteLong(p->y).WriteShort(p->flags).WriteLong(p->link);
+    SavePoints(s, contour, [](const gpoint &p) { return p.link; });
     bool stale = (flags & OF_CHANGED) != 0;
     int n = contour.Count();
     if (stale) {
@@ -321,18 +389,26 @@ void CutElement::Load(j8ifstream &s, int16_t mode) {
     elementList.nextCutNumber = MaxShort(elementList.nextCutNumber, cutNumber);
 
     contour.Destroy();
-    for (int i = 0; i < n && s.Good(); i++) {
+    // Only a restore keeps the selection marks of the points.
+    const uint16_t keptFlags = mode == LOAD_RESTORE ? uint16_t(0xFFFF) : uint16_t(~PF_SELECTED);
+    if (v >= 19) {
+        auto readOne = [&s, keptFlags] {
+            gpoint *p = new gpoint;
+            s.ReadLong(p->x).ReadLong(p->y).ReadShort(p->flags).ReadLong(p->link);
+            p->flags &= keptFlags;
+            return p;
+        };
+        LoadPoints(s, contour, n, readOne, [keptFlags](gpoint &p, uint32_t link) {
+            p.flags &= keptFlags;
+            p.link = link;
+        });
+    }
+    for (int i = 0; v < 19 && i < n && s.Good(); i++) {
         gpoint *p = new gpoint;
-        s.ReadLong(p->x).ReadLong(p->y);
-        if (v < 19) {
-            uint8_t f = 0;
-            s.ReadByte(f);
-            p->flags = f;
-        } else {
-            s.ReadShort(p->flags);
-        }
+        uint8_t f = 0;
+        s.ReadLong(p->x).ReadLong(p->y).ReadByte(f);
+        p->flags = f & keptFlags;
         if (v >= 17) s.ReadLong(p->link);
-        if (mode != LOAD_RESTORE) p->flags &= uint16_t(~PF_SELECTED);
         contour.Add(p);
     }
 

@@ -123,22 +123,30 @@ void Element::RemapLinks(const std::vector<gpoint *> &before) {
 }
 
 void Element::RemoveDuplicatePoints() {
-    std::vector<gpoint *> before = PointsOf(contour);
-    bool removed = false;
+    auto same = [](const gpoint *a, const gpoint *b) {
+        return std::fabs(a->x - b->x) <= 0.001f && std::fabs(a->y - b->y) <= 0.001f;
+    };
+    // Most contours have no duplicate: the points are listed for the links only when one has.
     gpoint *kept = contour.First();
-    for (gpoint *p = kept ? kept->Next() : nullptr; p;) {
-        if (std::fabs(p->x - kept->x) <= 0.001f && std::fabs(p->y - kept->y) <= 0.001f) {
+    gpoint *p = kept ? kept->Next() : nullptr;
+    while (p && !same(p, kept)) {
+        kept = p;
+        p = p->Next();
+    }
+    std::vector<gpoint *> before;
+    if (p) before = PointsOf(contour);
+    while (p) {
+        if (same(p, kept)) {
             gpoint *next = static_cast<gpoint *>(contour.Remove(p));
             delete p;
             p = next;
-            removed = true;
         } else {
             kept = p;
             p = p->Next();
         }
     }
     if (contour.Count() < 3) flags &= uint16_t(~OF_CLOSED);
-    if (removed) RemapLinks(before);
+    if (!before.empty()) RemapLinks(before);
 }
 
 double Element::ContourLength(bool useKerfPath) const {

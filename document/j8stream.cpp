@@ -13,6 +13,8 @@ namespace {
 // redo handles short records.
 constexpr size_t kFileBufferSize = 256 * 1024;
 constexpr size_t kHandleBufferSize = 4096;
+// A named file's bytes are sent on to the disk whenever this many more have been written.
+constexpr int32_t kWriteBackWindow = 4 * 1024 * 1024;
 // The program's magic; its digits one and three places behind the "V" give the version.
 constexpr char kOwnMagic[] = "J8TKX V3.1/V4R6";
 
@@ -256,6 +258,13 @@ bool j8ofstream::Flush() {
         }
         done += size_t(put);
         handlePos += put;
+    }
+    // A drawing's bytes start on their way to the disk in large windows while the rest is
+    // written, so that the commit on closing waits for less.
+    int32_t written = bufferBase + int32_t(pendingUsed);
+    if (ok && sink == Sink::File && written - writeBackFrom >= kWriteBackWindow) {
+        DosStartWriteBack(handle, writeBackFrom, written - writeBackFrom);
+        writeBackFrom = written;
     }
     pendingUsed = 0;
     bufferBase = position;

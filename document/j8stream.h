@@ -7,6 +7,7 @@
 // error flag, j8ofstream in its state word, and the chunk reader and writer test them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,23 @@ public:
             return *this;
         }
         return ReadSlow(out, n);
+    }
+    // Bytes the next reads can take straight from the buffer: those buffered before the limit,
+    // none after an error. Take(n), with n at most that, hands them out where they lie and moves
+    // past them; record loops decode whole runs of records this way.
+    size_t Buffered() const {
+        if (errorFlag != 0) return 0;
+        size_t n = bufferEnd - bufferPos;
+        if (limit >= 0) {
+            int64_t room = int64_t(limit) - int64_t(Tell());
+            n = room <= 0 ? 0 : std::min(n, size_t(room));
+        }
+        return n;
+    }
+    const uint8_t *Take(size_t n) {
+        const uint8_t *at = buffer + bufferPos;
+        bufferPos += n;
+        return at;
     }
     j8ifstream &ReadByte(uint8_t &v) { return Read(&v, 1); }
     j8ifstream &ReadByte(int8_t &v) { return Read(&v, 1); }
@@ -160,6 +178,18 @@ public:
         Put(static_cast<const uint8_t *>(bytes), n);
         return *this;
     }
+    // Room for bytes written straight into the buffer (none for a stream in memory or closed).
+    // Claim(n), with n at most that, returns where the n bytes go and counts them as written;
+    // the caller fills them before the next write.
+    size_t Room() const {
+        return std::min(pending.size() - pendingUsed, size_t(INT32_MAX - position));
+    }
+    uint8_t *Claim(size_t n) {
+        uint8_t *at = pending.data() + pendingUsed;
+        pendingUsed += n;
+        position += int32_t(n);
+        return at;
+    }
     j8ofstream &WriteByte(uint8_t v) {
         Put(&v, 1);
         return *this;
@@ -220,9 +250,10 @@ private:
     std::string target;    // named stream: the file to replace
     std::string temporary; // named stream: where the bytes go first
     uint16_t state = 0;
-    int32_t position = 0;   // logical position of the next byte
-    int32_t bufferBase = 0; // file position of pending[0]
-    int32_t handlePos = 0;  // where the handle stands
+    int32_t position = 0;      // logical position of the next byte
+    int32_t bufferBase = 0;    // file position of pending[0]
+    int32_t handlePos = 0;     // where the handle stands
+    int32_t writeBackFrom = 0; // named stream: bytes before this are on their way to the disk
     // The write buffer of a file or handle sink: pending[0..pendingUsed) wait to be written.
     std::vector<uint8_t> pending;
     size_t pendingUsed = 0;

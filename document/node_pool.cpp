@@ -3,17 +3,11 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr size_t kAlign = alignof(std::max_align_t);
-
-} // namespace
-
-NodePool::NodePool(size_t nodeSize, size_t retainedSlabs)
-    : size((std::max(nodeSize, sizeof(FreeNode)) + kAlign - 1) / kAlign * kAlign),
+NodePool::NodePool(size_t nodeSize, size_t retainedSlabs, size_t alignment)
+    : size((std::max(nodeSize, sizeof(FreeNode)) + alignment - 1) / alignment * alignment),
       retained(retainedSlabs) {}
 
-void *NodePool::Allocate() {
+void *NodePool::AllocateSlow() {
     ++live;
     if (free) {
         FreeNode *node = free;

@@ -11,6 +11,7 @@
 // one.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -29,13 +30,23 @@
 
 class NodePool {
 public:
-    // Nodes of nodeSize bytes (rounded up to the alignment of any object); at most
-    // retainedSlabs slabs are kept while no node is in use.
-    explicit NodePool(size_t nodeSize, size_t retainedSlabs = kRetainedSlabs);
+    // Nodes of nodeSize bytes, rounded up to a multiple of the alignment (that of any object
+    // unless given); at most retainedSlabs slabs are kept while no node is in use.
+    explicit NodePool(size_t nodeSize, size_t retainedSlabs = kRetainedSlabs,
+                      size_t alignment = alignof(std::max_align_t));
     NodePool(const NodePool &) = delete;
     NodePool &operator=(const NodePool &) = delete;
 
-    void *Allocate();
+    void *Allocate() {
+        // A list built in order takes one node after the other from the slab.
+        if (!free && end - cut >= std::ptrdiff_t(size)) {
+            ++live;
+            void *node = cut;
+            cut += size;
+            return node;
+        }
+        return AllocateSlow();
+    }
     void Release(void *node);
 
     size_t Live() const { return live; }
@@ -48,6 +59,7 @@ private:
     struct FreeNode {
         FreeNode *next;
     };
+    void *AllocateSlow();
     void Restart();
 
     size_t size;
@@ -64,8 +76,10 @@ private:
 // another size takes the system's allocation.
 template <class T> struct PooledNode {
     static NodePool &Pool() {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "slabs align no stricter");
         // Never destroyed: nodes of static lists may outlive every other static object.
-        static NodePool *pool = new NodePool(sizeof(T));
+        static NodePool *pool = new NodePool(sizeof(T), NodePool::kRetainedSlabs,
+                                             std::max(alignof(T), alignof(void *)));
         return *pool;
     }
     static void *operator new(size_t n) {

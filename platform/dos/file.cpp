@@ -182,6 +182,15 @@ int DosCommit(int handle) {
     return 0;
 }
 
+void DosStartWriteBack(int handle, int32_t position, int32_t n) {
+#if defined(__linux__)
+    if (position >= 0 && n > 0)
+        ::sync_file_range(handle, off_t(position), off_t(n), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle, (void)position, (void)n;
+#endif
+}
+
 int DosDelete(const char *path) {
     if (::unlink(HostPath(path).c_str()) != 0) {
         DosRecordErrno(errno, true, DosPathDrive(path));

@@ -46,6 +46,9 @@ int32_t DosSeek(int handle, int32_t offset, int origin);
 int32_t DosTell(int handle);
 // Writes what the system holds for the file through to the medium; 0, or -1.
 int DosCommit(int handle);
+// Starts writing the given bytes of the file to the medium and returns at once, so that a later
+// DosCommit waits for less. A hint only: it commits nothing and reports nothing.
+void DosStartWriteBack(int handle, int32_t position, int32_t n);
 
 // 0, or -1 (the target of DosRename is replaced when it exists).
 int DosDelete(const char *path);

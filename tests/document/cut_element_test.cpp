@@ -1,15 +1,21 @@
 // The element record at every stored version, partner links, duplication and layer uses.
 #include "document/cut_element.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "editor/duplicate_options.h"
 #include "fixture.h"
+#include "platform/dos/file.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -414,6 +420,138 @@ TEST_F(CutElementTest, LayerElementsInCutOrder) {
     EXPECT_EQ(layer->FirstElement(), other);
     layer->mode |= LAYER_SWITCHED_OFF;
     EXPECT_EQ(layer->FirstElement(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Point records of the contour and the kerf path, as the element holds them.
+struct PointRecord {
+    float x, y;
+    uint16_t flags;
+    uint32_t link;
+    bool operator==(const PointRecord &) const = default;
+};
+
+std::vector<PointRecord> Records(const P_LIST &list) {
+    std::vector<PointRecord> r;
+    for (gpoint *p = list.First(); p; p = p->Next())
+        r.push_back({p->x, p->y, p->flags, p->link});
+    return r;
+}
+
+// An element whose record is several times the size of a file stream's buffer: a ring of n
+// points with flags and kept links, and a kerf and projected path of n points linking to the
+// contour (every seventh to none, every eleventh past its end).
+CutElement *LargeElement(int n) {
+    CutElement *e = new CutElement;
+    e->flags = OF_CLOSED | OF_COUNTERCLOCKWISE;
+    for (int i = 0; i < n; i++) {
+        double a = 6.283185307179586 * i / n;
+        gpoint *p = new gpoint(float(100 * std::cos(a)), float(100 * std::sin(a)));
+        p->flags = uint16_t(i % 3 == 0 ? PF_SELECTED | PF_STOP : PF_CLASS_X);
+        p->link = uint32_t(i * 2654435761u);
+        e->contour.Add(p);
+        for (P_LIST *path : {&e->kerfPath, &e->projectedPath}) {
+            gpoint *k = new gpoint(p->x * 1.01f, p->y * 1.01f);
+            k->flags = PF_KERF;
+            k->link = i % 7 == 0 ? 0 : PointLinkFromIndex(i % 11 == 0 ? n + i : i);
+            path->Add(k);
+        }
+    }
+    return e;
+}
+
+// Runs of point records go straight through the streams' buffers, crossing their edges: the
+// bytes and the loaded element are the same as field by field in memory.
+TEST_F(CutElementTest, LargeRecordsAreTheSameThroughFilesHandlesAndMemory) {
+    TempDir dir;
+    constexpr int kPoints = 30000; // three paths of 14-byte records: about 1.2 MB
+    std::unique_ptr<CutElement> source(LargeElement(kPoints));
+    j8ofstream memory;
+    source->Save(memory, LOAD_FILE);
+    const std::vector<uint8_t> &record = memory.Bytes();
+
+    std::string named = dir.File("large.tkx");
+    {
+        j8ofstream out(named.c_str(), "J8TKX V3.1/V4R6");
+        source->Save(out, LOAD_FILE);
+        ASSERT_TRUE(out.Close());
+    }
+    std::vector<uint8_t> file = ReadAll(named);
+    ASSERT_EQ(file.size(), 17 + record.size());
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), file.begin() + 17));
+
+    std::string attached = dir.File("attached.tmp");
+    int h = DosCreate(attached.c_str());
+    ASSERT_GE(h, 0);
+    {
+        char buffer[100]; // less room than a record at most of its edges
+        j8ofstream out(h, buffer, 100);
+        source->Save(out, LOAD_FILE);
+        ASSERT_TRUE(out.Flush());
+    }
+    DosClose(h);
+    EXPECT_EQ(ReadAll(attached), record);
+
+    // What the loaded element must hold: the selection marks dropped, the kerf links past the
+    // contour's end gone.
+    std::vector<PointRecord> contour = Records(source->contour);
+    for (PointRecord &p : contour)
+        p.flags &= uint16_t(~PF_SELECTED);
+    std::vector<PointRecord> kerf = Records(source->kerfPath);
+    for (PointRecord &p : kerf)
+        if (PointIndexFromLink(p.link) >= kPoints) p.link = 0;
+
+    auto check = [&](j8ifstream &in, const char *what) {
+        CutElement e;
+        e.Load(in, LOAD_FILE);
+        EXPECT_TRUE(in.Good()) << what;
+        EXPECT_TRUE(Records(e.contour) == contour) << what;
+        EXPECT_TRUE(Records(e.kerfPath) == kerf) << what;
+        EXPECT_TRUE(Records(e.projectedPath) == kerf) << what;
+        EXPECT_EQ(e.box.right, source->contour.First()->x) << what;
+    };
+    j8ifstream fromFile(named.c_str());
+    check(fromFile, "named file");
+    h = DosOpen(attached.c_str(), DOS_OPEN_READ);
+    ASSERT_GE(h, 0);
+    {
+        j8ifstream fromHandle(h);
+        check(fromHandle, "attached handle");
+    }
+    DosClose(h);
+    VersionedStream fromMemory(31, Fixture{record});
+    check(*fromMemory.stream, "memory");
+}
+
+// A record cut inside its points (by a chunk's end or the file's): the points before the cut
+// are read whole, the one it cuts keeps the fields before it, and the load fails.
+TEST_F(CutElementTest, ACutInsideThePointsKeepsWhatCameBefore) {
+    std::unique_ptr<CutElement> source(LargeElement(3000));
+    j8ofstream memory;
+    source->Save(memory, LOAD_FILE);
+    const std::vector<uint8_t> &record = memory.Bytes();
+    const std::vector<PointRecord> points = Records(source->contour);
+    constexpr size_t kPointsStart = 53; // behind the record's fixed fields
+    const size_t header = HeaderOfVersion(31).size();
+    for (size_t cut : {size_t(0), size_t(6), size_t(14 * 1000 + 4), size_t(14 * 2999 + 13)}) {
+        VersionedStream in(31, Fixture{record});
+        in.stream->SetLimit(int32_t(header + kPointsStart + cut));
+        CutElement e;
+        e.Load(*in.stream, LOAD_RESTORE);
+        EXPECT_FALSE(in.stream->Good()) << cut;
+        std::vector<PointRecord> loaded = Records(e.contour);
+        size_t whole = cut / 14;
+        ASSERT_EQ(loaded.size(), whole + 1) << cut;
+        EXPECT_TRUE(std::equal(points.begin(), points.begin() + long(whole), loaded.begin()))
+            << cut;
+        // The point the cut falls into keeps x and y when their bytes came before the cut.
+        EXPECT_EQ(loaded[whole].x, cut % 14 >= 4 ? points[whole].x : 0.0f) << cut;
+        EXPECT_EQ(loaded[whole].y, cut % 14 >= 8 ? points[whole].y : 0.0f) << cut;
+        EXPECT_EQ(e.kerfPath.Count(), 0) << cut;
+    }
 }
 
 } // namespace

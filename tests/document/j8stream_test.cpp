@@ -235,6 +235,34 @@ TEST(J8ofstream, SeekBackPatchesAPlaceholder) {
     EXPECT_EQ(bytes.back(), 0xEE);
 }
 
+// Bytes already sent on to the disk while the rest is written (every 4 MiB) can still be
+// patched, and the file holds every byte in the end.
+TEST(J8ofstream, PatchesBehindTheBytesSentToTheDiskLand) {
+    TempDir dir;
+    std::string name = dir.File("large.tkx");
+    constexpr int kLongs = 3 * 1024 * 1024; // 12 MiB
+    {
+        j8ofstream out(name.c_str(), "J8TKX V3.1/V4R6");
+        for (int i = 0; i < kLongs; i++)
+            out.WriteLong(uint32_t(i));
+        for (int at : {0, kLongs / 2, kLongs - 1}) {
+            out.Seek(17 + 4 * at);
+            out.WriteLong(0xA5A5A5A5u);
+        }
+        ASSERT_TRUE(out.Close());
+    }
+    std::vector<uint8_t> bytes = ReadAll(name);
+    ASSERT_EQ(bytes.size(), 17u + 4u * kLongs);
+    int wrong = 0;
+    for (int i = 0; i < kLongs; i++) {
+        uint32_t v = uint32_t(bytes[17 + 4 * i]) | uint32_t(bytes[18 + 4 * i]) << 8 |
+                     uint32_t(bytes[19 + 4 * i]) << 16 | uint32_t(bytes[20 + 4 * i]) << 24;
+        bool patched = i == 0 || i == kLongs / 2 || i == kLongs - 1;
+        wrong += v != (patched ? 0xA5A5A5A5u : uint32_t(i));
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(J8ofstream, NamedStreamReplacesTheTargetOnlyWhenClosed) {
     TempDir dir;
     std::string name = dir.File("drawing.tkx");

@@ -31,6 +31,16 @@ TEST(NodePool, NodesAreDistinctAlignedAndReused) {
     EXPECT_EQ(pool.Allocate(), nodes[1]);
 }
 
+TEST(NodePool, AGivenAlignmentPacksTheNodes) {
+    NodePool pool(36, NodePool::kRetainedSlabs, 8);
+    char *first = static_cast<char *>(pool.Allocate());
+    char *second = static_cast<char *>(pool.Allocate());
+    EXPECT_EQ(second - first, 40) << "36 bytes rounded up to 8, not to the largest alignment";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 8, 0u);
+    pool.Release(second);
+    pool.Release(first);
+}
+
 TEST(NodePool, SlabsBeyondTheRetainedOnesAreGivenBack) {
     NodePool pool(64, 2);
     std::vector<void *> nodes;
