@@ -468,12 +468,15 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
     if ((a != nullptr && !PolygonSetCopy(&wa, a)) || (b != nullptr && !PolygonSetCopy(&wb, b)))
         return fail(POLY_ERR_MEMORY);
     if (!PreparePolygonSet(&wa) || !PreparePolygonSet(&wb)) return fail(POLY_ERR_INVALID_INPUT);
+    // The edge lists of the validity test serve the intersection: those of a first, then b's.
+    std::vector<ContourEdges> &edges = Scratch<ContourEdges, kScratchContourEdges>(false);
+    size_t listed = 0;
     bool valid = true;
     for (PolygonSet *set : {wa, wb}) {
         if (set == nullptr) continue;
         PolygonSet *p = set;
         do {
-            valid = valid && PolygonValid(p);
+            valid = valid && PolygonValid(p, edges, listed);
             p = p->next;
         } while (p != set && valid);
     }
@@ -494,7 +497,7 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         return fail(POLY_OK);
     }
 
-    if (IntersectPolygonSets(wa, wb) < 0) return fail(POLY_ERR_LINK);
+    if (IntersectPolygonSets(wa, wb, edges) < 0) return fail(POLY_ERR_LINK);
     LabelPolygonSet(wa, wb);
     LabelPolygonSet(wb, wa);
 

@@ -208,6 +208,26 @@ int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point) {
     return 0;
 }
 
+bool CollectContourEdges(const PLine &c, ContourEdges &out) {
+    out.edges.clear();
+    out.boxes.clear();
+    out.current = false;
+    out.edges.reserve(size_t(c.count) + 1);
+    out.boxes.reserve(size_t(c.count) + 1);
+    // The lists hand out the vertices for insertion; the contour itself is not changed here.
+    VNode *v = const_cast<VNode *>(&c.head);
+    do {
+        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
+        // The segment test accepts end points up to the coincidence tolerance apart.
+        out.boxes.push_back(SweepEdgeBox(v, int(out.edges.size()), 2 * kPolyCoincide));
+        out.edges.push_back(v);
+        v = v->next;
+    } while (v != &c.head);
+    sweep_detail::SortByLeft(out.boxes);
+    out.current = true;
+    return true;
+}
+
 namespace {
 
 struct Hit {
@@ -217,21 +237,6 @@ struct Hit {
     VNode *wa = nullptr;
     VNode *wb = nullptr;
 };
-
-// False for a point that is not finite: the sweep cannot order it.
-bool CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &boxes) {
-    edges.reserve(edges.size() + size_t(c->count) + 1);
-    boxes.reserve(boxes.size() + size_t(c->count) + 1);
-    VNode *v = &c->head;
-    do {
-        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
-        // The segment test accepts end points up to the coincidence tolerance apart.
-        boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
-        edges.push_back(v);
-        v = v->next;
-    } while (v != &c->head);
-    return true;
-}
 
 // Finds or inserts the vertex of every hit on one contour. The hits of one edge go in by their
 // distance from the edge's first vertex, each placed after the vertices of that edge that lie
@@ -307,23 +312,23 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
 
 } // namespace
 
-int IntersectContours(PLine *a, PLine *b) {
-    if (a == nullptr || b == nullptr) return 0;
-    if (a->box.minX > b->box.maxX || a->box.maxX < b->box.minX || a->box.minY > b->box.maxY ||
-        a->box.maxY < b->box.minY)
-        return 0;
+namespace {
 
-    std::vector<VNode *> &edgesA = Scratch<VNode *, kScratchEdgesA>();
-    std::vector<VNode *> &edgesB = Scratch<VNode *, kScratchEdgesB>();
-    std::vector<SweepBox> &boxesA = Scratch<SweepBox, kScratchBoxesA>();
-    std::vector<SweepBox> &boxesB = Scratch<SweepBox, kScratchBoxesB>();
-    if (!CollectEdges(a, edgesA, boxesA) || !CollectEdges(b, edgesB, boxesB)) return -1;
+bool BoxesApart(const PLine *a, const PLine *b) {
+    return a->box.minX > b->box.maxX || a->box.maxX < b->box.minX || a->box.minY > b->box.maxY ||
+           a->box.maxY < b->box.minY;
+}
 
+} // namespace
+
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b) {
+    const std::vector<VNode *> &edgesA = a.edges;
+    const std::vector<VNode *> &edgesB = b.edges;
     // All intersections are found on the edges as they are before any insertion, so the
     // result does not depend on the order in which the pairs are visited.
     std::vector<Hit> &hits = Scratch<Hit, kScratchHits>();
     int total = 0;
-    SweepPairs(boxesA, boxesB, [&](int i, int j) {
+    SweepSortedPairs(a.boxes, b.boxes, [&](int i, int j) {
         PolyPoint p1;
         PolyPoint p2;
         const VNode *va = edgesA[size_t(i)];
@@ -334,6 +339,8 @@ int IntersectContours(PLine *a, PLine *b) {
         if (n == 2) hits.push_back({i, j, p2});
     });
     if (hits.empty()) return 0;
+    // Vertices go in from here on: the lists no longer describe the contours.
+    a.current = b.current = false;
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &p, const Hit &q) {
         return p.edgeA != q.edgeA ? p.edgeA < q.edgeA : p.edgeB < q.edgeB;
     });
@@ -347,6 +354,14 @@ int IntersectContours(PLine *a, PLine *b) {
         hit.wb->cross = hit.wa;
     }
     return total;
+}
+
+int IntersectContours(PLine *a, PLine *b) {
+    if (a == nullptr || b == nullptr || BoxesApart(a, b)) return 0;
+    thread_local ContourEdges edgesA;
+    thread_local ContourEdges edgesB;
+    if (!CollectContourEdges(*a, edgesA) || !CollectContourEdges(*b, edgesB)) return -1;
+    return IntersectContourEdges(edgesA, edgesB);
 }
 
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
@@ -364,6 +379,47 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
             }
             pa = pa->next;
         } while (pa != a);
+        pb = pb->next;
+    } while (pb != b);
+    return 0;
+}
+
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges) {
+    if (a == nullptr || b == nullptr) return 0;
+    size_t contoursA = 0;
+    PolygonSet *pa = a;
+    do {
+        for (PLine *ca = pa->contours; ca != nullptr; ca = ca->next)
+            ++contoursA;
+        pa = pa->next;
+    } while (pa != a);
+    // The lists are numbered as the contours come, first those of a, then those of b.
+    size_t baseB = contoursA;
+    PolygonSet *pb = b;
+    do {
+        size_t baseA = 0;
+        pa = a;
+        do {
+            size_t ia = baseA;
+            for (PLine *ca = pa->contours; ca != nullptr; ca = ca->next, ++ia) {
+                size_t ib = baseB;
+                for (PLine *cb = pb->contours; cb != nullptr; cb = cb->next, ++ib) {
+                    if (BoxesApart(ca, cb)) continue;
+                    ContourEdges &ea = edges[ia];
+                    ContourEdges &eb = edges[ib];
+                    if ((!ea.current && !CollectContourEdges(*ca, ea)) ||
+                        (!eb.current && !CollectContourEdges(*cb, eb)))
+                        return -1;
+                    int n = IntersectContourEdges(ea, eb);
+                    if (n < 0) return n;
+                    if (n > 0) ca->flags = cb->flags = STATUS_CROSSED;
+                }
+            }
+            baseA = ia;
+            pa = pa->next;
+        } while (pa != a);
+        for (PLine *cb = pb->contours; cb != nullptr; cb = cb->next)
+            ++baseB;
         pb = pb->next;
     } while (pb != b);
     return 0;

@@ -10,12 +10,16 @@
 //
 // Candidate edge pairs come from a sweep over the edge boxes along x instead of the test of
 // every pair; it reports every pair the segment test could accept, so the intersections found
-// are the same. All crossings of two contours are found on the edges as they were before any
-// insertion; the vertex a crossing coincides with is found through a hash of cells of the
-// coincidence tolerance instead of a walk around the contour.
+// are the same. The sorted edge list of a contour that the validity test built serves the
+// intersection too, until a crossing goes into the contour. All crossings of two contours are found
+// on the edges as they were before any insertion; the vertex a crossing coincides with is found
+// through a hash of cells of the coincidence tolerance instead of a walk around the contour.
 #pragma once
 
+#include <vector>
+
 #include "geometry/polygon_set.h"
+#include "geometry/polygon_sweep.h"
 
 // Coincidence tolerance per coordinate (mm).
 constexpr float kPolyCoincide = 0.001f;
@@ -56,3 +60,13 @@ int IntersectContours(PLine *a, PLine *b);
 // Intersects every contour of a with every contour of b and marks crossed contours. Returns 0,
 // or -1 when some pair could not be linked consistently.
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b);
+
+// Fills the edge list of the contour. False for a point that is not finite: the sweep cannot
+// order it.
+bool CollectContourEdges(const PLine &c, ContourEdges &out);
+// IntersectContours on the edge lists of the two contours; both lists are left out of date
+// when a crossing was found.
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b);
+// IntersectPolygonSets with an edge list for every contour, those of a first, then those of b,
+// each in set order. Lists that are not current are built again before use.
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges);

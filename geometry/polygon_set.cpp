@@ -176,31 +176,27 @@ static bool EdgesCross(const VNode *a, const VNode *b) {
            VertexWedgeContains(vb, va->prev->point) || VertexWedgeContains(vb, va->next->point);
 }
 
-bool PLine::SelfIntersects() const {
-    std::vector<const VNode *> &edges = Scratch<const VNode *, kScratchSelfEdges>();
-    std::vector<SweepBox> &boxes = Scratch<SweepBox, kScratchSelfBoxes>();
-    edges.reserve(size_t(count) + 1);
-    boxes.reserve(size_t(count) + 1);
-    const VNode *v = &head;
-    do {
-        // A point that is not finite has no place on the contour at all.
-        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return true;
-        // The segment test accepts points up to the coincidence tolerance apart.
-        boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
-        edges.push_back(v);
-        v = v->next;
-    } while (v != &head);
+// Whether two edges of the list that are not neighbours on the contour cross.
+static bool EdgesSelfIntersect(const ContourEdges &list) {
+    const std::vector<VNode *> &edges = list.edges;
     bool crosses = false;
     // Edge k starts at the k-th vertex of the ring, so neighbours are told by their numbers
     // without a look at the vertices.
     const int n = int(edges.size());
-    SweepSelfPairs(boxes, [&](int i, int j) {
+    SweepSortedSelfPairs(list.boxes, [&](int i, int j) {
         if (crosses) return;
         int d = i > j ? i - j : j - i;
         if (d <= 1 || d == n - 1) return;
         if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
     return crosses;
+}
+
+bool PLine::SelfIntersects() const {
+    thread_local ContourEdges edges;
+    // A point that is not finite has no place on the contour at all.
+    if (!CollectContourEdges(*this, edges)) return true;
+    return EdgesSelfIntersect(edges);
 }
 
 PLine *PLineCreate(const PolyPoint &p) {
@@ -440,6 +436,21 @@ bool VertexWedgeContains(const VNode *c, const PolyPoint &p) {
     bool f3 = PolyCross(s, t) >= 0;
     if (f3) return f1 && f2; // convex corner: left of both edges
     return f1 || f2;         // reflex corner: left of either edge
+}
+
+bool PolygonValid(const PolygonSet *polygon, std::vector<ContourEdges> &edges, size_t &next) {
+    if (polygon == nullptr || polygon->contours == nullptr) return false;
+    auto simple = [&](const PLine *c) {
+        if (edges.size() <= next) edges.resize(next + 1);
+        ContourEdges &list = edges[next++];
+        return CollectContourEdges(*c, list) && !EdgesSelfIntersect(list);
+    };
+    const PLine *outer = polygon->contours;
+    if (outer->orient != ORIENT_CCW || !simple(outer)) return false;
+    for (const PLine *h = outer->next; h != nullptr; h = h->next) {
+        if (h->orient != ORIENT_CW || !simple(h) || !outer->ContainsContour(*h)) return false;
+    }
+    return true;
 }
 
 bool PolygonValid(const PolygonSet *polygon) {

@@ -17,8 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/node_pool.h"
+
+struct ContourEdges;
 
 // A point of the engine; z is carried along with every copy and insertion but never computed
 // with.
@@ -178,3 +181,6 @@ bool ContourInPolygonSet(const PLine *contour, const PolygonSet *set);
 bool VertexWedgeContains(const VNode *c, const PolyPoint &p);
 // Outer contour counter-clockwise, holes clockwise inside it, no contour crossing itself.
 bool PolygonValid(const PolygonSet *polygon);
+// The same, leaving the sorted edge list of every contour it tested in edges[next], next + 1, ...
+// (next counts on), so that the intersection of the contours need not build them again.
+bool PolygonValid(const PolygonSet *polygon, std::vector<ContourEdges> &edges, size_t &next);

@@ -43,12 +43,6 @@ enum ScratchTag : int {
     kScratchActiveA,
     kScratchActiveB,
     kScratchSelfActive,
-    kScratchSelfEdges,
-    kScratchSelfBoxes,
-    kScratchEdgesA,
-    kScratchEdgesB,
-    kScratchBoxesA,
-    kScratchBoxesB,
     kScratchHits,
     kScratchNear,
     kScratchOrder,
@@ -57,6 +51,7 @@ enum ScratchTag : int {
     kScratchRuns,
     kScratchMerged,
     kScratchMergeBuffer,
+    kScratchContourEdges,
 };
 
 namespace sweep_detail {
@@ -141,10 +136,18 @@ void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&
 }
 } // namespace sweep_detail
 
-// report(i, j) for every box i of a and j of b that overlap.
-template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBox> &b, F &&report) {
-    sweep_detail::SortByLeft(a);
-    sweep_detail::SortByLeft(b);
+// The edges of one contour in ring order from head, edge k starting at the k-th vertex, and
+// their boxes sorted by left side. One list serves both the self test of the contour and its
+// intersection with the contours of the other set, as long as no vertex is inserted.
+struct ContourEdges {
+    std::vector<VNode *> edges;
+    std::vector<SweepBox> boxes; // sorted by left side
+    bool current = false;        // built from the contour as it is now
+};
+
+// report(i, j) for every box i of a and j of b that overlap; both lists sorted by left side.
+template <class F>
+void SweepSortedPairs(const std::vector<SweepBox> &a, const std::vector<SweepBox> &b, F &&report) {
     std::vector<const SweepBox *> &activeA = Scratch<const SweepBox *, kScratchActiveA>();
     std::vector<const SweepBox *> &activeB = Scratch<const SweepBox *, kScratchActiveB>();
     size_t i = 0;
@@ -161,9 +164,9 @@ template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBo
     }
 }
 
-// report(i, j) for every pair of overlapping boxes of one list, each pair once.
-template <class F> void SweepSelfPairs(std::vector<SweepBox> &boxes, F &&report) {
-    sweep_detail::SortByLeft(boxes);
+// report(i, j) for every pair of overlapping boxes of one list sorted by left side, each pair
+// once.
+template <class F> void SweepSortedSelfPairs(const std::vector<SweepBox> &boxes, F &&report) {
     std::vector<const SweepBox *> &active = Scratch<const SweepBox *, kScratchSelfActive>();
     for (const SweepBox &box : boxes) {
         sweep_detail::TestActive(active, box, report, false);

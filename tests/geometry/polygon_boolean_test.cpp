@@ -165,6 +165,12 @@ std::vector<Case> Cases() {
          {{kRingOuter, kRingHole}},
          {{Rect(0.5f, 0.5f, 7, 5.5f)}},
          {{POLY_UNION, 36 + 5, 1, 0}}},
+        // The crossings found on the one contour of B with the first polygon must be on it
+        // before it meets the second.
+        {"one contour across two polygons and a hole",
+         {{Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 3, 3))}, {Rect(6, 0, 10, 4)}},
+         {{Rect(2, -1, 8, 2)}},
+         {{POLY_UNION, 39, 1, 1}, {POLY_INTERSECTION, 7, 2, 0}, {POLY_DIFFERENCE, 21, 2, 0}}},
         {"disjoint squares",
          {{kUnit}},
          {{Rect(2, 0, 3, 1)}},
@@ -446,6 +452,8 @@ TEST(PolygonBooleanRegression, InvalidInputIsReported) {
         {"hole outside its outer contour", {{kUnit, Reversed(Rect(3, 3, 4, 4))}}},
         {"hole running counter-clockwise", {{Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}}},
         {"outer contour crossing itself", {{{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}}},
+        {"hole crossing itself in a second polygon",
+         {{kUnit}, {Rect(2, 0, 6, 4), {{2.5f, 0.5f}, {2.5f, 3.5f}, {5, 1}, {5, 3}}}}},
         {"point not finite", {{{{0, 0}, {1, 0}, {INFINITY, 1}}}}},
         {"point far away", {{{{0, 0}, {1, 0}, {1, 2e6f}}}}},
     };
