@@ -354,6 +354,28 @@ void FreeHoles(PolyHoleList &holes) {
 
 } // namespace
 
+bool CopyPreparedPolygonSet(const PolygonSet *source, PolygonSet **set) {
+    *set = nullptr;
+    if (source == nullptr) return true;
+    const PolygonSet *p = source;
+    do {
+        PolygonSet *node = PolygonNew();
+        PolygonSetAppend(set, node);
+        PLine **tail = &node->contours;
+        for (const PLine *c = p->contours; c != nullptr; c = c->next) {
+            *tail = PLineCopyPrepared(c, kPolyCoordinateLimit);
+            if (*tail == nullptr) {
+                PolygonSetFree(set);
+                return false;
+            }
+            tail = &(*tail)->next;
+        }
+        p = p->next;
+    } while (p != source);
+    DropContours(set, TooShort);
+    return true;
+}
+
 bool PreparePolygonSet(PolygonSet **set) {
     bool usable = true;
     ForEachContour(*set, [&](PLine *c) {
@@ -465,9 +487,8 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         PolygonSetFree(&wb);
         return code;
     };
-    if ((a != nullptr && !PolygonSetCopy(&wa, a)) || (b != nullptr && !PolygonSetCopy(&wb, b)))
-        return fail(POLY_ERR_MEMORY);
-    if (!PreparePolygonSet(&wa) || !PreparePolygonSet(&wb)) return fail(POLY_ERR_INVALID_INPUT);
+    if (!CopyPreparedPolygonSet(a, &wa) || !CopyPreparedPolygonSet(b, &wb))
+        return fail(POLY_ERR_INVALID_INPUT);
     // The edge lists of the validity test serve the intersection: those of a first, then b's.
     std::vector<ContourEdges> &edges = Scratch<ContourEdges, kScratchContourEdges>(false);
     size_t listed = 0;

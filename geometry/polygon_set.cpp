@@ -87,13 +87,16 @@ void PLine::PreContour() {
         RemoveVertex(last);
         delete last;
     }
+    Measure();
+}
 
+void PLine::Measure() {
     count = 0;
     box.minX = box.maxX = head.point.x;
     box.minY = box.maxY = head.point.y;
     double sum = 0;
     size_t vertices = 1;
-    v = &head;
+    VNode *v = &head;
     for (;;) {
         VNode *n = v->next;
         sum += (double(v->point.x) - n->point.x) * (double(v->point.y) + n->point.y);
@@ -228,6 +231,44 @@ bool PLineCopy(PLine **result, const PLine *source) {
     }
     *result = c;
     return true;
+}
+
+PLine *PLineCopyPrepared(const PLine *source, float limit) {
+    auto usable = [limit](const PolyPoint &p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= limit &&
+               std::fabs(p.y) <= limit;
+    };
+    if (source == nullptr || !usable(source->head.point)) return nullptr;
+    PLine *c = PLineCreate(source->head.point);
+    c->orient = source->orient;
+    c->flags = STATUS_UNCOMPARED;
+    c->head.flags = LABEL_UNDECIDED;
+    // The points go in as PreContour would leave them: a point repeating the last one kept is
+    // left out, and so is a last point repeating head.
+    VNode *tail = &c->head;
+    for (const VNode *v = source->head.next; v != &source->head; v = v->next) {
+        if (!usable(v->point)) {
+            tail->next = &c->head;
+            c->head.prev = tail;
+            delete c;
+            return nullptr;
+        }
+        if (RepeatedPoint(tail->point, v->point)) continue;
+        VNode *n = new VNode(v->point);
+        n->flags = LABEL_UNDECIDED;
+        n->prev = tail;
+        tail->next = n;
+        tail = n;
+    }
+    if (tail != &c->head && RepeatedPoint(tail->point, c->head.point)) {
+        VNode *last = tail;
+        tail = tail->prev;
+        delete last;
+    }
+    tail->next = &c->head;
+    c->head.prev = tail;
+    c->Measure();
+    return c;
 }
 
 // ---- polygons and sets ----

@@ -113,6 +113,8 @@ public:
     void Invert();
     // Removes repeated points, then sets box, count and orientation.
     void PreContour();
+    // The second half of PreContour: box, count and orientation from the vertices as they are.
+    void Measure();
 
     bool BoxContainsPoint(const PolyPoint &p) const;
     // This contour's box lies within outer's box, bounds included.
@@ -144,6 +146,10 @@ PLine *PLineCreate(const PolyPoint &p);
 void PLineFree(PLine **contour);
 // Copies points, labels, count, orient and box; marks and cross links of the copy are clear.
 bool PLineCopy(PLine **result, const PLine *source);
+// A copy as PLineCopy and PreContour make it, with the working fields of a Boolean operation
+// cleared: contour uncompared, vertices undecided, no marks or cross links. Null for a point that
+// is not finite or lies beyond limit in x or y.
+PLine *PLineCopyPrepared(const PLine *source, float limit);
 
 // One polygon of a ring.
 struct PolygonSet {
