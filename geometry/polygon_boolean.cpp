@@ -83,13 +83,12 @@ bool Degenerate(const PLine *c) {
 // Removes the contours for which drop holds; a polygon whose outer contour goes goes whole.
 template <class F> void DropContours(PolygonSet **set, F &&drop) {
     if (*set == nullptr) return;
-    std::vector<PolygonSet *> polygons;
-    PolygonSet *p = *set;
-    do {
-        polygons.push_back(p);
-        p = p->next;
-    } while (p != *set);
-    for (PolygonSet *q : polygons) {
+    // The ring changes under the walk: its length and each next link are taken first.
+    size_t polygons = PolygonSetCount(*set);
+    PolygonSet *next = *set;
+    for (size_t k = 0; k < polygons; ++k) {
+        PolygonSet *q = next;
+        next = q->next;
         if (q->contours == nullptr || drop(q->contours)) {
             PolygonUnlinkFree(set, q);
             continue;
@@ -333,7 +332,7 @@ bool CollectCrossedContour(PLine *contour, PolygonSet **result, PolyHoleList &ho
             PLine *c = GatherContour(dir == FORWARD ? v : v->next, dir, code, limit);
             if (c == nullptr) return false;
             c->PreContour();
-            std::vector<PLine *> loops;
+            std::vector<PLine *> &loops = Scratch<PLine *, kScratchLoops>();
             SplitAtTouchingPoints(c, loops);
             for (PLine *loop : loops)
                 ResultPutContour(loop, result, holes);

@@ -255,7 +255,19 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
         near.push_back(hit.point);
     std::sort(near.begin(), near.end(),
               [](const PolyPoint &p, const PolyPoint &q) { return p.x < q.x; });
-    auto nearSomeHit = [&near](const PolyPoint &p) {
+    // Most vertices lie far from every hit: the box around the hits, with room to spare for the
+    // rounding of the coincidence test, turns them away before the search.
+    PolyBox around;
+    for (const PolyPoint &p : near)
+        PolyBoxAdd(around, p);
+    constexpr float kRoom = 2 * kPolyCoincide;
+    around.minX -= kRoom;
+    around.minY -= kRoom;
+    around.maxX += kRoom;
+    around.maxY += kRoom;
+    auto nearSomeHit = [&near, &around](const PolyPoint &p) {
+        if (p.x < around.minX || p.x > around.maxX || p.y < around.minY || p.y > around.maxY)
+            return false;
         auto it = std::lower_bound(near.begin(), near.end(), p.x - kPolyCoincide,
                                    [](const PolyPoint &h, float x) { return h.x < x; });
         for (; it != near.end() && it->x <= p.x + kPolyCoincide; ++it)
@@ -271,7 +283,7 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
         double distance;
         size_t hit;
     };
-    std::vector<Order> order;
+    std::vector<Order> &order = Scratch<Order, kScratchOrder>();
     order.reserve(hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
         int e = sideA ? hits[i].edgeA : hits[i].edgeB;

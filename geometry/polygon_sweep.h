@@ -52,6 +52,7 @@ enum ScratchTag : int {
     kScratchMerged,
     kScratchMergeBuffer,
     kScratchContourEdges,
+    kScratchLoops,
 };
 
 namespace sweep_detail {
