@@ -75,9 +75,10 @@ bool TooShort(const PLine *c) {
     return c->VertexCount(3) < 3;
 }
 
-// Encloses no area: a point, a line, or a contour folded onto itself.
-bool Degenerate(const PLine *c) {
-    return TooShort(c) || c->DoubleArea() == 0;
+// Encloses no area: a point, a line, or a contour folded onto itself. The area that Measure
+// summed serves where the ring has not changed since (the same sum in the same order).
+bool Degenerate(const PLine *c, bool measured) {
+    return TooShort(c) || (measured ? c->measuredArea : c->DoubleArea()) == 0;
 }
 
 // Removes the contours for which drop holds; a polygon whose outer contour goes goes whole.
@@ -211,8 +212,8 @@ void ChooseAtCross(int code, VNode *&cur, Direction &dir) {
     dir = posDir;
 }
 
-// Walks from start until the walk comes back to the start point. Null when it takes more than
-// limit vertices.
+// Walks from start until the walk comes back to the start point, and returns the contour of the
+// points passed, prepared. Null when it takes more than limit vertices.
 PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
     PLine *c = PLineCreate(start->point);
     c->head.mark = start->cross != nullptr ? 1 : 0;
@@ -224,14 +225,16 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
         if (edge->flags == LABEL_SHARED && SameWay(edge)) edge->cross->mark = 1;
         cur = dir == FORWARD ? cur->next : cur->prev;
         if (cur->cross != nullptr) ChooseAtCross(code, cur, dir);
-        if (!PointsDiffer(cur->point, start->point)) return c;
+        if (!PointsDiffer(cur->point, start->point)) {
+            c->FinishPoints();
+            return c;
+        }
         if (++vertices > limit) {
             delete c;
             return nullptr;
         }
-        VNode *n = VNodeCreate(cur->point);
-        n->mark = cur->cross != nullptr ? 1 : 0; // a crossing: the result may touch itself here
-        c->InsertVertex(c->head.prev, n);
+        // A crossing is marked: the result may touch itself there.
+        if (VNode *n = c->AppendPoint(cur->point)) n->mark = cur->cross != nullptr ? 1 : 0;
     }
 }
 
@@ -239,8 +242,8 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
 PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t to) {
     PLine *c = PLineCreate(vertices[from]->point);
     for (size_t i = from + 1; i < to; ++i)
-        c->InsertVertex(c->head.prev, VNodeCreate(vertices[i]->point));
-    c->PreContour();
+        c->AppendPoint(vertices[i]->point);
+    c->FinishPoints();
     return c;
 }
 
@@ -303,10 +306,11 @@ void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
 }
 
 // Puts a prepared contour into the result: counter-clockwise ones as new polygons, clockwise
-// ones into the hole list. Contours that enclose no area are dropped.
-void ResultPutContour(PLine *c, PolygonSet **result, PolyHoleList &holes) {
+// ones into the hole list. Contours that enclose no area are dropped. Measured: the ring is as
+// Measure last saw it.
+void ResultPutContour(PLine *c, PolygonSet **result, PolyHoleList &holes, bool measured) {
     c->next = nullptr;
-    if (Degenerate(c)) {
+    if (Degenerate(c, measured)) {
         delete c;
         return;
     }
@@ -331,11 +335,10 @@ bool CollectCrossedContour(PLine *contour, PolygonSet **result, PolyHoleList &ho
         if (v->mark == 0 && StartRule(code, v, dir)) {
             PLine *c = GatherContour(dir == FORWARD ? v : v->next, dir, code, limit);
             if (c == nullptr) return false;
-            c->PreContour();
             std::vector<PLine *> &loops = Scratch<PLine *, kScratchLoops>();
             SplitAtTouchingPoints(c, loops);
             for (PLine *loop : loops)
-                ResultPutContour(loop, result, holes);
+                ResultPutContour(loop, result, holes, true);
         }
         v = v->next;
     } while (v != &contour->head);
@@ -459,7 +462,7 @@ bool CollectPolygonSet(PolygonSet *set, PolygonSet **result, PolyHoleList &holes
         }
         k->PreContour();
         if (invert) k->Invert();
-        ResultPutContour(k, result, holes);
+        ResultPutContour(k, result, holes, !invert);
     });
     return ok;
 }
@@ -517,14 +520,14 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         return fail(POLY_OK);
     }
 
-    if (IntersectPolygonSets(wa, wb, edges) < 0) return fail(POLY_ERR_LINK);
+    // A walk that is sound visits every vertex of the two copies at most once: those the
+    // validity test listed and those the intersection inserts.
+    size_t limit = 0;
+    for (size_t k = 0; k < listed; ++k)
+        limit += edges[k].edges.size();
+    if (IntersectPolygonSets(wa, wb, edges, limit) < 0) return fail(POLY_ERR_LINK);
     LabelPolygonSet(wa, wb);
     LabelPolygonSet(wb, wa);
-
-    // A walk that is sound visits every vertex of the two copies at most once.
-    size_t limit = 0;
-    ForEachContour(wa, [&](PLine *c) { limit += c->VertexCount(); });
-    ForEachContour(wb, [&](PLine *c) { limit += c->VertexCount(); });
 
     PolyHoleList holes;
     if (!CollectPolygonSet(wa, result, holes, op, limit) ||

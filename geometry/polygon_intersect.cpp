@@ -246,7 +246,8 @@ struct Hit {
 // that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
-bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
+bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA,
+               size_t &inserted) {
     // Only vertices that coincide with some hit can be found again, so only they are hashed:
     // the hits sorted by x tell which vertices lie near one.
     std::vector<PolyPoint> &near = Scratch<PolyPoint, kScratchNear>();
@@ -312,6 +313,7 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
             while (r->next != start && PolyDistance(start->point, r->next->point) < o.distance)
                 r = r->next;
             w = InsertAfter(r, hit.point);
+            ++inserted;
             grid.Add(w, o.edge);
             last = w;
         } else if (edgeOfW != o.edge && w != edges[(size_t(o.edge) + 1) % edges.size()]) {
@@ -333,7 +335,7 @@ bool BoxesApart(const PLine *a, const PLine *b) {
 
 } // namespace
 
-int IntersectContourEdges(ContourEdges &a, ContourEdges &b) {
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
     const std::vector<VNode *> &edgesA = a.edges;
     const std::vector<VNode *> &edgesB = b.edges;
     // All intersections are found on the edges as they are before any insertion, so the
@@ -357,7 +359,10 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b) {
         return p.edgeA != q.edgeA ? p.edgeA < q.edgeA : p.edgeB < q.edgeB;
     });
 
-    if (!PlaceHits(edgesA, hits, true) || !PlaceHits(edgesB, hits, false)) return -1;
+    size_t added = 0;
+    bool placed = PlaceHits(edgesA, hits, true, added) && PlaceHits(edgesB, hits, false, added);
+    if (inserted != nullptr) *inserted += added;
+    if (!placed) return -1;
     for (const Hit &hit : hits) {
         if ((hit.wa->cross != nullptr && hit.wa->cross != hit.wb) ||
             (hit.wb->cross != nullptr && hit.wb->cross != hit.wa))
@@ -396,7 +401,8 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
     return 0;
 }
 
-int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges) {
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
+                         size_t &inserted) {
     if (a == nullptr || b == nullptr) return 0;
     size_t contoursA = 0;
     PolygonSet *pa = a;
@@ -422,7 +428,7 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges>
                     if ((!ea.current && !CollectContourEdges(*ca, ea)) ||
                         (!eb.current && !CollectContourEdges(*cb, eb)))
                         return -1;
-                    int n = IntersectContourEdges(ea, eb);
+                    int n = IntersectContourEdges(ea, eb, &inserted);
                     if (n < 0) return n;
                     if (n > 0) ca->flags = cb->flags = STATUS_CROSSED;
                 }

@@ -65,8 +65,10 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b);
 // order it.
 bool CollectContourEdges(const PLine &c, ContourEdges &out);
 // IntersectContours on the edge lists of the two contours; both lists are left out of date
-// when a crossing was found.
-int IntersectContourEdges(ContourEdges &a, ContourEdges &b);
+// when a crossing was found. The vertices it inserts are counted on in inserted.
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted = nullptr);
 // IntersectPolygonSets with an edge list for every contour, those of a first, then those of b,
-// each in set order. Lists that are not current are built again before use.
-int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges);
+// each in set order. Lists that are not current are built again before use. The vertices it
+// inserts are counted on in inserted.
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
+                         size_t &inserted);

@@ -30,6 +30,7 @@ void PLine::Clear() {
     next = nullptr;
     flags = 0;
     count = 0;
+    measuredArea = 0;
     head.flags = 0;
     head.point = PolyPoint{};
     head.next = head.prev = &head;
@@ -39,13 +40,6 @@ void PLine::Clear() {
 void PLine::ClearAndFree() {
     FreeVertices();
     Clear();
-}
-
-void PLine::InsertVertex(VNode *after, VNode *v) {
-    v->prev = after;
-    v->next = after->next;
-    after->next->prev = v;
-    after->next = v;
 }
 
 void PLine::RemoveVertex(VNode *v) {
@@ -65,25 +59,24 @@ void PLine::Invert() {
     orient = orient == ORIENT_CCW ? ORIENT_CW : ORIENT_CCW;
 }
 
-static bool RepeatedPoint(const PolyPoint &a, const PolyPoint &b) {
-    return std::fabs(a.x - b.x) < kPolyRepeatTolerance &&
-           std::fabs(a.y - b.y) < kPolyRepeatTolerance;
-}
-
 void PLine::PreContour() {
     // Repeated points go; head itself stays.
     VNode *v = &head;
     do {
         VNode *n = v->next;
-        while (n != &head && RepeatedPoint(v->point, n->point)) {
+        while (n != &head && PolyPointsRepeat(v->point, n->point)) {
             RemoveVertex(n);
             delete n;
             n = v->next;
         }
         v = n;
     } while (v != &head);
+    FinishPoints();
+}
+
+void PLine::FinishPoints() {
     VNode *last = head.prev;
-    if (last != &head && RepeatedPoint(last->point, head.point)) {
+    if (last != &head && PolyPointsRepeat(last->point, head.point)) {
         RemoveVertex(last);
         delete last;
     }
@@ -106,6 +99,7 @@ void PLine::Measure() {
         ++count;
         ++vertices;
     }
+    measuredArea = sum;
     // Every contour that encloses an area gets its orientation, a triangle too.
     if (vertices >= 3) orient = sum < 0 ? ORIENT_CW : ORIENT_CCW;
 }
@@ -243,31 +237,15 @@ PLine *PLineCopyPrepared(const PLine *source, float limit) {
     c->orient = source->orient;
     c->flags = STATUS_UNCOMPARED;
     c->head.flags = LABEL_UNDECIDED;
-    // The points go in as PreContour would leave them: a point repeating the last one kept is
-    // left out, and so is a last point repeating head.
-    VNode *tail = &c->head;
+    // The points go in as PreContour would leave them.
     for (const VNode *v = source->head.next; v != &source->head; v = v->next) {
         if (!usable(v->point)) {
-            tail->next = &c->head;
-            c->head.prev = tail;
             delete c;
             return nullptr;
         }
-        if (RepeatedPoint(tail->point, v->point)) continue;
-        VNode *n = new VNode(v->point);
-        n->flags = LABEL_UNDECIDED;
-        n->prev = tail;
-        tail->next = n;
-        tail = n;
+        if (VNode *n = c->AppendPoint(v->point)) n->flags = LABEL_UNDECIDED;
     }
-    if (tail != &c->head && RepeatedPoint(tail->point, c->head.point)) {
-        VNode *last = tail;
-        tail = tail->prev;
-        delete last;
-    }
-    tail->next = &c->head;
-    c->head.prev = tail;
-    c->Measure();
+    c->FinishPoints();
     return c;
 }
 

@@ -15,6 +15,7 @@
 // from their pool).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -80,6 +81,12 @@ public:
 // New vertex at the point, linked to itself.
 VNode *VNodeCreate(const PolyPoint &p);
 
+// Points the preparation takes for one (kPolyRepeatTolerance).
+inline bool PolyPointsRepeat(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) < kPolyRepeatTolerance &&
+           std::fabs(a.y - b.y) < kPolyRepeatTolerance;
+}
+
 struct PolyBox {
     float minX = 1e30f;
     float minY = 1e30f;
@@ -106,7 +113,12 @@ public:
     // Deletes every vertex but head, then clears.
     void ClearAndFree();
     // Links the vertex between after and after's next.
-    void InsertVertex(VNode *after, VNode *v);
+    void InsertVertex(VNode *after, VNode *v) {
+        v->prev = after;
+        v->next = after->next;
+        after->next->prev = v;
+        after->next = v;
+    }
     // Unlinks the vertex from its neighbours; it is not deleted.
     void RemoveVertex(VNode *v);
     // Reverses the vertex order (head stays first) and toggles orient.
@@ -115,6 +127,17 @@ public:
     void PreContour();
     // The second half of PreContour: box, count and orientation from the vertices as they are.
     void Measure();
+    // Links a vertex at the point after the last one, unless the point repeats the last one's
+    // (PreContour would remove it). Returns the new vertex, or null for a repeated point.
+    VNode *AppendPoint(const PolyPoint &p) {
+        if (PolyPointsRepeat(head.prev->point, p)) return nullptr;
+        VNode *n = new VNode(p);
+        InsertVertex(head.prev, n);
+        return n;
+    }
+    // Completes a contour built with AppendPoint as PreContour would: a last point repeating
+    // head's goes, then Measure.
+    void FinishPoints();
 
     bool BoxContainsPoint(const PolyPoint &p) const;
     // This contour's box lies within outer's box, bounds included.
@@ -135,6 +158,7 @@ public:
     PolyBox box;
     uint16_t count = 0; // vertices less one, as the preparation counts them
     uint16_t orient = ORIENT_CCW;
+    double measuredArea = 0; // twice the signed area as Measure last summed it
 
 private:
     void FreeVertices();
