@@ -11,8 +11,8 @@
 // are single-precision millimetres; sums and products are taken in doubles.
 //
 // Ownership: a set owns its nodes, a node its contours, a contour its vertices (head included,
-// as a member). Nothing is shared between two sets. Everything is allocated with new (vertices
-// from their pool).
+// as a member). Nothing is shared between two sets. Everything is allocated with new, from the
+// pools of vertices, contours and polygons.
 #pragma once
 
 #include <cmath>
@@ -101,7 +101,9 @@ inline void PolyBoxAdd(PolyBox &box, const PolyPoint &p) {
     if (p.y > box.maxY) box.maxY = p.y;
 }
 
-class PLine : public XFlags {
+// Contours and polygons come from pools of their own too: a Boolean operation makes and drops
+// several of each per call.
+class PLine : public XFlags, public PooledNode<PLine> {
 public:
     PLine() { head.next = head.prev = &head; }
     ~PLine() { FreeVertices(); }
@@ -176,7 +178,7 @@ bool PLineCopy(PLine **result, const PLine *source);
 PLine *PLineCopyPrepared(const PLine *source, float limit);
 
 // One polygon of a ring.
-struct PolygonSet {
+struct PolygonSet : PooledNode<PolygonSet> {
     PolygonSet *next = nullptr;
     PolygonSet *prev = nullptr;
     PLine *contours = nullptr; // outer contour, then the holes through their next pointers
