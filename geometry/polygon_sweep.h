@@ -118,12 +118,14 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
 template <class F>
 void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&report,
                 bool boxFirst) {
+    // The list is read through locals: the report cannot reach it.
+    const SweepBox **list = active.data();
+    size_t n = active.size();
     size_t i = 0;
-    while (i < active.size()) {
-        const SweepBox *other = active[i];
+    while (i < n) {
+        const SweepBox *other = list[i];
         if (other->maxX < box.minX) {
-            active[i] = active.back();
-            active.pop_back();
+            list[i] = list[--n];
             continue;
         }
         if (other->minY <= box.maxY && box.minY <= other->maxY) {
@@ -134,6 +136,7 @@ void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&
         }
         ++i;
     }
+    active.resize(n);
 }
 } // namespace sweep_detail
 
