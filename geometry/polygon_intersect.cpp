@@ -10,16 +10,6 @@
 #include "geometry/polygon_grid.h"
 #include "geometry/polygon_sweep.h"
 
-double PolyLength(const PolyPoint &a) {
-    return std::sqrt(double(a.x) * a.x + double(a.y) * a.y);
-}
-
-double PolyDistance(const PolyPoint &a, const PolyPoint &b) {
-    double dx = double(a.x) - b.x;
-    double dy = double(a.y) - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 double PolySignedDistance(const PolyPoint &a, const PolyPoint &b) {
     double d = PolyDistance(a, b);
     bool after = a.x > b.x || (a.x == b.x && a.y > b.y);
@@ -28,14 +18,6 @@ double PolySignedDistance(const PolyPoint &a, const PolyPoint &b) {
 
 PolyPoint PolyMidpoint(const PolyPoint &a, const PolyPoint &b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-}
-
-bool PointsCoincide(const PolyPoint &a, const PolyPoint &b) {
-    return std::fabs(a.x - b.x) < kPolyCoincide && std::fabs(a.y - b.y) < kPolyCoincide;
-}
-
-bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
-    return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
 }
 
 // The point where the shorter segment crosses the line of the longer one, by bisection of the

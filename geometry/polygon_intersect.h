@@ -16,6 +16,7 @@
 // through a hash of cells of the coincidence tolerance instead of a walk around the contour.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "geometry/polygon_set.h"
@@ -33,13 +34,23 @@ inline PolyPoint PolySum(const PolyPoint &a, const PolyPoint &b) {
 inline double PolyCross(const PolyPoint &a, const PolyPoint &b) {
     return double(a.x) * b.y - double(a.y) * b.x;
 }
-double PolyLength(const PolyPoint &a);
-double PolyDistance(const PolyPoint &a, const PolyPoint &b);
+inline double PolyLength(const PolyPoint &a) {
+    return std::sqrt(double(a.x) * a.x + double(a.y) * a.y);
+}
+inline double PolyDistance(const PolyPoint &a, const PolyPoint &b) {
+    double dx = double(a.x) - b.x;
+    double dy = double(a.y) - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 // The distance, positive when a lies after b in x (then y), negative otherwise and for a = b.
 double PolySignedDistance(const PolyPoint &a, const PolyPoint &b);
 PolyPoint PolyMidpoint(const PolyPoint &a, const PolyPoint &b);
-bool PointsCoincide(const PolyPoint &a, const PolyPoint &b);
-bool PointsDiffer(const PolyPoint &a, const PolyPoint &b);
+inline bool PointsCoincide(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) < kPolyCoincide && std::fabs(a.y - b.y) < kPolyCoincide;
+}
+inline bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
+}
 
 // Intersection of segment a-b with c-d: 0 none, 1 one point in out1, 2 an overlap of collinear
 // segments with its ends in out1 and out2.
