@@ -254,22 +254,42 @@ PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t 
 // not made on the other loop's boundary.
 void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
     // Only crossings (mark 1 from the walk) can be visited twice: everywhere else the walk
-    // follows one contour of a valid input.
-    std::vector<VNode *> &order = Scratch<VNode *, kScratchWalkOrder>();
-    order.reserve(size_t(c->count) + 1);
-    size_t crossings = 0;
+    // follows one contour of a valid input. Unless two of them coincide, the contour stays
+    // whole; the crossings are found first, and the walk through every vertex below is made
+    // only when it may split.
+    std::vector<VNode *> &marked = Scratch<VNode *, kScratchWalkMarked>();
+    size_t vertices = 0;
     VNode *v = &c->head;
     do {
-        order.push_back(v);
-        crossings += v->mark;
+        if (v->mark != 0) marked.push_back(v);
+        ++vertices;
         v = v->next;
     } while (v != &c->head);
-    if (order.size() < 4 || crossings < 2) {
-        for (VNode *w : order)
+    const size_t crossings = marked.size();
+    bool twice = false;
+    if (vertices >= 4 && crossings >= 2) {
+        VertexGrid seen(crossings);
+        for (VNode *w : marked) {
+            if (seen.Find(w->point) != nullptr) {
+                twice = true;
+                break;
+            }
+            seen.Add(w);
+        }
+    }
+    if (!twice) {
+        for (VNode *w : marked)
             w->mark = 0;
         loops.push_back(c);
         return;
     }
+    std::vector<VNode *> &order = Scratch<VNode *, kScratchWalkOrder>();
+    order.reserve(vertices);
+    v = &c->head;
+    do {
+        order.push_back(v);
+        v = v->next;
+    } while (v != &c->head);
     constexpr uint16_t kTaken = 2; // mark of a crossing moved into a loop already
     VertexGrid grid(crossings);
     std::vector<VNode *> &stack = Scratch<VNode *, kScratchWalkStack>();

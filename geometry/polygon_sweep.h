@@ -47,6 +47,7 @@ enum ScratchTag : int {
     kScratchNear,
     kScratchOrder,
     kScratchWalkOrder,
+    kScratchWalkMarked,
     kScratchWalkStack,
     kScratchRuns,
     kScratchMerged,
