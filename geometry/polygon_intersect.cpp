@@ -216,6 +216,7 @@ struct Hit {
     int edgeA;
     int edgeB;
     PolyPoint point;
+    size_t found; // the order in which the sweep found it
     VNode *wa = nullptr;
     VNode *wb = nullptr;
 };
@@ -331,14 +332,18 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
         const VNode *vb = edgesB[size_t(j)];
         int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point, p1, p2);
         total += n;
-        if (n > 0) hits.push_back({i, j, p1});
-        if (n == 2) hits.push_back({i, j, p2});
+        if (n > 0) hits.push_back({i, j, p1, hits.size()});
+        if (n == 2) hits.push_back({i, j, p2, hits.size()});
     });
     if (hits.empty()) return 0;
     // Vertices go in from here on: the lists no longer describe the contours.
     a.current = b.current = false;
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit &p, const Hit &q) {
-        return p.edgeA != q.edgeA ? p.edgeA < q.edgeA : p.edgeB < q.edgeB;
+    // By edges, the hits of one pair of edges in the order found; a plain sort on the full
+    // order needs no buffer.
+    std::sort(hits.begin(), hits.end(), [](const Hit &p, const Hit &q) {
+        if (p.edgeA != q.edgeA) return p.edgeA < q.edgeA;
+        if (p.edgeB != q.edgeB) return p.edgeB < q.edgeB;
+        return p.found < q.found;
     });
 
     size_t added = 0;

@@ -181,9 +181,8 @@ static bool EdgesSelfIntersect(const ContourEdges &list) {
     // without a look at the vertices.
     const int n = int(edges.size());
     SweepSortedSelfPairs(list.boxes, [&](int i, int j) {
-        if (crosses) return;
         int d = i > j ? i - j : j - i;
-        if (d <= 1 || d == n - 1) return;
+        if (d <= 1 || d == n - 1 || crosses) return;
         if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
     return crosses;
@@ -228,9 +227,9 @@ bool PLineCopy(PLine **result, const PLine *source) {
 }
 
 PLine *PLineCopyPrepared(const PLine *source, float limit) {
+    // Not finite fails the comparison too.
     auto usable = [limit](const PolyPoint &p) {
-        return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= limit &&
-               std::fabs(p.y) <= limit;
+        return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
     };
     if (source == nullptr || !usable(source->head.point)) return nullptr;
     PLine *c = PLineCreate(source->head.point);
