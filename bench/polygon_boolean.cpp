@@ -2,8 +2,9 @@
 // input in the same run: two overlapping airfoil outlines of 64 to 8,192 vertices each, and two
 // interleaved combs whose teeth cross many times. Every benchmark times both engines in turn
 // and reports "ours_us", "clipper_us" and their ratio "ours/clipper" per size, with "vertices"
-// counting both inputs together. The goal is a ratio of at most 0.5 for the airfoils at every
-// size from 128 to 16,384 vertices; the combs are reported, not held to it.
+// counting both inputs together, and checks that both results cover the same area. The goal is
+// a ratio of at most 0.5 for the airfoils, union and difference alike, at every size from 128 to
+// 16,384 vertices; the combs are reported, not held to it.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -75,21 +75,21 @@ bool TooShort(const PLine *c) {
     return c->VertexCount(3) < 3;
 }
 
-// Encloses no area: a point, a line, or a contour folded onto itself.
-bool Degenerate(const PLine *c) {
-    return TooShort(c) || c->DoubleArea() == 0;
+// Encloses no area: a point, a line, or a contour folded onto itself. The area that Measure
+// summed serves where the ring has not changed since (the same sum in the same order).
+bool Degenerate(const PLine *c, bool measured) {
+    return TooShort(c) || (measured ? c->measuredArea : c->DoubleArea()) == 0;
 }
 
 // Removes the contours for which drop holds; a polygon whose outer contour goes goes whole.
 template <class F> void DropContours(PolygonSet **set, F &&drop) {
     if (*set == nullptr) return;
-    std::vector<PolygonSet *> polygons;
-    PolygonSet *p = *set;
-    do {
-        polygons.push_back(p);
-        p = p->next;
-    } while (p != *set);
-    for (PolygonSet *q : polygons) {
+    // The ring changes under the walk: its length and each next link are taken first.
+    size_t polygons = PolygonSetCount(*set);
+    PolygonSet *next = *set;
+    for (size_t k = 0; k < polygons; ++k) {
+        PolygonSet *q = next;
+        next = q->next;
         if (q->contours == nullptr || drop(q->contours)) {
             PolygonUnlinkFree(set, q);
             continue;
@@ -212,8 +212,8 @@ void ChooseAtCross(int code, VNode *&cur, Direction &dir) {
     dir = posDir;
 }
 
-// Walks from start until the walk comes back to the start point. Null when it takes more than
-// limit vertices.
+// Walks from start until the walk comes back to the start point, and returns the contour of the
+// points passed, prepared. Null when it takes more than limit vertices.
 PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
     PLine *c = PLineCreate(start->point);
     c->head.mark = start->cross != nullptr ? 1 : 0;
@@ -225,14 +225,16 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
         if (edge->flags == LABEL_SHARED && SameWay(edge)) edge->cross->mark = 1;
         cur = dir == FORWARD ? cur->next : cur->prev;
         if (cur->cross != nullptr) ChooseAtCross(code, cur, dir);
-        if (!PointsDiffer(cur->point, start->point)) return c;
+        if (!PointsDiffer(cur->point, start->point)) {
+            c->FinishPoints();
+            return c;
+        }
         if (++vertices > limit) {
             delete c;
             return nullptr;
         }
-        VNode *n = VNodeCreate(cur->point);
-        n->mark = cur->cross != nullptr ? 1 : 0; // a crossing: the result may touch itself here
-        c->InsertVertex(c->head.prev, n);
+        // A crossing is marked: the result may touch itself there.
+        if (VNode *n = c->AppendPoint(cur->point)) n->mark = cur->cross != nullptr ? 1 : 0;
     }
 }
 
@@ -240,8 +242,8 @@ PLine *GatherContour(VNode *start, Direction dir, int code, size_t limit) {
 PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t to) {
     PLine *c = PLineCreate(vertices[from]->point);
     for (size_t i = from + 1; i < to; ++i)
-        c->InsertVertex(c->head.prev, VNodeCreate(vertices[i]->point));
-    c->PreContour();
+        c->AppendPoint(vertices[i]->point);
+    c->FinishPoints();
     return c;
 }
 
@@ -252,22 +254,42 @@ PLine *ContourThrough(const std::vector<VNode *> &vertices, size_t from, size_t 
 // not made on the other loop's boundary.
 void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
     // Only crossings (mark 1 from the walk) can be visited twice: everywhere else the walk
-    // follows one contour of a valid input.
-    std::vector<VNode *> &order = Scratch<VNode *, kScratchWalkOrder>();
-    order.reserve(size_t(c->count) + 1);
-    size_t crossings = 0;
+    // follows one contour of a valid input. Unless two of them coincide, the contour stays
+    // whole; the crossings are found first, and the walk through every vertex below is made
+    // only when it may split.
+    std::vector<VNode *> &marked = Scratch<VNode *, kScratchWalkMarked>();
+    size_t vertices = 0;
     VNode *v = &c->head;
     do {
-        order.push_back(v);
-        crossings += v->mark;
+        if (v->mark != 0) marked.push_back(v);
+        ++vertices;
         v = v->next;
     } while (v != &c->head);
-    if (order.size() < 4 || crossings < 2) {
-        for (VNode *w : order)
+    const size_t crossings = marked.size();
+    bool twice = false;
+    if (vertices >= 4 && crossings >= 2) {
+        VertexGrid seen(crossings);
+        for (VNode *w : marked) {
+            if (seen.Find(w->point) != nullptr) {
+                twice = true;
+                break;
+            }
+            seen.Add(w);
+        }
+    }
+    if (!twice) {
+        for (VNode *w : marked)
             w->mark = 0;
         loops.push_back(c);
         return;
     }
+    std::vector<VNode *> &order = Scratch<VNode *, kScratchWalkOrder>();
+    order.reserve(vertices);
+    v = &c->head;
+    do {
+        order.push_back(v);
+        v = v->next;
+    } while (v != &c->head);
     constexpr uint16_t kTaken = 2; // mark of a crossing moved into a loop already
     VertexGrid grid(crossings);
     std::vector<VNode *> &stack = Scratch<VNode *, kScratchWalkStack>();
@@ -304,10 +326,11 @@ void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
 }
 
 // Puts a prepared contour into the result: counter-clockwise ones as new polygons, clockwise
-// ones into the hole list. Contours that enclose no area are dropped.
-void ResultPutContour(PLine *c, PolygonSet **result, PolyHoleList &holes) {
+// ones into the hole list. Contours that enclose no area are dropped. Measured: the ring is as
+// Measure last saw it.
+void ResultPutContour(PLine *c, PolygonSet **result, PolyHoleList &holes, bool measured) {
     c->next = nullptr;
-    if (Degenerate(c)) {
+    if (Degenerate(c, measured)) {
         delete c;
         return;
     }
@@ -332,11 +355,10 @@ bool CollectCrossedContour(PLine *contour, PolygonSet **result, PolyHoleList &ho
         if (v->mark == 0 && StartRule(code, v, dir)) {
             PLine *c = GatherContour(dir == FORWARD ? v : v->next, dir, code, limit);
             if (c == nullptr) return false;
-            c->PreContour();
-            std::vector<PLine *> loops;
+            std::vector<PLine *> &loops = Scratch<PLine *, kScratchLoops>();
             SplitAtTouchingPoints(c, loops);
             for (PLine *loop : loops)
-                ResultPutContour(loop, result, holes);
+                ResultPutContour(loop, result, holes, true);
         }
         v = v->next;
     } while (v != &contour->head);
@@ -353,6 +375,28 @@ void FreeHoles(PolyHoleList &holes) {
 }
 
 } // namespace
+
+bool CopyPreparedPolygonSet(const PolygonSet *source, PolygonSet **set) {
+    *set = nullptr;
+    if (source == nullptr) return true;
+    const PolygonSet *p = source;
+    do {
+        PolygonSet *node = PolygonNew();
+        PolygonSetAppend(set, node);
+        PLine **tail = &node->contours;
+        for (const PLine *c = p->contours; c != nullptr; c = c->next) {
+            *tail = PLineCopyPrepared(c, kPolyCoordinateLimit);
+            if (*tail == nullptr) {
+                PolygonSetFree(set);
+                return false;
+            }
+            tail = &(*tail)->next;
+        }
+        p = p->next;
+    } while (p != source);
+    DropContours(set, TooShort);
+    return true;
+}
 
 bool PreparePolygonSet(PolygonSet **set) {
     bool usable = true;
@@ -438,7 +482,7 @@ bool CollectPolygonSet(PolygonSet *set, PolygonSet **result, PolyHoleList &holes
         }
         k->PreContour();
         if (invert) k->Invert();
-        ResultPutContour(k, result, holes);
+        ResultPutContour(k, result, holes, !invert);
     });
     return ok;
 }
@@ -465,15 +509,17 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         PolygonSetFree(&wb);
         return code;
     };
-    if ((a != nullptr && !PolygonSetCopy(&wa, a)) || (b != nullptr && !PolygonSetCopy(&wb, b)))
-        return fail(POLY_ERR_MEMORY);
-    if (!PreparePolygonSet(&wa) || !PreparePolygonSet(&wb)) return fail(POLY_ERR_INVALID_INPUT);
+    if (!CopyPreparedPolygonSet(a, &wa) || !CopyPreparedPolygonSet(b, &wb))
+        return fail(POLY_ERR_INVALID_INPUT);
+    // The edge lists of the validity test serve the intersection: those of a first, then b's.
+    std::vector<ContourEdges> &edges = Scratch<ContourEdges, kScratchContourEdges>(false);
+    size_t listed = 0;
     bool valid = true;
     for (PolygonSet *set : {wa, wb}) {
         if (set == nullptr) continue;
         PolygonSet *p = set;
         do {
-            valid = valid && PolygonValid(p);
+            valid = valid && PolygonValid(p, edges, listed);
             p = p->next;
         } while (p != set && valid);
     }
@@ -494,14 +540,14 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         return fail(POLY_OK);
     }
 
-    if (IntersectPolygonSets(wa, wb) < 0) return fail(POLY_ERR_LINK);
+    // A walk that is sound visits every vertex of the two copies at most once: those the
+    // validity test listed and those the intersection inserts.
+    size_t limit = 0;
+    for (size_t k = 0; k < listed; ++k)
+        limit += edges[k].edges.size();
+    if (IntersectPolygonSets(wa, wb, edges, limit) < 0) return fail(POLY_ERR_LINK);
     LabelPolygonSet(wa, wb);
     LabelPolygonSet(wb, wa);
-
-    // A walk that is sound visits every vertex of the two copies at most once.
-    size_t limit = 0;
-    ForEachContour(wa, [&](PLine *c) { limit += c->VertexCount(); });
-    ForEachContour(wb, [&](PLine *c) { limit += c->VertexCount(); });
 
     PolyHoleList holes;
     if (!CollectPolygonSet(wa, result, holes, op, limit) ||

@@ -40,6 +40,9 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
 // vertices (a polygon whose outer contour goes goes whole).
 // Returns false for points that are not finite or beyond kPolyCoordinateLimit.
 bool PreparePolygonSet(PolygonSet **set);
+// A copy of the source set (null for null) as PolygonSetCopy and PreparePolygonSet make it, in
+// one pass over the points. False, and no set, for points that PreparePolygonSet refuses.
+bool CopyPreparedPolygonSet(const PolygonSet *source, PolygonSet **set);
 // Labels the edges of crossed contours and gives every other contour its inside status.
 void LabelPolygonSet(PolygonSet *set, const PolygonSet *other);
 

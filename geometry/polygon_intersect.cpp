@@ -10,16 +10,6 @@
 #include "geometry/polygon_grid.h"
 #include "geometry/polygon_sweep.h"
 
-double PolyLength(const PolyPoint &a) {
-    return std::sqrt(double(a.x) * a.x + double(a.y) * a.y);
-}
-
-double PolyDistance(const PolyPoint &a, const PolyPoint &b) {
-    double dx = double(a.x) - b.x;
-    double dy = double(a.y) - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 double PolySignedDistance(const PolyPoint &a, const PolyPoint &b) {
     double d = PolyDistance(a, b);
     bool after = a.x > b.x || (a.x == b.x && a.y > b.y);
@@ -28,14 +18,6 @@ double PolySignedDistance(const PolyPoint &a, const PolyPoint &b) {
 
 PolyPoint PolyMidpoint(const PolyPoint &a, const PolyPoint &b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-}
-
-bool PointsCoincide(const PolyPoint &a, const PolyPoint &b) {
-    return std::fabs(a.x - b.x) < kPolyCoincide && std::fabs(a.y - b.y) < kPolyCoincide;
-}
-
-bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
-    return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
 }
 
 // The point where the shorter segment crosses the line of the longer one, by bisection of the
@@ -208,30 +190,36 @@ int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point) {
     return 0;
 }
 
+bool CollectContourEdges(const PLine &c, ContourEdges &out) {
+    out.edges.clear();
+    out.boxes.clear();
+    out.current = false;
+    out.edges.reserve(size_t(c.count) + 1);
+    out.boxes.reserve(size_t(c.count) + 1);
+    // The lists hand out the vertices for insertion; the contour itself is not changed here.
+    VNode *v = const_cast<VNode *>(&c.head);
+    do {
+        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
+        // The segment test accepts end points up to the coincidence tolerance apart.
+        out.boxes.push_back(SweepEdgeBox(v, int(out.edges.size()), 2 * kPolyCoincide));
+        out.edges.push_back(v);
+        v = v->next;
+    } while (v != &c.head);
+    sweep_detail::SortByLeft(out.boxes);
+    out.current = true;
+    return true;
+}
+
 namespace {
 
 struct Hit {
     int edgeA;
     int edgeB;
     PolyPoint point;
+    size_t found; // the order in which the sweep found it
     VNode *wa = nullptr;
     VNode *wb = nullptr;
 };
-
-// False for a point that is not finite: the sweep cannot order it.
-bool CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &boxes) {
-    edges.reserve(edges.size() + size_t(c->count) + 1);
-    boxes.reserve(boxes.size() + size_t(c->count) + 1);
-    VNode *v = &c->head;
-    do {
-        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
-        // The segment test accepts end points up to the coincidence tolerance apart.
-        boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
-        edges.push_back(v);
-        v = v->next;
-    } while (v != &c->head);
-    return true;
-}
 
 // Finds or inserts the vertex of every hit on one contour. The hits of one edge go in by their
 // distance from the edge's first vertex, each placed after the vertices of that edge that lie
@@ -241,7 +229,8 @@ bool CollectEdges(PLine *c, std::vector<VNode *> &edges, std::vector<SweepBox> &
 // that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
-bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA) {
+bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA,
+               size_t &inserted) {
     // Only vertices that coincide with some hit can be found again, so only they are hashed:
     // the hits sorted by x tell which vertices lie near one.
     std::vector<PolyPoint> &near = Scratch<PolyPoint, kScratchNear>();
@@ -250,7 +239,19 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
         near.push_back(hit.point);
     std::sort(near.begin(), near.end(),
               [](const PolyPoint &p, const PolyPoint &q) { return p.x < q.x; });
-    auto nearSomeHit = [&near](const PolyPoint &p) {
+    // Most vertices lie far from every hit: the box around the hits, with room to spare for the
+    // rounding of the coincidence test, turns them away before the search.
+    PolyBox around;
+    for (const PolyPoint &p : near)
+        PolyBoxAdd(around, p);
+    constexpr float kRoom = 2 * kPolyCoincide;
+    around.minX -= kRoom;
+    around.minY -= kRoom;
+    around.maxX += kRoom;
+    around.maxY += kRoom;
+    auto nearSomeHit = [&near, &around](const PolyPoint &p) {
+        if (p.x < around.minX || p.x > around.maxX || p.y < around.minY || p.y > around.maxY)
+            return false;
         auto it = std::lower_bound(near.begin(), near.end(), p.x - kPolyCoincide,
                                    [](const PolyPoint &h, float x) { return h.x < x; });
         for (; it != near.end() && it->x <= p.x + kPolyCoincide; ++it)
@@ -266,7 +267,7 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
         double distance;
         size_t hit;
     };
-    std::vector<Order> order;
+    std::vector<Order> &order = Scratch<Order, kScratchOrder>();
     order.reserve(hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
         int e = sideA ? hits[i].edgeA : hits[i].edgeB;
@@ -295,6 +296,7 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
             while (r->next != start && PolyDistance(start->point, r->next->point) < o.distance)
                 r = r->next;
             w = InsertAfter(r, hit.point);
+            ++inserted;
             grid.Add(w, o.edge);
             last = w;
         } else if (edgeOfW != o.edge && w != edges[(size_t(o.edge) + 1) % edges.size()]) {
@@ -307,38 +309,47 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
 
 } // namespace
 
-int IntersectContours(PLine *a, PLine *b) {
-    if (a == nullptr || b == nullptr) return 0;
-    if (a->box.minX > b->box.maxX || a->box.maxX < b->box.minX || a->box.minY > b->box.maxY ||
-        a->box.maxY < b->box.minY)
-        return 0;
+namespace {
 
-    std::vector<VNode *> &edgesA = Scratch<VNode *, kScratchEdgesA>();
-    std::vector<VNode *> &edgesB = Scratch<VNode *, kScratchEdgesB>();
-    std::vector<SweepBox> &boxesA = Scratch<SweepBox, kScratchBoxesA>();
-    std::vector<SweepBox> &boxesB = Scratch<SweepBox, kScratchBoxesB>();
-    if (!CollectEdges(a, edgesA, boxesA) || !CollectEdges(b, edgesB, boxesB)) return -1;
+bool BoxesApart(const PLine *a, const PLine *b) {
+    return a->box.minX > b->box.maxX || a->box.maxX < b->box.minX || a->box.minY > b->box.maxY ||
+           a->box.maxY < b->box.minY;
+}
 
+} // namespace
+
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
+    const std::vector<VNode *> &edgesA = a.edges;
+    const std::vector<VNode *> &edgesB = b.edges;
     // All intersections are found on the edges as they are before any insertion, so the
     // result does not depend on the order in which the pairs are visited.
     std::vector<Hit> &hits = Scratch<Hit, kScratchHits>();
     int total = 0;
-    SweepPairs(boxesA, boxesB, [&](int i, int j) {
+    SweepSortedPairs(a.boxes, b.boxes, [&](int i, int j) {
         PolyPoint p1;
         PolyPoint p2;
         const VNode *va = edgesA[size_t(i)];
         const VNode *vb = edgesB[size_t(j)];
         int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point, p1, p2);
         total += n;
-        if (n > 0) hits.push_back({i, j, p1});
-        if (n == 2) hits.push_back({i, j, p2});
+        if (n > 0) hits.push_back({i, j, p1, hits.size()});
+        if (n == 2) hits.push_back({i, j, p2, hits.size()});
     });
     if (hits.empty()) return 0;
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit &p, const Hit &q) {
-        return p.edgeA != q.edgeA ? p.edgeA < q.edgeA : p.edgeB < q.edgeB;
+    // Vertices go in from here on: the lists no longer describe the contours.
+    a.current = b.current = false;
+    // By edges, the hits of one pair of edges in the order found; a plain sort on the full
+    // order needs no buffer.
+    std::sort(hits.begin(), hits.end(), [](const Hit &p, const Hit &q) {
+        if (p.edgeA != q.edgeA) return p.edgeA < q.edgeA;
+        if (p.edgeB != q.edgeB) return p.edgeB < q.edgeB;
+        return p.found < q.found;
     });
 
-    if (!PlaceHits(edgesA, hits, true) || !PlaceHits(edgesB, hits, false)) return -1;
+    size_t added = 0;
+    bool placed = PlaceHits(edgesA, hits, true, added) && PlaceHits(edgesB, hits, false, added);
+    if (inserted != nullptr) *inserted += added;
+    if (!placed) return -1;
     for (const Hit &hit : hits) {
         if ((hit.wa->cross != nullptr && hit.wa->cross != hit.wb) ||
             (hit.wb->cross != nullptr && hit.wb->cross != hit.wa))
@@ -347,6 +358,14 @@ int IntersectContours(PLine *a, PLine *b) {
         hit.wb->cross = hit.wa;
     }
     return total;
+}
+
+int IntersectContours(PLine *a, PLine *b) {
+    if (a == nullptr || b == nullptr || BoxesApart(a, b)) return 0;
+    thread_local ContourEdges edgesA;
+    thread_local ContourEdges edgesB;
+    if (!CollectContourEdges(*a, edgesA) || !CollectContourEdges(*b, edgesB)) return -1;
+    return IntersectContourEdges(edgesA, edgesB);
 }
 
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
@@ -364,6 +383,48 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
             }
             pa = pa->next;
         } while (pa != a);
+        pb = pb->next;
+    } while (pb != b);
+    return 0;
+}
+
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
+                         size_t &inserted) {
+    if (a == nullptr || b == nullptr) return 0;
+    size_t contoursA = 0;
+    PolygonSet *pa = a;
+    do {
+        for (PLine *ca = pa->contours; ca != nullptr; ca = ca->next)
+            ++contoursA;
+        pa = pa->next;
+    } while (pa != a);
+    // The lists are numbered as the contours come, first those of a, then those of b.
+    size_t baseB = contoursA;
+    PolygonSet *pb = b;
+    do {
+        size_t baseA = 0;
+        pa = a;
+        do {
+            size_t ia = baseA;
+            for (PLine *ca = pa->contours; ca != nullptr; ca = ca->next, ++ia) {
+                size_t ib = baseB;
+                for (PLine *cb = pb->contours; cb != nullptr; cb = cb->next, ++ib) {
+                    if (BoxesApart(ca, cb)) continue;
+                    ContourEdges &ea = edges[ia];
+                    ContourEdges &eb = edges[ib];
+                    if ((!ea.current && !CollectContourEdges(*ca, ea)) ||
+                        (!eb.current && !CollectContourEdges(*cb, eb)))
+                        return -1;
+                    int n = IntersectContourEdges(ea, eb, &inserted);
+                    if (n < 0) return n;
+                    if (n > 0) ca->flags = cb->flags = STATUS_CROSSED;
+                }
+            }
+            baseA = ia;
+            pa = pa->next;
+        } while (pa != a);
+        for (PLine *cb = pb->contours; cb != nullptr; cb = cb->next)
+            ++baseB;
         pb = pb->next;
     } while (pb != b);
     return 0;

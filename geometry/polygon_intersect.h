@@ -10,12 +10,17 @@
 //
 // Candidate edge pairs come from a sweep over the edge boxes along x instead of the test of
 // every pair; it reports every pair the segment test could accept, so the intersections found
-// are the same. All crossings of two contours are found on the edges as they were before any
-// insertion; the vertex a crossing coincides with is found through a hash of cells of the
-// coincidence tolerance instead of a walk around the contour.
+// are the same. The sorted edge list of a contour that the validity test built serves the
+// intersection too, until a crossing goes into the contour. All crossings of two contours are found
+// on the edges as they were before any insertion; the vertex a crossing coincides with is found
+// through a hash of cells of the coincidence tolerance instead of a walk around the contour.
 #pragma once
 
+#include <cmath>
+#include <vector>
+
 #include "geometry/polygon_set.h"
+#include "geometry/polygon_sweep.h"
 
 // Coincidence tolerance per coordinate (mm).
 constexpr float kPolyCoincide = 0.001f;
@@ -29,13 +34,23 @@ inline PolyPoint PolySum(const PolyPoint &a, const PolyPoint &b) {
 inline double PolyCross(const PolyPoint &a, const PolyPoint &b) {
     return double(a.x) * b.y - double(a.y) * b.x;
 }
-double PolyLength(const PolyPoint &a);
-double PolyDistance(const PolyPoint &a, const PolyPoint &b);
+inline double PolyLength(const PolyPoint &a) {
+    return std::sqrt(double(a.x) * a.x + double(a.y) * a.y);
+}
+inline double PolyDistance(const PolyPoint &a, const PolyPoint &b) {
+    double dx = double(a.x) - b.x;
+    double dy = double(a.y) - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 // The distance, positive when a lies after b in x (then y), negative otherwise and for a = b.
 double PolySignedDistance(const PolyPoint &a, const PolyPoint &b);
 PolyPoint PolyMidpoint(const PolyPoint &a, const PolyPoint &b);
-bool PointsCoincide(const PolyPoint &a, const PolyPoint &b);
-bool PointsDiffer(const PolyPoint &a, const PolyPoint &b);
+inline bool PointsCoincide(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) < kPolyCoincide && std::fabs(a.y - b.y) < kPolyCoincide;
+}
+inline bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
+}
 
 // Intersection of segment a-b with c-d: 0 none, 1 one point in out1, 2 an overlap of collinear
 // segments with its ends in out1 and out2.
@@ -56,3 +71,15 @@ int IntersectContours(PLine *a, PLine *b);
 // Intersects every contour of a with every contour of b and marks crossed contours. Returns 0,
 // or -1 when some pair could not be linked consistently.
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b);
+
+// Fills the edge list of the contour. False for a point that is not finite: the sweep cannot
+// order it.
+bool CollectContourEdges(const PLine &c, ContourEdges &out);
+// IntersectContours on the edge lists of the two contours; both lists are left out of date
+// when a crossing was found. The vertices it inserts are counted on in inserted.
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted = nullptr);
+// IntersectPolygonSets with an edge list for every contour, those of a first, then those of b,
+// each in set order. Lists that are not current are built again before use. The vertices it
+// inserts are counted on in inserted.
+int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
+                         size_t &inserted);

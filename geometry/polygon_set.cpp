@@ -30,6 +30,7 @@ void PLine::Clear() {
     next = nullptr;
     flags = 0;
     count = 0;
+    measuredArea = 0;
     head.flags = 0;
     head.point = PolyPoint{};
     head.next = head.prev = &head;
@@ -39,13 +40,6 @@ void PLine::Clear() {
 void PLine::ClearAndFree() {
     FreeVertices();
     Clear();
-}
-
-void PLine::InsertVertex(VNode *after, VNode *v) {
-    v->prev = after;
-    v->next = after->next;
-    after->next->prev = v;
-    after->next = v;
 }
 
 void PLine::RemoveVertex(VNode *v) {
@@ -65,35 +59,37 @@ void PLine::Invert() {
     orient = orient == ORIENT_CCW ? ORIENT_CW : ORIENT_CCW;
 }
 
-static bool RepeatedPoint(const PolyPoint &a, const PolyPoint &b) {
-    return std::fabs(a.x - b.x) < kPolyRepeatTolerance &&
-           std::fabs(a.y - b.y) < kPolyRepeatTolerance;
-}
-
 void PLine::PreContour() {
     // Repeated points go; head itself stays.
     VNode *v = &head;
     do {
         VNode *n = v->next;
-        while (n != &head && RepeatedPoint(v->point, n->point)) {
+        while (n != &head && PolyPointsRepeat(v->point, n->point)) {
             RemoveVertex(n);
             delete n;
             n = v->next;
         }
         v = n;
     } while (v != &head);
+    FinishPoints();
+}
+
+void PLine::FinishPoints() {
     VNode *last = head.prev;
-    if (last != &head && RepeatedPoint(last->point, head.point)) {
+    if (last != &head && PolyPointsRepeat(last->point, head.point)) {
         RemoveVertex(last);
         delete last;
     }
+    Measure();
+}
 
+void PLine::Measure() {
     count = 0;
     box.minX = box.maxX = head.point.x;
     box.minY = box.maxY = head.point.y;
     double sum = 0;
     size_t vertices = 1;
-    v = &head;
+    VNode *v = &head;
     for (;;) {
         VNode *n = v->next;
         sum += (double(v->point.x) - n->point.x) * (double(v->point.y) + n->point.y);
@@ -103,6 +99,7 @@ void PLine::PreContour() {
         ++count;
         ++vertices;
     }
+    measuredArea = sum;
     // Every contour that encloses an area gets its orientation, a triangle too.
     if (vertices >= 3) orient = sum < 0 ? ORIENT_CW : ORIENT_CCW;
 }
@@ -176,31 +173,26 @@ static bool EdgesCross(const VNode *a, const VNode *b) {
            VertexWedgeContains(vb, va->prev->point) || VertexWedgeContains(vb, va->next->point);
 }
 
-bool PLine::SelfIntersects() const {
-    std::vector<const VNode *> &edges = Scratch<const VNode *, kScratchSelfEdges>();
-    std::vector<SweepBox> &boxes = Scratch<SweepBox, kScratchSelfBoxes>();
-    edges.reserve(size_t(count) + 1);
-    boxes.reserve(size_t(count) + 1);
-    const VNode *v = &head;
-    do {
-        // A point that is not finite has no place on the contour at all.
-        if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return true;
-        // The segment test accepts points up to the coincidence tolerance apart.
-        boxes.push_back(SweepEdgeBox(v, int(edges.size()), 2 * kPolyCoincide));
-        edges.push_back(v);
-        v = v->next;
-    } while (v != &head);
+// Whether two edges of the list that are not neighbours on the contour cross.
+static bool EdgesSelfIntersect(const ContourEdges &list) {
+    const std::vector<VNode *> &edges = list.edges;
     bool crosses = false;
     // Edge k starts at the k-th vertex of the ring, so neighbours are told by their numbers
     // without a look at the vertices.
     const int n = int(edges.size());
-    SweepSelfPairs(boxes, [&](int i, int j) {
-        if (crosses) return;
+    SweepSortedSelfPairs(list.boxes, [&](int i, int j) {
         int d = i > j ? i - j : j - i;
-        if (d <= 1 || d == n - 1) return;
+        if (d <= 1 || d == n - 1 || crosses) return;
         if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
     return crosses;
+}
+
+bool PLine::SelfIntersects() const {
+    thread_local ContourEdges edges;
+    // A point that is not finite has no place on the contour at all.
+    if (!CollectContourEdges(*this, edges)) return true;
+    return EdgesSelfIntersect(edges);
 }
 
 PLine *PLineCreate(const PolyPoint &p) {
@@ -232,6 +224,28 @@ bool PLineCopy(PLine **result, const PLine *source) {
     }
     *result = c;
     return true;
+}
+
+PLine *PLineCopyPrepared(const PLine *source, float limit) {
+    // Not finite fails the comparison too.
+    auto usable = [limit](const PolyPoint &p) {
+        return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
+    };
+    if (source == nullptr || !usable(source->head.point)) return nullptr;
+    PLine *c = PLineCreate(source->head.point);
+    c->orient = source->orient;
+    c->flags = STATUS_UNCOMPARED;
+    c->head.flags = LABEL_UNDECIDED;
+    // The points go in as PreContour would leave them.
+    for (const VNode *v = source->head.next; v != &source->head; v = v->next) {
+        if (!usable(v->point)) {
+            delete c;
+            return nullptr;
+        }
+        if (VNode *n = c->AppendPoint(v->point)) n->flags = LABEL_UNDECIDED;
+    }
+    c->FinishPoints();
+    return c;
 }
 
 // ---- polygons and sets ----
@@ -440,6 +454,21 @@ bool VertexWedgeContains(const VNode *c, const PolyPoint &p) {
     bool f3 = PolyCross(s, t) >= 0;
     if (f3) return f1 && f2; // convex corner: left of both edges
     return f1 || f2;         // reflex corner: left of either edge
+}
+
+bool PolygonValid(const PolygonSet *polygon, std::vector<ContourEdges> &edges, size_t &next) {
+    if (polygon == nullptr || polygon->contours == nullptr) return false;
+    auto simple = [&](const PLine *c) {
+        if (edges.size() <= next) edges.resize(next + 1);
+        ContourEdges &list = edges[next++];
+        return CollectContourEdges(*c, list) && !EdgesSelfIntersect(list);
+    };
+    const PLine *outer = polygon->contours;
+    if (outer->orient != ORIENT_CCW || !simple(outer)) return false;
+    for (const PLine *h = outer->next; h != nullptr; h = h->next) {
+        if (h->orient != ORIENT_CW || !simple(h) || !outer->ContainsContour(*h)) return false;
+    }
+    return true;
 }
 
 bool PolygonValid(const PolygonSet *polygon) {

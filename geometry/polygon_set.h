@@ -11,14 +11,18 @@
 // are single-precision millimetres; sums and products are taken in doubles.
 //
 // Ownership: a set owns its nodes, a node its contours, a contour its vertices (head included,
-// as a member). Nothing is shared between two sets. Everything is allocated with new (vertices
-// from their pool).
+// as a member). Nothing is shared between two sets. Everything is allocated with new, from the
+// pools of vertices, contours and polygons.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/node_pool.h"
+
+struct ContourEdges;
 
 // A point of the engine; z is carried along with every copy and insertion but never computed
 // with.
@@ -77,6 +81,12 @@ public:
 // New vertex at the point, linked to itself.
 VNode *VNodeCreate(const PolyPoint &p);
 
+// Points the preparation takes for one (kPolyRepeatTolerance).
+inline bool PolyPointsRepeat(const PolyPoint &a, const PolyPoint &b) {
+    return std::fabs(a.x - b.x) < kPolyRepeatTolerance &&
+           std::fabs(a.y - b.y) < kPolyRepeatTolerance;
+}
+
 struct PolyBox {
     float minX = 1e30f;
     float minY = 1e30f;
@@ -91,7 +101,9 @@ inline void PolyBoxAdd(PolyBox &box, const PolyPoint &p) {
     if (p.y > box.maxY) box.maxY = p.y;
 }
 
-class PLine : public XFlags {
+// Contours and polygons come from pools of their own too: a Boolean operation makes and drops
+// several of each per call.
+class PLine : public XFlags, public PooledNode<PLine> {
 public:
     PLine() { head.next = head.prev = &head; }
     ~PLine() { FreeVertices(); }
@@ -103,13 +115,31 @@ public:
     // Deletes every vertex but head, then clears.
     void ClearAndFree();
     // Links the vertex between after and after's next.
-    void InsertVertex(VNode *after, VNode *v);
+    void InsertVertex(VNode *after, VNode *v) {
+        v->prev = after;
+        v->next = after->next;
+        after->next->prev = v;
+        after->next = v;
+    }
     // Unlinks the vertex from its neighbours; it is not deleted.
     void RemoveVertex(VNode *v);
     // Reverses the vertex order (head stays first) and toggles orient.
     void Invert();
     // Removes repeated points, then sets box, count and orientation.
     void PreContour();
+    // The second half of PreContour: box, count and orientation from the vertices as they are.
+    void Measure();
+    // Links a vertex at the point after the last one, unless the point repeats the last one's
+    // (PreContour would remove it). Returns the new vertex, or null for a repeated point.
+    VNode *AppendPoint(const PolyPoint &p) {
+        if (PolyPointsRepeat(head.prev->point, p)) return nullptr;
+        VNode *n = new VNode(p);
+        InsertVertex(head.prev, n);
+        return n;
+    }
+    // Completes a contour built with AppendPoint as PreContour would: a last point repeating
+    // head's goes, then Measure.
+    void FinishPoints();
 
     bool BoxContainsPoint(const PolyPoint &p) const;
     // This contour's box lies within outer's box, bounds included.
@@ -130,6 +160,7 @@ public:
     PolyBox box;
     uint16_t count = 0; // vertices less one, as the preparation counts them
     uint16_t orient = ORIENT_CCW;
+    double measuredArea = 0; // twice the signed area as Measure last summed it
 
 private:
     void FreeVertices();
@@ -141,9 +172,13 @@ PLine *PLineCreate(const PolyPoint &p);
 void PLineFree(PLine **contour);
 // Copies points, labels, count, orient and box; marks and cross links of the copy are clear.
 bool PLineCopy(PLine **result, const PLine *source);
+// A copy as PLineCopy and PreContour make it, with the working fields of a Boolean operation
+// cleared: contour uncompared, vertices undecided, no marks or cross links. Null for a point that
+// is not finite or lies beyond limit in x or y.
+PLine *PLineCopyPrepared(const PLine *source, float limit);
 
 // One polygon of a ring.
-struct PolygonSet {
+struct PolygonSet : PooledNode<PolygonSet> {
     PolygonSet *next = nullptr;
     PolygonSet *prev = nullptr;
     PLine *contours = nullptr; // outer contour, then the holes through their next pointers
@@ -178,3 +213,6 @@ bool ContourInPolygonSet(const PLine *contour, const PolygonSet *set);
 bool VertexWedgeContains(const VNode *c, const PolyPoint &p);
 // Outer contour counter-clockwise, holes clockwise inside it, no contour crossing itself.
 bool PolygonValid(const PolygonSet *polygon);
+// The same, leaving the sorted edge list of every contour it tested in edges[next], next + 1, ...
+// (next counts on), so that the intersection of the contours need not build them again.
+bool PolygonValid(const PolygonSet *polygon, std::vector<ContourEdges> &edges, size_t &next);

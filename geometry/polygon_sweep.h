@@ -43,20 +43,17 @@ enum ScratchTag : int {
     kScratchActiveA,
     kScratchActiveB,
     kScratchSelfActive,
-    kScratchSelfEdges,
-    kScratchSelfBoxes,
-    kScratchEdgesA,
-    kScratchEdgesB,
-    kScratchBoxesA,
-    kScratchBoxesB,
     kScratchHits,
     kScratchNear,
     kScratchOrder,
     kScratchWalkOrder,
+    kScratchWalkMarked,
     kScratchWalkStack,
     kScratchRuns,
     kScratchMerged,
     kScratchMergeBuffer,
+    kScratchContourEdges,
+    kScratchLoops,
 };
 
 namespace sweep_detail {
@@ -122,12 +119,14 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
 template <class F>
 void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&report,
                 bool boxFirst) {
+    // The list is read through locals: the report cannot reach it.
+    const SweepBox **list = active.data();
+    size_t n = active.size();
     size_t i = 0;
-    while (i < active.size()) {
-        const SweepBox *other = active[i];
+    while (i < n) {
+        const SweepBox *other = list[i];
         if (other->maxX < box.minX) {
-            active[i] = active.back();
-            active.pop_back();
+            list[i] = list[--n];
             continue;
         }
         if (other->minY <= box.maxY && box.minY <= other->maxY) {
@@ -138,13 +137,22 @@ void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&
         }
         ++i;
     }
+    active.resize(n);
 }
 } // namespace sweep_detail
 
-// report(i, j) for every box i of a and j of b that overlap.
-template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBox> &b, F &&report) {
-    sweep_detail::SortByLeft(a);
-    sweep_detail::SortByLeft(b);
+// The edges of one contour in ring order from head, edge k starting at the k-th vertex, and
+// their boxes sorted by left side. One list serves both the self test of the contour and its
+// intersection with the contours of the other set, as long as no vertex is inserted.
+struct ContourEdges {
+    std::vector<VNode *> edges;
+    std::vector<SweepBox> boxes; // sorted by left side
+    bool current = false;        // built from the contour as it is now
+};
+
+// report(i, j) for every box i of a and j of b that overlap; both lists sorted by left side.
+template <class F>
+void SweepSortedPairs(const std::vector<SweepBox> &a, const std::vector<SweepBox> &b, F &&report) {
     std::vector<const SweepBox *> &activeA = Scratch<const SweepBox *, kScratchActiveA>();
     std::vector<const SweepBox *> &activeB = Scratch<const SweepBox *, kScratchActiveB>();
     size_t i = 0;
@@ -161,9 +169,9 @@ template <class F> void SweepPairs(std::vector<SweepBox> &a, std::vector<SweepBo
     }
 }
 
-// report(i, j) for every pair of overlapping boxes of one list, each pair once.
-template <class F> void SweepSelfPairs(std::vector<SweepBox> &boxes, F &&report) {
-    sweep_detail::SortByLeft(boxes);
+// report(i, j) for every pair of overlapping boxes of one list sorted by left side, each pair
+// once.
+template <class F> void SweepSortedSelfPairs(const std::vector<SweepBox> &boxes, F &&report) {
     std::vector<const SweepBox *> &active = Scratch<const SweepBox *, kScratchSelfActive>();
     for (const SweepBox &box : boxes) {
         sweep_detail::TestActive(active, box, report, false);

@@ -165,6 +165,12 @@ std::vector<Case> Cases() {
          {{kRingOuter, kRingHole}},
          {{Rect(0.5f, 0.5f, 7, 5.5f)}},
          {{POLY_UNION, 36 + 5, 1, 0}}},
+        // The crossings found on the one contour of B with the first polygon must be on it
+        // before it meets the second.
+        {"one contour across two polygons and a hole",
+         {{Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 3, 3))}, {Rect(6, 0, 10, 4)}},
+         {{Rect(2, -1, 8, 2)}},
+         {{POLY_UNION, 39, 1, 1}, {POLY_INTERSECTION, 7, 2, 0}, {POLY_DIFFERENCE, 21, 2, 0}}},
         {"disjoint squares",
          {{kUnit}},
          {{Rect(2, 0, 3, 1)}},
@@ -337,6 +343,37 @@ TEST(PolygonBoolean, InputsAreLeftUnchanged) {
     PolygonSetFree(&b);
 }
 
+// The operation prepares its own copies: an input straight from a caller, with repeated points
+// and its first point repeated at the end, gives the result of the prepared input.
+TEST(PolygonBoolean, RepeatedPointsOfAnUnpreparedInputGo) {
+    const Ring raw = {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}, {0, 0}};
+    PLine *c = PLineCreate({raw[0].first, raw[0].second, 0});
+    for (size_t i = 1; i < raw.size(); ++i)
+        c->InsertVertex(c->head.prev, VNodeCreate({raw[i].first, raw[i].second, 0}));
+    PolygonSet *a = PolygonNew();
+    a->contours = c;
+    PolygonSet *prepared = MakeSet({{Rect(0, 0, 2, 2)}});
+    PolygonSet *b = MakeSet({{Rect(1, 1, 3, 3)}});
+    for (int op = POLY_UNION; op <= POLY_XOR; ++op) {
+        PolygonSet *r = nullptr;
+        PolygonSet *expected = nullptr;
+        ASSERT_EQ(PolygonBoolean(a, b, &r, op), POLY_OK) << OpName(op);
+        ASSERT_EQ(PolygonBoolean(prepared, b, &expected, op), POLY_OK) << OpName(op);
+        Summary s = Summarise(r);
+        Summary e = Summarise(expected);
+        EXPECT_EQ(s.area, e.area) << OpName(op);
+        EXPECT_EQ(s.outers, e.outers) << OpName(op);
+        EXPECT_EQ(s.holes, e.holes) << OpName(op);
+        EXPECT_EQ(r->contours->VertexCount(), expected->contours->VertexCount()) << OpName(op);
+        PolygonSetFree(&r);
+        PolygonSetFree(&expected);
+    }
+    EXPECT_EQ(c->VertexCount(), raw.size());
+    PolygonSetFree(&a);
+    PolygonSetFree(&prepared);
+    PolygonSetFree(&b);
+}
+
 TEST(PolygonBoolean, UnknownOperationIsRefused) {
     PolygonSet *a = MakeSet({{kUnit}});
     PolygonSet *r = nullptr;
@@ -446,8 +483,14 @@ TEST(PolygonBooleanRegression, InvalidInputIsReported) {
         {"hole outside its outer contour", {{kUnit, Reversed(Rect(3, 3, 4, 4))}}},
         {"hole running counter-clockwise", {{Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}}},
         {"outer contour crossing itself", {{{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}}},
+        {"hole crossing itself in a second polygon",
+         {{kUnit}, {Rect(2, 0, 6, 4), {{2.5f, 0.5f}, {2.5f, 3.5f}, {5, 1}, {5, 3}}}}},
         {"point not finite", {{{{0, 0}, {1, 0}, {INFINITY, 1}}}}},
         {"point far away", {{{{0, 0}, {1, 0}, {1, 2e6f}}}}},
+        {"first point not finite", {{{{NAN, 0}, {1, 0}, {1, 1}}}}},
+        {"point far away in a hole",
+         {{Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 2, 2))},
+          {Rect(5, 0, 6, 1), {{5.2f, 0.2f}, {5.2f, 0.8f}, {-3e6f, 0.5f}}}}},
     };
     PolygonSet *square = MakeSet({{Rect(0, 0, 5, 5)}});
     for (const Bad &bad : bads) {
