@@ -20,6 +20,7 @@
 #include "ui/program_controls.h"
 #include "ui/program_events.h"
 #include "ui/run_modal.h"
+#include "ui/settings_dialog_base.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,28 +29,6 @@
 namespace {
 
 constexpr EVENT_TYPE kHelpCommand = 10003;
-
-void SetChecked(UI_WINDOW_OBJECT *box, bool checked) {
-    if (!box) return;
-    if (checked)
-        box->woStatus |= WOS_SELECTED;
-    else
-        box->woStatus &= uint16_t(~WOS_SELECTED);
-}
-
-bool Checked(const UI_WINDOW_OBJECT *box) {
-    return box && (box->woStatus & WOS_SELECTED);
-}
-
-void SetReal(UI_WINDOW_OBJECT *field, float value) {
-    if (field) field->Information(I_SET_VALUE, &value);
-}
-
-float GetReal(UI_WINDOW_OBJECT *field, float otherwise) {
-    float value = otherwise;
-    if (field) field->Information(I_GET_VALUE, &value);
-    return value;
-}
 
 void SetInteger(UI_WINDOW_OBJECT *field, int16_t value) {
     if (field) field->Information(I_SET_VALUE, &value);
@@ -210,7 +189,7 @@ IMPORT_WINDOW::IMPORT_WINDOW(const char *filterName, const char *baseName, Impor
         FieldMissing();
         return;
     }
-    SetChecked(toOrigin, params->flags & IMPORT_TO_ORIGIN);
+    SetCheck(toOrigin, params->flags & IMPORT_TO_ORIGIN);
     SetReal(cresA, params->value14);
     SetReal(cresB, params->value18);
     if (!(params->flags & IMPORT_HAS_CRES)) {
@@ -220,17 +199,17 @@ IMPORT_WINDOW::IMPORT_WINDOW(const char *filterName, const char *baseName, Impor
         DisableField(cresBChoice);
     }
     if (!(params->flags & IMPORT_CRES_B)) {
-        SetChecked(cresAChoice, true);
-        SetChecked(cresBChoice, false);
+        SetCheck(cresAChoice, true);
+        SetCheck(cresBChoice, false);
         DisableField(cresB);
     } else {
-        SetChecked(cresBChoice, true);
-        SetChecked(cresAChoice, false);
+        SetCheck(cresBChoice, true);
+        SetCheck(cresAChoice, false);
         DisableField(cresA);
     }
     bool join = params->flags & IMPORT_JOIN;
-    SetChecked(joinOn, join);
-    SetChecked(joinOff, !join);
+    SetCheck(joinOn, join);
+    SetCheck(joinOff, !join);
     SetReal(joinDistance, params->joinDistance);
     SetReal(resolution, params->resolution);
     SetInteger(xScale, int16_t(params->xScalePercent));
@@ -249,7 +228,7 @@ EVENT_TYPE IMPORT_WINDOW::Event(const UI_EVENT &event) {
         return ccode;
     case CMD_CRES_A:
     case CMD_CRES_B: {
-        bool aChosen = ccode == CMD_CRES_A ? Checked(cresAChoice) : !Checked(cresBChoice);
+        bool aChosen = ccode == CMD_CRES_A ? GetCheck(cresAChoice) : !GetCheck(cresBChoice);
         if (aChosen) {
             EnableField(cresA);
             DisableField(cresB);
@@ -272,11 +251,11 @@ void IMPORT_WINDOW::TakeValues() {
     params->yScalePercent = uint16_t(GetInteger(yScale, int16_t(params->yScalePercent)));
     params->value14 = GetReal(cresA, params->value14);
     params->value18 = GetReal(cresB, params->value18);
-    if (Checked(cresAChoice))
+    if (GetCheck(cresAChoice))
         params->flags &= uint16_t(~IMPORT_CRES_B);
     else
         params->flags |= IMPORT_CRES_B;
-    if (Checked(toOrigin))
+    if (GetCheck(toOrigin))
         params->flags |= IMPORT_TO_ORIGIN;
     else
         params->flags &= uint16_t(~IMPORT_TO_ORIGIN);
@@ -292,15 +271,15 @@ EXPORT_WINDOW::EXPORT_WINDOW(const char *title) : FilterDialog("HPGL_EXPORT") {
     xScale = Get(FILTER_X_SCALE);
     yScale = Get(FILTER_Y_SCALE);
     if (selection.Count() == 0) {
-        SetChecked(selectionOnly, false);
+        SetCheck(selectionOnly, false);
         DisableField(selectionOnly);
     } else {
-        SetChecked(selectionOnly, exportParams.flags & EXPORT_SELECTION);
+        SetCheck(selectionOnly, exportParams.flags & EXPORT_SELECTION);
     }
     bool kerfPath = exportParams.flags & EXPORT_KERF_PATH;
-    SetChecked(kerf, kerfPath);
-    SetChecked(contour, !kerfPath);
-    SetChecked(shownOnly, exportParams.flags & EXPORT_SHOWN_LAYERS);
+    SetCheck(kerf, kerfPath);
+    SetCheck(contour, !kerfPath);
+    SetCheck(shownOnly, exportParams.flags & EXPORT_SHOWN_LAYERS);
     SetInteger(xScale, int16_t(exportParams.xScalePercent));
     SetInteger(yScale, int16_t(exportParams.yScalePercent));
     SetReal(resolution, exportParams.resolution);
@@ -312,10 +291,10 @@ void EXPORT_WINDOW::TakeValues() {
     exportParams.resolution = GetReal(resolution, exportParams.resolution);
     uint16_t flags = uint16_t(exportParams.flags & 0xFFF0);
     // A greyed box can't be set: with no selection the export is never limited to it.
-    if (Checked(selectionOnly) && !(selectionOnly->woFlags & WOF_NON_SELECTABLE))
+    if (GetCheck(selectionOnly) && !(selectionOnly->woFlags & WOF_NON_SELECTABLE))
         flags |= EXPORT_SELECTION;
-    if (Checked(kerf)) flags |= EXPORT_KERF_PATH;
-    if (Checked(shownOnly)) flags |= EXPORT_SHOWN_LAYERS;
+    if (GetCheck(kerf)) flags |= EXPORT_KERF_PATH;
+    if (GetCheck(shownOnly)) flags |= EXPORT_SHOWN_LAYERS;
     exportParams.flags = flags;
 }
 

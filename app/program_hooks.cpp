@@ -318,7 +318,6 @@ void ShowHelpOf(UI_WINDOW_OBJECT *object) {
 }
 
 void InstallProgramHooks() {
-    InstallLayerHooks();
     SetWireMarkThread();
     // The status line's stack alarm watches the program's own stack.
     UseThreadStackLimit();

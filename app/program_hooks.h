@@ -12,7 +12,8 @@ class CutRunUi;
 class CutLinkScreen;
 class UI_WINDOW_OBJECT;
 
-// Installs every hook; RemoveProgramHooks puts the do-nothing defaults back.
+// Installs the hooks that reach the program's windows (the lower layers' ones, InstallLayerHooks,
+// come first); RemoveProgramHooks puts the do-nothing defaults back.
 void InstallProgramHooks();
 void RemoveProgramHooks();
 // The part of them through which the lower layers reach the layers above: the document the

@@ -491,8 +491,8 @@ int J8CutMain(int argc, char **argv) {
     // would take is never used.
     swapFileSize = 0;
     std::atexit(AtExitSwap);
-    // The document reaches the messages, the layer bar and the machine object through its hooks
-    // from the first settings it reads on.
+    // The lower layers reach the messages, the layer bar, the machine object and the editor
+    // through their hooks from the first settings they read on.
     InstallLayerHooks();
 
     // 3 to 5: the resource file.

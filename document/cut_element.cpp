@@ -55,16 +55,19 @@ template <class LinkOf> void SavePoints(j8ofstream &s, const P_LIST &list, LinkO
     }
 }
 
-// Reads count points of a version-19 list: readOne reads one record through the ordinary reads
-// (at a buffer boundary, near the stream's limit, after an error), fill completes a point
-// decoded from a record in the buffer from its stored link value. Stops at the first error, as
-// the ordinary reads of each point do.
-template <class ReadOne, class Fill>
-void LoadPoints(j8ifstream &s, P_LIST &list, int count, ReadOne readOne, Fill fill) {
+// Reads count points of a version-19 list; fill completes each point from its stored link
+// value. Runs of records are decoded straight from the stream's buffer; a record at a buffer
+// boundary, near the stream's limit or after an error goes through the ordinary reads. Stops at
+// the first error, as the ordinary reads of each point do.
+template <class Fill> void LoadPoints(j8ifstream &s, P_LIST &list, int count, Fill fill) {
     for (int i = 0; i < count && s.Good();) {
         size_t run = std::min(size_t(count - i), s.Buffered() / kPointRecord);
         if (run == 0) {
-            list.Add(readOne());
+            gpoint *p = new gpoint;
+            uint32_t link = 0;
+            s.ReadLong(p->x).ReadLong(p->y).ReadShort(p->flags).ReadLong(link);
+            fill(*p, link);
+            list.Add(p);
             i++;
             continue;
         }
@@ -97,14 +100,7 @@ uint32_t LinkFromStoredIndex(uint32_t stored, int contourCount) {
 // Reads a derived path in the layout of the file version.
 void LoadPath(j8ifstream &s, P_LIST &path, int count, int contourCount, int version) {
     if (version >= 19) {
-        auto readOne = [&s, contourCount] {
-            gpoint *p = new gpoint;
-            uint32_t index;
-            s.ReadLong(p->x).ReadLong(p->y).ReadShort(p->flags).ReadLong(index);
-            p->link = LinkFromStoredIndex(index, contourCount);
-            return p;
-        };
-        LoadPoints(s, path, count, readOne, [contourCount](gpoint &p, uint32_t index) {
+        LoadPoints(s, path, count, [contourCount](gpoint &p, uint32_t index) {
             p.link = LinkFromStoredIndex(index, contourCount);
         });
         return;
@@ -392,13 +388,7 @@ void CutElement::Load(j8ifstream &s, int16_t mode) {
     // Only a restore keeps the selection marks of the points.
     const uint16_t keptFlags = mode == LOAD_RESTORE ? uint16_t(0xFFFF) : uint16_t(~PF_SELECTED);
     if (v >= 19) {
-        auto readOne = [&s, keptFlags] {
-            gpoint *p = new gpoint;
-            s.ReadLong(p->x).ReadLong(p->y).ReadShort(p->flags).ReadLong(p->link);
-            p->flags &= keptFlags;
-            return p;
-        };
-        LoadPoints(s, contour, n, readOne, [keptFlags](gpoint &p, uint32_t link) {
+        LoadPoints(s, contour, n, [keptFlags](gpoint &p, uint32_t link) {
             p.flags &= keptFlags;
             p.link = link;
         });

@@ -14,6 +14,7 @@
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/temp_dir.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
 
@@ -21,11 +22,7 @@ class MachineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         old = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "j8geo-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back(0);
-        dir = mkdtemp(name.data());
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(dir.path);
         ResetSharedData();
         HW::missingSettingsHandler = nullptr;
         hw = new HW;
@@ -49,10 +46,9 @@ protected:
         machineObject = nullptr;
         workpieceBlock.length = workpieceBlock.faceDistanceA = 0;
         std::filesystem::current_path(old);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     HW *hw = nullptr;
-    std::filesystem::path old, dir;
+    std::filesystem::path old;
+    TempDir dir; // the test's working directory, removed after it
 };

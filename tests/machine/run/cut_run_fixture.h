@@ -21,6 +21,7 @@
 #include "document/header_chunks.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "document/temp_dir.h"
 #include "geometry/projection.h"
 #include "machine/cut_path.h"
 #include "machine/cut_program.h"
@@ -53,11 +54,7 @@ class CutRunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         old = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "j8cut-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back(0);
-        dir = mkdtemp(name.data());
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(dir.path);
         ResetSharedData();
         HW::missingSettingsHandler = nullptr;
         hw = new HW;
@@ -102,8 +99,6 @@ protected:
         workpieceBlock.SetFaces(0, 0, 0, 0, 0, 0);
         messageSystem->Reset();
         std::filesystem::current_path(old);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // The machine of every test: 100 steps per mm, zero points and positions at 10,000 steps.
@@ -216,5 +211,6 @@ protected:
 
     HW *hw = nullptr;
     RecordingCutUi ui;
-    std::filesystem::path old, dir;
+    std::filesystem::path old;
+    TempDir dir; // the test's working directory, removed after it
 };
