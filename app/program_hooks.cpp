@@ -235,7 +235,6 @@ const DocumentUi kDocumentUi = {
     .refreshLayerBar = LayerBarRefresh,
     .layerShown = [](uint8_t layer) { return !layerBar || layerBar->LayerShown(layer) != 0; },
     .elementShown = [](const Element &e) { return !layerBar || layerBar->ObjectVisible(&e) != 0; },
-    .layerInUse = [](uint8_t layer) { return layerBar && layerBar->cells[layer] != LAYER_UNUSED; },
     .hasStatusLine = [] { return statusLine != nullptr; },
     .showStatusText = [](const char *text) { statusLine->ShowText(text); },
     .showStatusHelp = [](uint16_t helpContext) { statusLine->ShowHelp(helpContext); },
@@ -299,7 +298,6 @@ void RemoveLayerHooks() {
     documentUi.refreshLayerBar = nullptr;
     documentUi.layerShown = nullptr;
     documentUi.elementShown = nullptr;
-    documentUi.layerInUse = nullptr;
     documentUi.hasStatusLine = nullptr;
     documentUi.showStatusText = nullptr;
     documentUi.showStatusHelp = nullptr;

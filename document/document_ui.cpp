@@ -29,7 +29,3 @@ bool LayerShown(uint8_t layer) {
 bool ElementShown(const Element &element) {
     return documentUi.elementShown ? documentUi.elementShown(element) : true;
 }
-
-bool LayerInUse(uint8_t layer) {
-    return documentUi.layerInUse ? documentUi.layerInUse(layer) : false;
-}

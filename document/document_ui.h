@@ -24,11 +24,10 @@ struct DocumentUi {
     void (*markLayerUsed)(uint8_t layer) = nullptr;
     void (*markLayerFree)(uint8_t layer) = nullptr;
     void (*refreshLayerBar)() = nullptr;
-    // Whether the layer bar shows a layer, shows an element (its layer and its side), and has a
-    // layer in use. Null: every layer is shown, and none is in use.
+    // Whether the layer bar shows a layer and an element (its layer and its side). Null: every
+    // layer is shown.
     bool (*layerShown)(uint8_t layer) = nullptr;
     bool (*elementShown)(const Element &element) = nullptr;
-    bool (*layerInUse)(uint8_t layer) = nullptr;
     // The status line: whether there is one, a free text, the help text of a context.
     bool (*hasStatusLine)() = nullptr;
     void (*showStatusText)(const char *text) = nullptr;
@@ -46,7 +45,6 @@ int16_t ReportMessage(int n, int argument);
 // The layer bar's answers through the hooks above.
 bool LayerShown(uint8_t layer);
 bool ElementShown(const Element &element);
-bool LayerInUse(uint8_t layer);
 
 // The machine's settings that the drawing reads and sets: the workpiece block chunk's wire
 // guide distance, lower margin and zero point, the material's cut speed, heat and waiting

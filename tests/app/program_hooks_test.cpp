@@ -127,7 +127,6 @@ std::vector<Installed> HookTable() {
         {"document: layer bar repaint", documentUi.refreshLayerBar != nullptr},
         {"document: layer shown", documentUi.layerShown != nullptr},
         {"document: element shown", documentUi.elementShown != nullptr},
-        {"document: layer in use", documentUi.layerInUse != nullptr},
         {"document: status line", documentUi.hasStatusLine != nullptr},
         {"document: status text", documentUi.showStatusText != nullptr},
         {"document: status help", documentUi.showStatusHelp != nullptr},
