@@ -109,6 +109,64 @@ void CutLinkHeat::TensionerOff(HW &hw) {
     hw.TensionerOff();
 }
 
+std::string CutExitCodeText(int code) {
+    switch (code) {
+    case CUT_EXIT_DONE:
+        return "Der Schnitt ist fertig.";
+    case CUT_EXIT_INTERRUPTED:
+        return "Der Schnitt wurde angehalten (Esc oder Stopp).";
+    case CUT_EXIT_STOP_POINT:
+        return "Der Schnitt steht an einem Haltepunkt.";
+    case CUT_EXIT_INPUT_EVENT:
+        return "Ein \xFC"
+               "berwachter Eingang hat angesprochen.";
+    case CUT_EXIT_BAD_ARGUMENTS:
+        return "Das Schneideprogramm wurde ohne g\xFC"
+               "ltigen Laufblock aufgerufen.";
+    case CUT_EXIT_BAD_PROGRAM:
+        return "Das Schnittprogramm cut.dat fehlt oder ist besch\xE4"
+               "digt, oder der Wiederaufsetzpunkt passt nicht.";
+    case CUT_EXIT_LOST_PROGRAM:
+        return "Das Programm hat auf einen R\xFC"
+               "ckruf nicht geantwortet. Die Heizung wurde abgeschaltet.";
+    case CUT_EXIT_FAILED:
+        return "Interner Fehler des Schneideprogramms. Die Heizung wurde abgeschaltet.";
+    default:
+        break;
+    }
+    if (code > CUT_EXIT_SIGNAL_BASE && code < CUT_EXIT_SIGNAL_BASE + 65) {
+        return "Das Schneideprogramm wurde durch das Signal " +
+               std::to_string(code - CUT_EXIT_SIGNAL_BASE) + " beendet.";
+    }
+    return "";
+}
+
+bool WriteCutEndReason(const std::filesystem::path &directory, const std::string &reason) {
+    std::string line = reason.substr(0, kCutEndReasonLength);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::string path = (directory / kCutEndReasonName).string();
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    ok = std::fputc('\n', file) != EOF && ok;
+    return std::fclose(file) == 0 && ok;
+}
+
+std::string ReadCutEndReason(const std::filesystem::path &directory) {
+    std::FILE *file = std::fopen((directory / kCutEndReasonName).string().c_str(), "rb");
+    if (!file) return "";
+    char buffer[kCutEndReasonLength + 1];
+    size_t got = std::fread(buffer, 1, kCutEndReasonLength, file);
+    std::fclose(file);
+    std::string line(buffer, got);
+    line = line.substr(0, line.find('\n'));
+    // Only printable text reaches the message: a control byte ends it.
+    size_t end = 0;
+    while (end < line.size() && static_cast<unsigned char>(line[end]) >= 0x20 && line[end] != 0x7F)
+        ++end;
+    return line.substr(0, end);
+}
+
 CutProgramReadiness CheckCutProgramReady(const std::filesystem::path &directory) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -257,6 +315,9 @@ void CutLink::RunCutProgram() {
         screen_->ShowOverrideScale();
         screen_->MouseRelease();
 
+        // A reason left by an earlier start is not this start's.
+        std::error_code ignored;
+        std::filesystem::remove(program_.Directory() / kCutEndReasonName, ignored);
         int error = 0;
         std::vector<std::string> argv = {call.path, call.argument, addressText};
         int code = launcher_.StartAndWait(
@@ -347,6 +408,14 @@ CutLink::After CutLink::HandleExitCode(int code, int error) {
         std::string text = io_->InputEventText(block_.eventInput);
         if (!text.empty()) {
             ReportMessage(MSG_CUT_INPUT_EVENT, text.c_str());
+            return After::End;
+        }
+        // The reason the program left, else the text of its code; a code without either is
+        // shown alone.
+        std::string reason = ReadCutEndReason(program_.Directory());
+        if (reason.empty()) reason = CutExitCodeText(code);
+        if (!reason.empty()) {
+            ReportMessage(MSG_CUT_ENDED_WITH_REASON, code, reason.c_str());
         } else {
             ReportMessage(MSG_CUT_ENDED_WITH_CODE, code);
         }
