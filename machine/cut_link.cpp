@@ -122,15 +122,15 @@ std::string CutExitCodeText(int code) {
                "berwachter Eingang hat angesprochen.";
     case CUT_EXIT_BAD_ARGUMENTS:
         return "Das Schneideprogramm wurde ohne g\xFC"
-               "ltigen Laufblock aufgerufen.";
+               "ltigen Laufblock\naufgerufen.";
     case CUT_EXIT_BAD_PROGRAM:
         return "Das Schnittprogramm cut.dat fehlt oder ist besch\xE4"
-               "digt, oder der Wiederaufsetzpunkt passt nicht.";
+               "digt,\noder der Wiederaufsetzpunkt passt nicht.";
     case CUT_EXIT_LOST_PROGRAM:
         return "Das Programm hat auf einen R\xFC"
-               "ckruf nicht geantwortet. Die Heizung wurde abgeschaltet.";
+               "ckruf nicht geantwortet.\nDie Heizung wurde abgeschaltet.";
     case CUT_EXIT_FAILED:
-        return "Interner Fehler des Schneideprogramms. Die Heizung wurde abgeschaltet.";
+        return "Interner Fehler des Schneideprogramms.\nDie Heizung wurde abgeschaltet.";
     default:
         break;
     }
@@ -143,7 +143,6 @@ std::string CutExitCodeText(int code) {
 
 bool WriteCutEndReason(const std::filesystem::path &directory, const std::string &reason) {
     std::string line = reason.substr(0, kCutEndReasonLength);
-    std::replace(line.begin(), line.end(), '\n', ' ');
     std::string path = (directory / kCutEndReasonName).string();
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -158,13 +157,16 @@ std::string ReadCutEndReason(const std::filesystem::path &directory) {
     char buffer[kCutEndReasonLength + 1];
     size_t got = std::fread(buffer, 1, kCutEndReasonLength, file);
     std::fclose(file);
-    std::string line(buffer, got);
-    line = line.substr(0, line.find('\n'));
-    // Only printable text reaches the message: a control byte ends it.
+    std::string text(buffer, got);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    // Only printable text and line breaks reach the message: any other control byte ends it.
+    auto shown = [](char c) {
+        return c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    };
     size_t end = 0;
-    while (end < line.size() && static_cast<unsigned char>(line[end]) >= 0x20 && line[end] != 0x7F)
+    while (end < text.size() && shown(text[end]))
         ++end;
-    return line.substr(0, end);
+    return text.substr(0, end);
 }
 
 CutProgramReadiness CheckCutProgramReady(const std::filesystem::path &directory) {

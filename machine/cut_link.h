@@ -59,8 +59,9 @@ constexpr int MSG_CUT_ENDED_WITH_REASON = 126;
 // ends with, and for an end by a signal; empty for a code it never gives.
 std::string CutExitCodeText(int code);
 // The external program leaves the reason of a failed end in this file beside the cut program:
-// one line of text (Latin-1, at most kCutEndReasonLength bytes). The link removes it before
-// every start and shows it with the code.
+// a short text (Latin-1, lines of at most 60 characters parted by line feeds, at most
+// kCutEndReasonLength bytes). The link removes it before every start and shows it with the
+// code.
 inline constexpr const char *kCutEndReasonName = "cut.$$2";
 constexpr size_t kCutEndReasonLength = 200;
 // Writes the reason into the file in directory; false when it could not be written.

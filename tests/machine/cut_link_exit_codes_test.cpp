@@ -307,7 +307,7 @@ TEST_F(CutLinkTest, ExitCodesGiveTheRunModesCopiesMessagesAndPositions) {
          {0},
          {0},
          "126(5 Das Programm hat auf einen R\xFC"
-         "ckruf nicht geantwortet. Die Heizung wurde abgeschaltet.) ",
+         "ckruf nicht geantwortet.\nDie Heizung wurde abgeschaltet.) ",
          0,
          {7, 7, 7, 7}},
         {"a code our program never gives",
@@ -616,7 +616,8 @@ public:
 } // namespace
 
 // The reason the program left is shown with its code; a reason left by an earlier start is
-// not, and then the code's own text stands in; a control byte ends the reason.
+// not, and then the code's own text stands in; lines are kept, any other control byte ends the
+// reason.
 TEST_F(CutLinkTest, TheReasonOfAFailedEndIsShownWithItsCode) {
     struct Case {
         const char *name;
@@ -630,8 +631,9 @@ TEST_F(CutLinkTest, TheReasonOfAFailedEndIsShownWithItsCode) {
          "digt (Fehler 3, Datensatz 2).) "},
         {"none: the code's text", "",
          "126(4 Das Schnittprogramm cut.dat fehlt oder ist besch\xE4"
-         "digt, oder der Wiederaufsetzpunkt passt nicht.) "},
-        {"a control byte ends it", std::string("kaputt\x1b[2J", 10), "126(4 kaputt) "},
+         "digt,\noder der Wiederaufsetzpunkt passt nicht.) "},
+        {"a control byte ends it", std::string("kaputt\nkaputt\x1b[2J", 17),
+         "126(4 kaputt\nkaputt) "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -346,7 +346,7 @@ TEST_F(CutexecRunTest, ACallbackThatIsNeverAnsweredSwitchesTheHeatOffWithinTheBo
     EXPECT_LT(hang.offAfterMs, kBoundMs + 5000);
     EXPECT_EQ(codes, std::vector<int>{5});
     EXPECT_EQ(Messages(), "126(5 Das Programm hat 300 ms lang nicht auf einen R\xFC"
-                          "ckruf geantwortet. Die Heizung wurde abgeschaltet.) ");
+                          "ckruf\ngeantwortet. Die Heizung wurde abgeschaltet.) ");
     EXPECT_FALSE(sim.HeatOn());
     EXPECT_EQ(sim.Position(0), 0); // it never moved on without its answer
 }
@@ -362,53 +362,62 @@ bool StateShowsHeat(const std::string &path, bool &heat) {
 }
 
 // The program hangs in a callback with the wire hot and the external program is told to stop
-// (SIGTERM, as from the operator's shell): it does not wait for the answer, but switches the
-// heat off at once, leaves its resume point and ends as interrupted, long before the silence
-// bound.
+// (SIGTERM, SIGINT or SIGHUP, as from the operator's shell): it does not wait for the answer,
+// but switches the heat off at once, leaves its resume point and ends as interrupted, long
+// before the silence bound.
 TEST_F(CutexecRunTest, AStopWhileTheProgramHangsEndsTheWaitAtOnce) {
-    StartProgram();
-    program.WriteHeatRecord(2.0f, 10);
-    program.WriteWaitRecord(60000);
-    Move(400, 300, 380, 290, 600.0f);
     const std::string state = (fs::path(dir.path) / "sim.state").string();
     const fs::path resume = fs::path(dir.path) / "cut.$$1";
-    struct Hang : CutLinkIo {
-        void CheckInputs() override {
-            if (hung || !RunStateHas(RUN_HEAT_ON) || ++callsWithHeat < 3) return;
-            hung = kill(*child, SIGTERM) == 0;
-            auto start = std::chrono::steady_clock::now();
-            while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
-                bool heat = true;
-                if (StateShowsHeat(*statePath, heat) && !heat && fs::exists(*resumePath)) {
-                    offAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count();
-                    return;
+    for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(stop);
+        messageSystem->Reset();
+        fs::remove(resume);
+        StartProgram();
+        program.WriteHeatRecord(2.0f, 10);
+        program.WriteWaitRecord(60000);
+        Move(400, 300, 380, 290, 600.0f);
+        struct Hang : CutLinkIo {
+            void CheckInputs() override {
+                if (hung || !RunStateHas(RUN_HEAT_ON) || ++callsWithHeat < 3) return;
+                hung = kill(*child, signal) == 0;
+                auto start = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+                    bool heat = true;
+                    if (StateShowsHeat(*statePath, heat) && !heat && fs::exists(*resumePath)) {
+                        offAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count();
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-        }
-        const std::string *statePath = nullptr;
-        const fs::path *resumePath = nullptr;
-        const pid_t *child = nullptr;
-        int callsWithHeat = 0;
-        bool hung = false;
-        int64_t offAfterMs = -1;
-    } hang;
-    pid_t child = 0;
-    hang.statePath = &state;
-    hang.resumePath = &resume;
-    hang.child = &child;
-    io = &hang;
-    launcher.SetCallbackObserver([&] { child = launcher.ChildPid(); });
-    messageSystem->Script({ANSWER_CANCEL});
-    Run(block);
-    ASSERT_TRUE(hang.hung);
-    ASSERT_GE(hang.offAfterMs, 0) << "the stopped external program kept waiting with the heat on";
-    EXPECT_LT(hang.offAfterMs, 3000);
-    EXPECT_EQ(codes, std::vector<int>{100});
-    EXPECT_EQ(Messages(), "56() ");
-    EXPECT_FALSE(sim.HeatOn());
+            const std::string *statePath = nullptr;
+            const fs::path *resumePath = nullptr;
+            const pid_t *child = nullptr;
+            int signal = 0;
+            int callsWithHeat = 0;
+            bool hung = false;
+            int64_t offAfterMs = -1;
+        } hang;
+        pid_t child = 0;
+        hang.statePath = &state;
+        hang.resumePath = &resume;
+        hang.child = &child;
+        hang.signal = stop;
+        io = &hang;
+        launcher.SetCallbackObserver([&] { child = launcher.ChildPid(); });
+        messageSystem->Script({ANSWER_CANCEL});
+        Run(block);
+        io = nullptr;
+        launcher.SetCallbackObserver(nullptr);
+        ASSERT_TRUE(hang.hung);
+        ASSERT_GE(hang.offAfterMs, 0) << "the stopped external program kept the heat on";
+        EXPECT_LT(hang.offAfterMs, 3000);
+        EXPECT_EQ(codes, std::vector<int>{100});
+        EXPECT_EQ(Messages(), "56() ");
+        EXPECT_FALSE(sim.HeatOn());
+    }
 }
 
 // A callback that takes longer than the silence bound (an output function with long relay
@@ -451,9 +460,9 @@ TEST_F(CutexecRunTest, AResumePointOutOfRangeIsRefusedWithItsReason) {
         const char *reason;
     };
     const Case cases[] = {
-        {"heat 1e30", 1, 1e30f, "Heizwert 1e+30 (erlaubt 0 bis 6)"},
-        {"negative heat", 1, -2.0f, "Heizwert -2 (erlaubt 0 bis 6)"},
-        {"heat above 6", 1, 6.5f, "Heizwert 6.5 (erlaubt 0 bis 6)"},
+        {"heat 1e30", 1, 1e30f, "Heizwert 1e+30\n(erlaubt 0 bis 6)"},
+        {"negative heat", 1, -2.0f, "Heizwert -2\n(erlaubt 0 bis 6)"},
+        {"heat above 6", 1, 6.5f, "Heizwert 6.5\n(erlaubt 0 bis 6)"},
         {"record beyond the program", 9, 2.0f, "Datensatz 9 von 3"},
     };
     for (const Case &c : cases) {

@@ -100,7 +100,7 @@ int CutExecutor::Callback() {
                                 : std::to_string(answerBoundMs_) + " ms";
         failure_ = "Das Programm hat " + bound +
                    " lang nicht auf einen R\xFC"
-                   "ckruf geantwortet. Die Heizung wurde abgeschaltet.";
+                   "ckruf\ngeantwortet. Die Heizung wurde abgeschaltet.";
         return EXEC_LOST_PROGRAM;
     }
     if (afterCall_ && !afterCall_()) {
@@ -112,7 +112,7 @@ int CutExecutor::Callback() {
     }
     if (status < 0) {
         callbackLost_ = true;
-        failure_ = "Die Verbindung zum Programm ist abgerissen. Die Heizung wurde abgeschaltet.";
+        failure_ = "Die Verbindung zum Programm ist abgerissen.\nDie Heizung wurde abgeschaltet.";
         return EXEC_LOST_PROGRAM;
     }
     // The program may have written the block (the card descriptor's heat bit, the override).
@@ -374,7 +374,7 @@ std::string ResumePointErrorText(ResumePointError error, const ResumePoint &poin
                "digt.";
     case ResumePointError::Foreign:
         return "Der Wiederaufsetzpunkt cut.$$1 geh\xF6"
-               "rt zu einem anderen Schnittprogramm.";
+               "rt zu einem anderen\nSchnittprogramm.";
     case ResumePointError::BadIndex:
         std::snprintf(text, sizeof text,
                       "Der Wiederaufsetzpunkt cut.$$1 nennt den Datensatz %u von %zu.",
@@ -382,7 +382,7 @@ std::string ResumePointErrorText(ResumePointError error, const ResumePoint &poin
         return text;
     case ResumePointError::BadHeat:
         std::snprintf(text, sizeof text,
-                      "Der Wiederaufsetzpunkt cut.$$1 nennt den Heizwert %g (erlaubt 0 bis %g).",
+                      "Der Wiederaufsetzpunkt cut.$$1 nennt den Heizwert %g\n(erlaubt 0 bis %g).",
                       static_cast<double>(point.heatValue), static_cast<double>(kResumeHeatMax));
         return text;
     }

@@ -198,7 +198,7 @@ int main(int argc, char **argv) {
         std::string error;
         if (!SelectMachineDevices(machine, error)) {
             std::fprintf(stderr, "cutexec: %s\n", error.c_str());
-            return failed(EXEC_BAD_ARGUMENTS, "Die Maschine ist nicht erreichbar: " + error);
+            return failed(EXEC_BAD_ARGUMENTS, "Die Maschine ist nicht erreichbar:\n" + error);
         }
         devices = DefaultMachineDevices();
     }
@@ -296,7 +296,7 @@ int main(int argc, char **argv) {
         // Out of memory or the like in the middle of a cut: no resume point, but the heat.
         std::fprintf(stderr, "cutexec: %s\n", e.what());
         return failed(finish(EXEC_FAILED), "Interner Fehler w\xE4"
-                                           "hrend des Schnitts. Die Heizung wurde abgeschaltet.");
+                                           "hrend des Schnitts.\nDie Heizung wurde abgeschaltet.");
     }
     if (code == EXEC_INTERRUPTED || code == EXEC_INPUT_EVENT || code == EXEC_STOP_POINT) {
         ResumePoint point{static_cast<uint32_t>(executor.ResumeIndex()), executor.ResumeHeat()};
