@@ -66,7 +66,10 @@ TEST_F(Scenario, EveryEndingSignalDuringAMoveLeavesTheHeatAndTheDrivesOff) {
             VirtualTickClock clock;
             SimMachine machine(&clock);
             std::string error;
-            ASSERT_TRUE(machine.LoadState(Path("machine.state").string(), error)) << error;
+            if (!machine.LoadState(Path("machine.state").string(), error)) {
+                ADD_FAILURE() << "the program left no machine state: " << error;
+                continue;
+            }
             EXPECT_FALSE(machine.HeatOn());
             for (int axis = 0; axis < 4; ++axis)
                 EXPECT_FALSE(machine.DrivesEnabled(axis)) << "axis " << axis;
