@@ -648,3 +648,16 @@ TEST_F(CutLinkTest, TheReasonOfAFailedEndIsShownWithItsCode) {
         EXPECT_EQ(Messages(), c.shown);
     }
 }
+
+// Every code our external program ends with has a text, and so has an end by a signal; a code
+// it never gives has none (the link then shows the code alone).
+TEST(CutExitCodeText, EveryCodeOfOurProgramHasAText) {
+    for (int code :
+         {CUT_EXIT_DONE, CUT_EXIT_INTERRUPTED, CUT_EXIT_STOP_POINT, CUT_EXIT_INPUT_EVENT,
+          CUT_EXIT_BAD_ARGUMENTS, CUT_EXIT_BAD_PROGRAM, CUT_EXIT_LOST_PROGRAM, CUT_EXIT_FAILED}) {
+        EXPECT_FALSE(CutExitCodeText(code).empty()) << code;
+    }
+    EXPECT_EQ(CutExitCodeText(128 + 15), "Das Schneideprogramm wurde durch das Signal 15 beendet.");
+    for (int code : {1, 2, 7, 99, 128, 250, 255})
+        EXPECT_EQ(CutExitCodeText(code), "") << code;
+}
