@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "document/profile.h"
 #include "io_fixture.h"
-#include "machine/cut_callback.h"
 #include "platform/kit/event_manager.h"
 
 namespace {
@@ -443,30 +440,12 @@ TEST_F(IoManagerTest, WritingTheConfigurationChangesOnlyTheEditedFunction) {
 TEST_F(IoManagerTest, ALongOutputFunctionSendsKeepAlivesWhileItWaits) {
     Start(General(Function(2, "0,0x0003,0,0,0,0,0")) + "[EXTRA]\r\n");
     ioManager->descriptors[2].delayBefore = 25; // 2.5 s before the outputs switch
-    MonotonicTickClock wall;
-    TickClock *machineClock = sharedData.clock;
-    sharedData.clock = &wall;
-    int channel[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, channel), 0);
-    KeepAliveChannel(channel[0], CALLBACK_UPDATE_LIVE);
+    KeepAliveRecorder callback;
     ioManager->RunOutputFunction(2);
-    KeepAliveChannel(-1, 0);
+    EXPECT_EQ(callback.Count(), 2); // after the first and the second second
+    callback.Close();
     ioManager->descriptors[2].active = 0;
     ioManager->descriptors[2].delayBefore = 11;
     ioManager->RunOutputFunction(2); // outside a callback
-    sharedData.clock = machineClock;
-
-    int keepAlives = 0;
-    uint8_t frame[kCallbackFrameSize + 1];
-    ssize_t got;
-    while ((got = recv(channel[1], frame, sizeof frame, MSG_DONTWAIT)) > 0) {
-        uint16_t status = 0, function = 0;
-        ASSERT_TRUE(DecodeCallbackAnswer(frame, size_t(got), status, function));
-        EXPECT_EQ(status, CALLBACK_WORKING);
-        EXPECT_EQ(function, CALLBACK_UPDATE_LIVE);
-        ++keepAlives;
-    }
-    close(channel[0]);
-    close(channel[1]);
-    EXPECT_EQ(keepAlives, 2); // after the first and the second second
+    EXPECT_EQ(callback.Count(), 0);
 }
