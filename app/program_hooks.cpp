@@ -227,6 +227,9 @@ const DocumentUi kDocumentUi = {
     .messageNumber = [](int n, int argument) -> int16_t {
         return MY_ERROR_SYSTEM::ReportError(messageSystem, n, argument);
     },
+    .messageNumberText = [](int n, int number, const char *text) -> int16_t {
+        return MY_ERROR_SYSTEM::ReportError(messageSystem, n, number, text ? text : "");
+    },
     .messagePlain = [](int n) -> int16_t { return MY_ERROR_SYSTEM::ReportError(messageSystem, n); },
     .criticalErrorPrompt = CriticalErrorPrompt,
     .currentLayer = []() -> uint8_t { return layerBar->currentLayer; },

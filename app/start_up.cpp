@@ -26,6 +26,7 @@
 #include "app/recent_files.h"
 #include "document/import_list.h"
 #include "document/undo.h"
+#include "machine/cut_launcher.h"
 #include "machine/cut_link.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
@@ -540,6 +541,13 @@ int J8CutMain(int argc, char **argv) {
         return -1;
     }
     DefaultMachineDevices();
+    // A supervisor that names the simulated machine's state file finds the machine there as the
+    // program left it, whichever way the program ended (registered first, so it runs last).
+    if (const char *kept = std::getenv(kSimStateVariable); kept && *kept) {
+        KeepSimulatedStateAtEnd(kept);
+        std::atexit(SaveSimulatedStateAtEnd);
+        fatalExitObserverForTest = [](int) { SaveSimulatedStateAtEnd(); };
+    }
     std::atexit(AtExitMachine);
     // The questions about a missing or damaged machine settings file are asked on the
     // program's screen once it exists (step 24); a damaged file stays as it is until the

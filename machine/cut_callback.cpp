@@ -37,7 +37,8 @@ uint16_t CheckCallbackRequest(const uint8_t *data, size_t size, uint16_t &functi
         return CALLBACK_MALFORMED;
     }
     function = cutbytes::GetU16(data, 6);
-    if (function != CALLBACK_UPDATE) return CALLBACK_UNKNOWN_FUNCTION;
+    if (function != CALLBACK_UPDATE && function != CALLBACK_UPDATE_LIVE)
+        return CALLBACK_UNKNOWN_FUNCTION;
     return CALLBACK_DONE;
 }
 
@@ -55,41 +56,70 @@ int64_t MonotonicMs() {
 }
 
 namespace {
-// Waits until the socket has something to read; false when the deadline passed first.
-bool AwaitAnswer(int socketFd, int64_t deadlineMs) {
+// Waits for the answer to the request of `function`, taking keep-alives on the way.
+int AwaitAnswer(int socketFd, uint16_t function, int64_t silenceMs, const std::atomic<int> *stop,
+                int64_t stopGraceMs) {
+    int64_t heard = MonotonicMs();
+    int64_t stopDeadline = -1;
     for (;;) {
-        int waitMs = -1;
-        if (deadlineMs >= 0) {
-            int64_t left = deadlineMs - MonotonicMs();
-            if (left <= 0) return false;
-            waitMs = static_cast<int>(std::min<int64_t>(left, 1000));
-        }
+        int64_t now = MonotonicMs();
+        if (stop && stop->load() && stopDeadline < 0) stopDeadline = now + stopGraceMs;
+        int64_t deadline = silenceMs >= 0 ? heard + silenceMs : -1;
+        bool byStop = stopDeadline >= 0 && (deadline < 0 || stopDeadline <= deadline);
+        if (byStop) deadline = stopDeadline;
+        if (deadline >= 0 && deadline <= now) return byStop ? CALLBACK_STOPPED : CALLBACK_NO_ANSWER;
+        // A stop arrives as a signal, which ends the poll; the slice only bounds a stop that
+        // came between the look at the flag and the poll.
+        int64_t slice = deadline >= 0 ? std::min<int64_t>(deadline - now, 100) : 100;
         pollfd channel{socketFd, POLLIN, 0};
-        int ready = poll(&channel, 1, waitMs);
-        if (ready > 0) return true; // data, or an error or hang-up that recv reports
-        if (ready < 0 && errno != EINTR) return true;
+        int ready = poll(&channel, 1, static_cast<int>(slice));
+        if (ready < 0 && errno != EINTR) return CALLBACK_GONE;
+        if (ready <= 0) continue;
+        uint8_t answer[kCallbackFrameSize + 1];
+        ssize_t got;
+        do {
+            got = recv(socketFd, answer, sizeof answer, MSG_DONTWAIT);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        uint16_t status = 0, echoed = 0;
+        if (got <= 0 || !DecodeCallbackAnswer(answer, static_cast<size_t>(got), status, echoed) ||
+            echoed != function) {
+            return CALLBACK_GONE;
+        }
+        if (status != CALLBACK_WORKING) return status;
+        heard = MonotonicMs();
     }
 }
 } // namespace
 
-int CallCutProgramCallback(int socketFd, uint16_t function, int64_t timeoutMs) {
-    int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs : -1;
+int CallCutProgramCallback(int socketFd, uint16_t function, int64_t silenceMs,
+                           const std::atomic<int> *stop, int64_t stopGraceMs) {
     CallbackFrame request = EncodeCallbackRequest(function);
     ssize_t sent;
     do {
         sent = send(socketFd, request.data(), request.size(), MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(request.size())) return CALLBACK_GONE;
-    if (!AwaitAnswer(socketFd, deadline)) return CALLBACK_NO_ANSWER;
-    uint8_t answer[kCallbackFrameSize + 1];
-    ssize_t got;
-    do {
-        got = recv(socketFd, answer, sizeof answer, MSG_DONTWAIT);
-    } while (got < 0 && errno == EINTR);
-    uint16_t status = 0, echoed = 0;
-    if (got <= 0 || !DecodeCallbackAnswer(answer, static_cast<size_t>(got), status, echoed) ||
-        echoed != function) {
-        return CALLBACK_GONE;
-    }
-    return status;
+    return AwaitAnswer(socketFd, function, silenceMs, stop, stopGraceMs);
+}
+
+namespace {
+int keepAliveFd = -1;
+uint16_t keepAliveFunction = 0;
+int64_t keepAliveSentMs = 0;
+} // namespace
+
+void KeepAliveChannel(int socketFd, uint16_t function) {
+    keepAliveFd = socketFd;
+    keepAliveFunction = function;
+    keepAliveSentMs = MonotonicMs();
+}
+
+void CallbackKeepAlive() {
+    if (keepAliveFd < 0) return;
+    int64_t now = MonotonicMs();
+    if (now - keepAliveSentMs < kKeepAliveIntervalMs / 2) return;
+    keepAliveSentMs = now;
+    CallbackFrame frame = EncodeCallbackAnswer(CALLBACK_WORKING, keepAliveFunction);
+    send(keepAliveFd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }

@@ -145,10 +145,13 @@ void ProcessCutLauncher::ServeOne(CutSharedBlock &block, const std::function<voi
     if (got <= 0) return;
     uint16_t function = got >= 8 ? static_cast<uint16_t>(request[6] | (request[7] << 8)) : 0;
     uint16_t status = ServeCallbackRequest(request, static_cast<size_t>(got), memory_, block, [&] {
-        // The machine comes back from the child for the callback and goes back after it.
+        // The machine comes back from the child for the callback and goes back after it. A
+        // child that takes keep-alives hears from the long waits of the callback.
+        if (function == CALLBACK_UPDATE_LIVE) KeepAliveChannel(programEnd_, function);
         if (handOver_.take) handOver_.take();
         serve();
         if (handOver_.give) handOver_.give();
+        KeepAliveChannel(-1, 0);
     });
     if (status == CALLBACK_DONE) {
         calledBack_ = true;

@@ -109,6 +109,66 @@ void CutLinkHeat::TensionerOff(HW &hw) {
     hw.TensionerOff();
 }
 
+std::string CutExitCodeText(int code) {
+    switch (code) {
+    case CUT_EXIT_DONE:
+        return "Der Schnitt ist fertig.";
+    case CUT_EXIT_INTERRUPTED:
+        return "Der Schnitt wurde angehalten (Esc oder Stopp).";
+    case CUT_EXIT_STOP_POINT:
+        return "Der Schnitt steht an einem Haltepunkt.";
+    case CUT_EXIT_INPUT_EVENT:
+        return "Ein \xFC"
+               "berwachter Eingang hat angesprochen.";
+    case CUT_EXIT_BAD_ARGUMENTS:
+        return "Das Schneideprogramm wurde ohne g\xFC"
+               "ltigen Laufblock\naufgerufen.";
+    case CUT_EXIT_BAD_PROGRAM:
+        return "Das Schnittprogramm cut.dat fehlt oder ist besch\xE4"
+               "digt,\noder der Wiederaufsetzpunkt passt nicht.";
+    case CUT_EXIT_LOST_PROGRAM:
+        return "Das Programm hat auf einen R\xFC"
+               "ckruf nicht geantwortet.\nDie Heizung wurde abgeschaltet.";
+    case CUT_EXIT_FAILED:
+        return "Interner Fehler des Schneideprogramms.\nDie Heizung wurde abgeschaltet.";
+    default:
+        break;
+    }
+    if (code > CUT_EXIT_SIGNAL_BASE && code < CUT_EXIT_SIGNAL_BASE + 65) {
+        return "Das Schneideprogramm wurde durch das Signal " +
+               std::to_string(code - CUT_EXIT_SIGNAL_BASE) + " beendet.";
+    }
+    return "";
+}
+
+bool WriteCutEndReason(const std::filesystem::path &directory, const std::string &reason) {
+    std::string line = reason.substr(0, kCutEndReasonLength);
+    std::string path = (directory / kCutEndReasonName).string();
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    ok = std::fputc('\n', file) != EOF && ok;
+    return std::fclose(file) == 0 && ok;
+}
+
+std::string ReadCutEndReason(const std::filesystem::path &directory) {
+    std::FILE *file = std::fopen((directory / kCutEndReasonName).string().c_str(), "rb");
+    if (!file) return "";
+    char buffer[kCutEndReasonLength + 1];
+    size_t got = std::fread(buffer, 1, kCutEndReasonLength, file);
+    std::fclose(file);
+    std::string text(buffer, got);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    // Only printable text and line breaks reach the message: any other control byte ends it.
+    auto shown = [](char c) {
+        return c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    };
+    size_t end = 0;
+    while (end < text.size() && shown(text[end]))
+        ++end;
+    return text.substr(0, end);
+}
+
 CutProgramReadiness CheckCutProgramReady(const std::filesystem::path &directory) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -257,6 +317,9 @@ void CutLink::RunCutProgram() {
         screen_->ShowOverrideScale();
         screen_->MouseRelease();
 
+        // A reason left by an earlier start is not this start's.
+        std::error_code ignored;
+        std::filesystem::remove(program_.Directory() / kCutEndReasonName, ignored);
         int error = 0;
         std::vector<std::string> argv = {call.path, call.argument, addressText};
         int code = launcher_.StartAndWait(
@@ -347,6 +410,14 @@ CutLink::After CutLink::HandleExitCode(int code, int error) {
         std::string text = io_->InputEventText(block_.eventInput);
         if (!text.empty()) {
             ReportMessage(MSG_CUT_INPUT_EVENT, text.c_str());
+            return After::End;
+        }
+        // The reason the program left, else the text of its code; a code without either is
+        // shown alone.
+        std::string reason = ReadCutEndReason(program_.Directory());
+        if (reason.empty()) reason = CutExitCodeText(code);
+        if (!reason.empty()) {
+            ReportMessage(MSG_CUT_ENDED_WITH_REASON, code, reason.c_str());
         } else {
             ReportMessage(MSG_CUT_ENDED_WITH_CODE, code);
         }

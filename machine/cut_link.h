@@ -43,7 +43,31 @@ enum : int {
     CUT_EXIT_INTERRUPTED = 100, // Esc or a stop request
     CUT_EXIT_STOP_POINT = 200,  // a stop record: the operator decides whether to go on
     CUT_EXIT_INPUT_EVENT = 251, // a watched input fired; eventInput names it
+    // Our external program's own failures.
+    CUT_EXIT_BAD_ARGUMENTS = 3, // no usable run block or argument list
+    CUT_EXIT_BAD_PROGRAM = 4,   // the cut program is missing or damaged, or no fit resume point
+    CUT_EXIT_LOST_PROGRAM = 5,  // the program did not answer a callback, or the channel broke
+    CUT_EXIT_FAILED = 6,        // an internal failure during the run
+    // A program ended by a signal reports 128 plus the signal number.
+    CUT_EXIT_SIGNAL_BASE = 128,
 };
+
+// Message of an exit code that comes with its reason: the code and the text.
+constexpr int MSG_CUT_ENDED_WITH_REASON = 126;
+
+// The text of an exit code of our external program (Latin-1, as the messages), for every code it
+// ends with, and for an end by a signal; empty for a code it never gives.
+std::string CutExitCodeText(int code);
+// The external program leaves the reason of a failed end in this file beside the cut program:
+// a short text (Latin-1, lines of at most 60 characters parted by line feeds, at most
+// kCutEndReasonLength bytes). The link removes it before every start and shows it with the
+// code.
+inline constexpr const char *kCutEndReasonName = "cut.$$2";
+constexpr size_t kCutEndReasonLength = 200;
+// Writes the reason into the file in directory; false when it could not be written.
+bool WriteCutEndReason(const std::filesystem::path &directory, const std::string &reason);
+// The reason left in directory; empty when there is none.
+std::string ReadCutEndReason(const std::filesystem::path &directory);
 
 // Error numbers of message 110 when the link does not start the program itself.
 enum : int {

@@ -10,6 +10,7 @@
 
 #include "document/document_ui.h"
 #include "machine/broadcast.h"
+#include "machine/cut_callback.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/motion.h"
@@ -26,6 +27,12 @@ constexpr uint32_t kSensorPollTicks = kTicksPerSecond / 20;     // 50 ms
 constexpr uint32_t kStartSequenceTicks = kTicksPerSecond / 200; // 5 ms
 
 void WaitTenths(uint32_t tenths) {
+    // Inside a callback of the external cut program (the heat goes on at its request), every
+    // second of the wait tells it that the answer is still coming.
+    for (; tenths > 10; tenths -= 10) {
+        PitDelay(kTicksPerSecond);
+        CallbackKeepAlive();
+    }
     PitDelay(tenths * (kTicksPerSecond / 10));
 }
 

@@ -14,6 +14,7 @@
 #include "document/document_ui.h"
 #include "document/material.h"
 #include "document/profile.h"
+#include "machine/cut_callback.h"
 #include "machine/hw.h"
 #include "machine/shared_data.h"
 #include "machine/switch_inputs.h"
@@ -332,12 +333,19 @@ void IO_Manager::WaitRelay(float seconds) {
 void IO_Manager::WaitMilliseconds(uint32_t ms) {
     if (ms == 0 || !sharedData.clock) return;
     // The pointer is changed for the wait by the mouse device once one exists.
+    // Inside a callback of the external cut program, every second tells it that the answer is
+    // still coming.
     while (ms > 1000 && (!machineObject || machineObject->MotionOk())) {
         sharedData.clock->Wait(kTicksPerSecond);
         ms -= 1000;
+        CallbackKeepAlive();
     }
     // The rest goes as one 16-bit count of milliseconds; a stop leaves at most that much.
     if (ms > 0xFFFF) ms = 0xFFFF;
+    for (; ms > 1000; ms -= 1000) {
+        sharedData.clock->Wait(kTicksPerSecond);
+        CallbackKeepAlive();
+    }
     sharedData.clock->Wait(uint64_t(ms) * kTicksPerSecond / 1000);
 }
 

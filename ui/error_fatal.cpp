@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -31,8 +32,33 @@ volatile sig_atomic_t machineStopped = 0;
 sigjmp_buf guardFrame;
 volatile sig_atomic_t guardActive = 0;
 bool handlersInstalled = false;
-struct sigaction savedActions[5];
-constexpr int kSignals[5] = {SIGFPE, SIGSEGV, SIGBUS, SIGINT, SIGTERM};
+struct sigaction savedActions[NSIG];
+std::terminate_handler savedTerminate = nullptr;
+// The faults the guard shows a message for; every other signal whose default action ends the
+// process ends it here at once.
+constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS};
+constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGUSR1,
+                                  SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+bool IsFaultSignal(int signal) {
+    for (int s : kFaultSignals)
+        if (s == signal) return true;
+    return false;
+}
+// Every signal the handlers take: the two lists and the real-time signals.
+template <typename F> void ForEachHandledSignal(F f) {
+    for (int s : kFaultSignals)
+        f(s);
+    for (int s : kEndingSignals)
+        f(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        f(s);
+}
+
+[[noreturn]] void TerminateHandler() {
+    // An exception nobody caught, or std::terminate called: the end of an abort.
+    FatalEnd(kSignalExitBase + SIGABRT);
+}
 // The handlers' own stack, so that a fault by stack overflow can still be handled.
 alignas(16) char alternateStack[64 * 1024];
 
@@ -60,7 +86,7 @@ void RecordRegisters(void *context) {
 }
 
 void FaultHandler(int signal, siginfo_t *, void *context) {
-    if (signal == SIGINT || signal == SIGTERM) FatalEnd(kSignalExitBase + signal);
+    if (!IsFaultSignal(signal)) FatalEnd(kSignalExitBase + signal);
     if (inFatalMessage || !guardActive) FatalErrorAbort();
     if (signal == SIGFPE) {
         faultKind = MSG_DIVIDE_ERROR;
@@ -113,15 +139,17 @@ void InstallFaultHandlers() {
     action.sa_sigaction = FaultHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 5; i++)
-        sigaction(kSignals[i], &action, &savedActions[i]);
+    // A handler does not block the other signals: a second one while the machine is being
+    // stopped finds the stop done and ends the program as well.
+    ForEachHandledSignal([&](int s) { sigaction(s, &action, &savedActions[s]); });
+    savedTerminate = std::set_terminate(TerminateHandler);
     handlersInstalled = true;
 }
 
 void RemoveFaultHandlers() {
     if (!handlersInstalled) return;
-    for (int i = 0; i < 5; i++)
-        sigaction(kSignals[i], &savedActions[i], nullptr);
+    ForEachHandledSignal([](int s) { sigaction(s, &savedActions[s], nullptr); });
+    std::set_terminate(savedTerminate);
     handlersInstalled = false;
 }
 

@@ -4,9 +4,11 @@
 // only records the fault and leaves by siglongjmp to the frame of RunWithFaultGuard, which then
 // shows message 100 or 102 and ends the program with exit code 1; returning from the handler
 // would run the faulting instruction again. A second fault while that message is up ends the
-// program at once, also with exit code 1. SIGINT, SIGTERM and the Ctrl-Break exit end it too.
-// Every one of these ends first switches the heat and the drives off (FatalMachineStop), by a
-// short path that allocates nothing.
+// program at once, also with exit code 1. Every other signal whose default action ends the
+// process (SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGPIPE, SIGALRM, SIGTERM, SIGXFSZ, the user and
+// real-time signals and the rest), std::terminate and the Ctrl-Break exit end it too. Every one
+// of these ends first switches the heat and the drives off (FatalMachineStop), by a short path
+// that allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,8 @@
 inline constexpr int kFaultExitCode = 1;
 // The out-of-memory end reports a failure, so it does not end with 0.
 inline constexpr int kOutOfMemoryExitCode = 2;
-// SIGINT, SIGTERM and Ctrl-Break end with 128 + the signal number, as a shell expects.
+// The ending signals and Ctrl-Break end with 128 + the signal number, as a shell expects;
+// std::terminate ends as SIGABRT does.
 inline constexpr int kSignalExitBase = 128;
 
 // Messages of the fatal ends.
@@ -58,9 +61,9 @@ extern void (*fatalExitObserverForTest)(int exitCode);
 // Stops the machine, tells the observer and ends the process at once with the code.
 [[noreturn]] void FatalEnd(int exitCode);
 
-// Installs the handlers of divide errors, protection faults, SIGINT and SIGTERM (on a stack of
-// their own, so that a stack overflow is caught too). Without a RunWithFaultGuard frame a fault
-// ends the program at once.
+// Installs the handlers of divide errors, protection faults and the ending signals (on a stack
+// of their own, so that a stack overflow is caught too) and the terminate handler. Without a
+// RunWithFaultGuard frame a fault ends the program at once.
 void InstallFaultHandlers();
 void RemoveFaultHandlers();
 

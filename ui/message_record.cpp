@@ -142,6 +142,7 @@ constexpr BuiltIn kBuiltIn[] = {
     {125, kOk, "Referenzfahrt",
      "Die Achse %s hat ihren Referenzschalter auf dem ganzen Weg nicht erreicht.\nDie Achse hat "
      "keine Referenz."},
+    {126, kOk, "Schneideprogramm", "Das Schneideprogramm endete mit dem Code %d:\n%s"},
     {170, kOk, "Material", "Die Datei %s ist keine Materialdatenbank."},
     {171, kOk, "Material",
      "Die Materialdatenbank %s hat ein \xE4"

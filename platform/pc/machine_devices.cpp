@@ -1,6 +1,7 @@
 // Process-wide default machine devices.
 #include "platform/pc/machine_devices.h"
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -10,6 +11,9 @@
 namespace {
 std::mutex lock;
 MachineDevices current;
+// The state file at the end, and the file written first; empty: none.
+char keptState[4096];
+char keptTemporary[4096 + 8];
 
 MachineDevices BuiltIn() {
     static VirtualTickClock clock;
@@ -57,4 +61,18 @@ bool SelectMachineDevices(const std::string &choice, std::string &error, bool re
     bus = std::move(opened);
     SetDefaultMachineDevices({bus.get(), &clock, &pci});
     return true;
+}
+
+void KeepSimulatedStateAtEnd(const std::string &path) {
+    keptState[0] = keptTemporary[0] = '\0';
+    if (path.empty() || path.size() >= sizeof keptState) return;
+    std::snprintf(keptState, sizeof keptState, "%s", path.c_str());
+    std::snprintf(keptTemporary, sizeof keptTemporary, "%s.end", path.c_str());
+}
+
+void SaveSimulatedStateAtEnd() {
+    // No lock: this runs in the last moments of the process, perhaps in a signal handler.
+    if (!keptState[0]) return;
+    if (auto *sim = dynamic_cast<SimMachine *>(current.bus))
+        sim->SaveStateNow(keptState, keptTemporary);
 }

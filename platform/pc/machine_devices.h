@@ -27,6 +27,14 @@ void SetDefaultMachineDevices(const MachineDevices &devices);
 // error when the choice is malformed or a port cannot be claimed; the defaults stay as they were.
 bool SelectMachineDevices(const std::string &choice, std::string &error, bool realTime = false);
 
+// The simulated machine's state file of the program: when a path is kept (the program takes it
+// from J8CUT_SIM_STATE), SaveSimulatedStateAtEnd writes the default simulated machine's state
+// there, as the program's last act on every way out, so that a supervisor sees the heat and
+// the drives as the program left them. SaveSimulatedStateAtEnd is safe in a signal handler;
+// it does nothing without a path or when the machine is not simulated.
+void KeepSimulatedStateAtEnd(const std::string &path);
+void SaveSimulatedStateAtEnd();
+
 // A bus where nothing answers: reads give all ones, writes vanish.
 class NullPortBus : public PortBus {
 public:

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -303,11 +305,6 @@ void SimMachine::Write8(uint16_t port, uint8_t value) {
 namespace {
 constexpr char kStateMagic[8] = {'J', '8', 'S', 'I', 'M', 'S', 'T', 1};
 
-void Put(std::vector<uint8_t> &out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 uint64_t Get(const uint8_t *&in, int bytes) {
     uint64_t value = 0;
     for (int i = 0; i < bytes; ++i)
@@ -317,37 +314,62 @@ uint64_t Get(const uint8_t *&in, int bytes) {
 }
 } // namespace
 
-bool SimMachine::SaveState(const std::string &path, std::string &error) const {
-    std::vector<uint8_t> out(kStateMagic, kStateMagic + 8);
+void SimMachine::EncodeState(uint8_t (&bytes)[kStateBytes]) const {
+    size_t at = 0;
+    auto put = [&](uint64_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[at++] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    for (char c : kStateMagic)
+        put(static_cast<uint8_t>(c), 1);
     for (int32_t p : position)
-        Put(out, static_cast<uint32_t>(p), 4);
+        put(static_cast<uint32_t>(p), 4);
     for (uint64_t n : stepCount)
-        Put(out, n, 8);
+        put(n, 8);
     for (const LptRegisters &r : lpt) {
-        Put(out, r.data, 1);
-        Put(out, r.control, 1);
+        put(r.data, 1);
+        put(r.control, 1);
     }
     for (const SimController &c : controllers) {
-        Put(out, c.heatOn, 1);
-        Put(out, c.heatValue, 2);
-        Put(out, c.relay[0], 1);
-        Put(out, c.relay[1], 1);
-        Put(out, c.outputA, 1);
-        Put(out, c.outputB, 1);
+        put(c.heatOn, 1);
+        put(c.heatValue, 2);
+        put(c.relay[0], 1);
+        put(c.relay[1], 1);
+        put(c.outputA, 1);
+        put(c.outputB, 1);
     }
-    Put(out, cardOutputs, 1);
-    Put(out, cardInputs, 1);
+    put(cardOutputs, 1);
+    put(cardInputs, 1);
+}
+
+bool SimMachine::SaveState(const std::string &path, std::string &error) const {
+    uint8_t out[kStateBytes];
+    EncodeState(out);
     std::string temporary = path + ".tmp";
     std::FILE *file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         error = temporary + ": " + std::strerror(errno);
         return false;
     }
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    bool written = std::fwrite(out, 1, sizeof out, file) == sizeof out;
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         error = path + ": " + std::strerror(errno);
         std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SimMachine::SaveStateNow(const char *path, const char *temporary) const {
+    uint8_t out[kStateBytes];
+    EncodeState(out);
+    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = write(fd, out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    written = close(fd) == 0 && written;
+    if (!written || rename(temporary, path) != 0) {
+        unlink(temporary);
         return false;
     }
     return true;

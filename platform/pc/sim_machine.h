@@ -124,6 +124,11 @@ public:
     bool SaveState(const std::string &path, std::string &error) const;
     bool LoadState(const std::string &path, std::string &error);
     static constexpr size_t kStateBytes = 90;
+    // The state as SaveState writes it; allocates nothing.
+    void EncodeState(uint8_t (&bytes)[kStateBytes]) const;
+    // SaveState for the last moments of a process (from a signal handler): system calls only,
+    // nothing allocated. The state goes to temporary first and is then renamed to path.
+    bool SaveStateNow(const char *path, const char *temporary) const;
 
 protected:
     uint8_t Read8(uint16_t port) override;

@@ -7,11 +7,13 @@
 #include "platform/screen/png.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +171,12 @@ bool HeadlessScreen::AddScript(const std::string &text, std::string *error) {
             s.kind = WAIT;
             s.ms = v1;
             added.push_back(s);
+        } else if (verb == "signal") {
+            if (!(in >> a) || !ParseNumber(a, v1) || v1 < 1 || v1 > 64)
+                return fail("signal needs a signal number");
+            s.kind = SIGNAL;
+            s.code = uint16_t(v1);
+            added.push_back(s);
         } else if (verb == "snapshot") {
             if (!(in >> s.name)) return fail("snapshot needs a file name");
             s.kind = SNAPSHOT;
@@ -262,6 +270,9 @@ void HeadlessScreen::Pump() {
             return;
         case MOUSE:
             SetMouse(s.x, s.y, s.buttons);
+            return;
+        case SIGNAL:
+            kill(getpid(), s.code);
             return;
         }
     }

@@ -36,6 +36,7 @@ struct RequestCase {
 
 const RequestCase kRequests[] = {
     {"update", std::string("J8CQ\x01\x00\x01\x00", 8), CALLBACK_DONE},
+    {"update taking keep-alives", std::string("J8CQ\x01\x00\x03\x00", 8), CALLBACK_DONE},
     {"unknown function 2", std::string("J8CQ\x01\x00\x02\x00", 8), CALLBACK_UNKNOWN_FUNCTION},
     {"function 0", std::string("J8CQ\x01\x00\x00\x00", 8), CALLBACK_UNKNOWN_FUNCTION},
     {"function 0x0100", std::string("J8CQ\x01\x00\x00\x01", 8), CALLBACK_UNKNOWN_FUNCTION},

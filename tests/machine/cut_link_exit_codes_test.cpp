@@ -296,7 +296,28 @@ TEST_F(CutLinkTest, ExitCodesGiveTheRunModesCopiesMessagesAndPositions) {
          {0},
          {0},
          {0},
-         "121(137) ",
+         "126(137 Das Schneideprogramm wurde durch das Signal 9 beendet.) ",
+         0,
+         {7, 7, 7, 7}},
+        {"a lost callback, no reason left",
+         {Ends(5, {7, 7, 7, 7})},
+         {},
+         false,
+         {0},
+         {0},
+         {0},
+         "126(5 Das Programm hat auf einen R\xFC"
+         "ckruf nicht geantwortet.\nDie Heizung wurde abgeschaltet.) ",
+         0,
+         {7, 7, 7, 7}},
+        {"a code our program never gives",
+         {Ends(7, {7, 7, 7, 7})},
+         {},
+         false,
+         {0},
+         {0},
+         {0},
+         "121(7) ",
          0,
          {7, 7, 7, 7}},
     };
@@ -572,3 +593,71 @@ TEST_F(CutLinkTest, ThePaletteIsSetAgainAfterTheProgram) {
 }
 
 } // namespace
+
+namespace {
+// A stand-in that leaves a reason beside the program before it ends with its code.
+class ReasonLauncher : public StandInLauncher {
+public:
+    ReasonLauncher(int code, std::string reason, std::filesystem::path folder)
+        : StandInLauncher({Ends(code, {0, 0, 0, 0})}), reason(std::move(reason)),
+          folder(std::move(folder)) {}
+    int StartAndWait(const std::string &path, const std::vector<std::string> &argv,
+                     CutSharedBlock &block, const std::function<void()> &serve,
+                     int &error) override {
+        int code = StandInLauncher::StartAndWait(path, argv, block, serve, error);
+        if (!reason.empty()) {
+            EXPECT_TRUE(WriteCutEndReason(folder, reason));
+        }
+        return code;
+    }
+    std::string reason;
+    std::filesystem::path folder;
+};
+} // namespace
+
+// The reason the program left is shown with its code; a reason left by an earlier start is
+// not, and then the code's own text stands in; lines are kept, any other control byte ends the
+// reason.
+TEST_F(CutLinkTest, TheReasonOfAFailedEndIsShownWithItsCode) {
+    struct Case {
+        const char *name;
+        std::string left; // by the program; empty: nothing
+        const char *shown;
+    } cases[] = {
+        {"the program's reason",
+         "Das Schnittprogramm ist besch\xE4"
+         "digt (Fehler 3, Datensatz 2).",
+         "126(4 Das Schnittprogramm ist besch\xE4"
+         "digt (Fehler 3, Datensatz 2).) "},
+        {"none: the code's text", "",
+         "126(4 Das Schnittprogramm cut.dat fehlt oder ist besch\xE4"
+         "digt,\noder der Wiederaufsetzpunkt passt nicht.) "},
+        {"a control byte ends it", std::string("kaputt\nkaputt\x1b[2J", 17),
+         "126(4 kaputt\nkaputt) "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messageSystem->Reset();
+        EXPECT_TRUE(WriteCutEndReason(program.Directory(), "von einem fr\xFC"
+                                                           "heren Lauf"));
+        PrepareRun();
+        ReasonLauncher launcher(4, c.left, program.Directory());
+        CutLink link(*hw, block, program, launcher);
+        link.SetHeat(&recorder);
+        link.RunCutProgram();
+        EXPECT_EQ(Messages(), c.shown);
+    }
+}
+
+// Every code our external program ends with has a text, and so has an end by a signal; a code
+// it never gives has none (the link then shows the code alone).
+TEST(CutExitCodeText, EveryCodeOfOurProgramHasAText) {
+    for (int code :
+         {CUT_EXIT_DONE, CUT_EXIT_INTERRUPTED, CUT_EXIT_STOP_POINT, CUT_EXIT_INPUT_EVENT,
+          CUT_EXIT_BAD_ARGUMENTS, CUT_EXIT_BAD_PROGRAM, CUT_EXIT_LOST_PROGRAM, CUT_EXIT_FAILED}) {
+        EXPECT_FALSE(CutExitCodeText(code).empty()) << code;
+    }
+    EXPECT_EQ(CutExitCodeText(128 + 15), "Das Schneideprogramm wurde durch das Signal 15 beendet.");
+    for (int code : {1, 2, 7, 99, 128, 250, 255})
+        EXPECT_EQ(CutExitCodeText(code), "") << code;
+}

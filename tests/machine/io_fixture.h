@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "document/settings_temp_dir.h"
+#include "machine/cut_callback.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "platform/pc/pci_config.h"
@@ -16,6 +19,49 @@
 #include "platform/pc/sim_machine.h"
 #include "platform/screen/clock.h"
 #include "ui/message.h"
+
+// A callback channel as the program serves a request that takes keep-alives: long waits inside
+// the machine object send their keep-alives on it, on the wall clock, while it is open.
+class KeepAliveRecorder {
+public:
+    KeepAliveRecorder() {
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, channel) != 0) channel[0] = channel[1] = -1;
+        machineClock = sharedData.clock;
+        sharedData.clock = &wall;
+        KeepAliveChannel(channel[0], CALLBACK_UPDATE_LIVE);
+    }
+    ~KeepAliveRecorder() {
+        Close();
+        if (channel[0] >= 0) close(channel[0]);
+        if (channel[1] >= 0) close(channel[1]);
+    }
+    // Ends the callback; the machine's clock is back.
+    void Close() {
+        KeepAliveChannel(-1, 0);
+        if (machineClock) sharedData.clock = machineClock;
+        machineClock = nullptr;
+    }
+    // The keep-alives that arrived; -1 when anything else came.
+    int Count() {
+        int count = 0;
+        uint8_t frame[kCallbackFrameSize + 1];
+        ssize_t got;
+        while ((got = recv(channel[1], frame, sizeof frame, MSG_DONTWAIT)) > 0) {
+            uint16_t status = 0, function = 0;
+            if (!DecodeCallbackAnswer(frame, size_t(got), status, function) ||
+                status != CALLBACK_WORKING || function != CALLBACK_UPDATE_LIVE) {
+                return -1;
+            }
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    int channel[2] = {-1, -1};
+    MonotonicTickClock wall;
+    TickClock *machineClock = nullptr;
+};
 
 class IoMachineTest : public ::testing::Test {
 protected:

@@ -152,6 +152,17 @@ TEST_F(HeatTest, StartSequenceOfTheCardElectronics) {
 
 // After every way out the machine is cold: heat off at the controller, the heat-off outputs
 // applied (relay 1 and card output 0 off) and the drives off.
+// The heat-up wait after the heat went on at the external cut program's request keeps its
+// caller waiting with a keep-alive every second.
+TEST_F(HeatTest, TheHeatUpWaitInsideACallbackSendsKeepAlives) {
+    Start();
+    machineObject->heatUpTime = 25; // 2.5 s
+    KeepAliveRecorder callback;
+    machineObject->HeatOn(2.0f, 0);
+    EXPECT_EQ(callback.Count(), 2);
+    EXPECT_TRUE(RunStateHas(RUN_HEAT_ON));
+}
+
 class ExitTest : public IoMachineTest {
 protected:
     void ExpectCold() {

@@ -433,3 +433,19 @@ TEST_F(IoManagerTest, WritingTheConfigurationChangesOnlyTheEditedFunction) {
     expected.replace(expected.find(old), old.size(), line("O5", "0x0000,0x0001,0x00,0,32793,0,0"));
     EXPECT_EQ(SettingsTempDir::Read("IOCONFIG.DAT"), expected);
 }
+
+// An output function that waits its relay times inside a callback of the external cut program
+// tells the program's caller once a second of the wait that the answer is still coming: the
+// keep-alives arrive on the callback channel, and none after the channel was closed.
+TEST_F(IoManagerTest, ALongOutputFunctionSendsKeepAlivesWhileItWaits) {
+    Start(General(Function(2, "0,0x0003,0,0,0,0,0")) + "[EXTRA]\r\n");
+    ioManager->descriptors[2].delayBefore = 25; // 2.5 s before the outputs switch
+    KeepAliveRecorder callback;
+    ioManager->RunOutputFunction(2);
+    EXPECT_EQ(callback.Count(), 2); // after the first and the second second
+    callback.Close();
+    ioManager->descriptors[2].active = 0;
+    ioManager->descriptors[2].delayBefore = 11;
+    ioManager->RunOutputFunction(2); // outside a callback
+    EXPECT_EQ(callback.Count(), 0);
+}

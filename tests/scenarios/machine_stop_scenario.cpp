@@ -1,9 +1,15 @@
 // Esc stops what drives the machine: a move to the zero point, a simulation and a cut by the
-// external cut program, each pressed in the middle of the run on the headless screen.
+// external cut program, each pressed in the middle of the run on the headless screen. A cut
+// whose program hangs does not leave the wire hot: the cut program stops at once when told to,
+// and takes the machine back after 10 seconds of silence.
 #include "drawing_steps.h"
 #include "scenario.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "document/block.h"
@@ -12,6 +18,8 @@
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/material.h"
+#include "platform/pc/sim_machine.h"
+#include "platform/pc/tick_clock.h"
 
 namespace {
 
@@ -236,4 +244,127 @@ TEST_F(CutStop, EscStopsASimulation) {
     ASSERT_FALSE(at.empty());
     EXPECT_NE(at, end) << "the simulation went its whole way";
     EXPECT_EQ(KeptPosition(Read("D8IVU.POS")), KeptPosition(before));
+}
+
+namespace {
+
+// The simulated machine as the program hands it to the cut program during a cut: the state
+// file in the temporary folder named after the program's process.
+std::filesystem::path CutStateFile(pid_t program) {
+    return std::filesystem::temp_directory_path() /
+           ("j8cut-sim-" + std::to_string(program) + ".state");
+}
+
+// The heat of the machine in that file; false when it cannot be read (not there yet).
+bool StateHeat(const std::filesystem::path &path, bool &heat) {
+    VirtualTickClock clock;
+    SimMachine machine(&clock);
+    std::string error;
+    if (!machine.LoadState(path.string(), error)) return false;
+    heat = machine.HeatOn();
+    return true;
+}
+
+// The cut program the program started: its child named cutexec; 0 when there is none.
+pid_t CutProgramOf(pid_t program) {
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string pid, name, state;
+        long parent = 0;
+        if (!(in >> pid >> name >> state >> parent)) continue;
+        if (parent == program && name == "(cutexec)") return static_cast<pid_t>(std::stol(pid));
+    }
+    return 0;
+}
+
+// Watches a cut from outside: once the wire is hot, the program is stopped (SIGSTOP, as a hung
+// program), then `hang` runs (sends what the test sends); the watch ends when the machine shows
+// the heat off (and `done` agrees), and the program goes on (SIGCONT).
+struct HungCut {
+    std::function<void(pid_t cutProgram)> hang;
+    std::function<bool()> done = [] { return true; };
+    int limitMs = 30000;
+
+    void operator()(pid_t program) {
+        using Clock = std::chrono::steady_clock;
+        bool heat = false;
+        if (phase == 0) {
+            if (!StateHeat(CutStateFile(program), heat) || !heat) return;
+            kill(program, SIGSTOP);
+            hotWhenHung = true;
+            cutProgram = CutProgramOf(program);
+            if (hang) hang(cutProgram);
+            hungAt = Clock::now();
+            phase = 1;
+        } else if (phase == 1) {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hungAt)
+                          .count();
+            if (StateHeat(CutStateFile(program), heat) && !heat && done()) {
+                offAfterMs = ms;
+            } else if (ms < limitMs) {
+                return;
+            }
+            kill(program, SIGCONT);
+            phase = 2;
+        }
+    }
+
+    int phase = 0;
+    bool hotWhenHung = false;
+    pid_t cutProgram = 0;
+    std::chrono::steady_clock::time_point hungAt;
+    int64_t offAfterMs = -1;
+};
+
+} // namespace
+
+// A cut watched from outside: the whole cut, then the snapshot of what the program shows after
+// it, answered with the key.
+class HungCutStop : public CutStop {
+protected:
+    RunResult RunWatched(HungCut &watch, const std::string &snapshot, uint16_t answer) {
+        duringRun = [&watch](pid_t program) { watch(program); };
+        Script script;
+        RunResult run = Run(StartCut(script)
+                                .Wait(kLongerThanTheCutMs)
+                                .Snapshot(snapshot)
+                                .Key(answer)
+                                .Wait(500)
+                                .Key(keys::kAltF4));
+        duringRun = nullptr;
+        EXPECT_TRUE(watch.hotWhenHung) << "the wire was never hot during the cut";
+        return run;
+    }
+};
+
+// The program hangs in the middle of a hot cut and the cut program is told to stop (SIGTERM
+// from the operator's shell): it does not wait for the hung program's answer, but switches the
+// heat off at once, leaves its resume point and ends as interrupted, which the program asks
+// about once it goes on.
+TEST_F(HungCutStop, AStopOfTheCutProgramWhileTheProgramHangsSwitchesTheHeatOffAtOnce) {
+    HungCut watch;
+    watch.hang = [](pid_t cutProgram) { kill(cutProgram, SIGTERM); };
+    watch.done = [this] { return Exists("cut.$$1"); };
+    watch.limitMs = 8000;
+    RunResult run = RunWatched(watch, "question.png", keys::kEsc); // Abbrechen
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NE(watch.cutProgram, 0);
+    ASSERT_GE(watch.offAfterMs, 0) << "the cut program waited for the hung program";
+    EXPECT_LT(watch.offAfterMs, 3000);
+    EXPECT_TRUE(Shown("Der Schnitt wurde unterbrochen.", "question.png"));
+}
+
+// The program hangs in the middle of a hot cut (stopped, never answering): the cut program
+// waits 10 seconds of silence, not hours, switches the heat off and ends with code 5, whose
+// reason the program shows once it goes on.
+TEST_F(HungCutStop, AProgramThatHangsDuringTheCutLosesTheWireAfterTenSeconds) {
+    HungCut watch;
+    watch.limitMs = 30000;
+    RunResult run = RunWatched(watch, "reason.png", keys::kEnter);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_GE(watch.offAfterMs, 0) << "the wire stayed hot behind the hung program";
+    EXPECT_GE(watch.offAfterMs, 9000);
+    EXPECT_LT(watch.offAfterMs, 20000);
+    EXPECT_TRUE(Shown("Das Schneideprogramm endete mit dem Code 5:", "reason.png"));
+    EXPECT_TRUE(Shown("10 s lang nicht auf einen R", "reason.png"));
 }

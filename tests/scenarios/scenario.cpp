@@ -225,6 +225,7 @@ RunResult Scenario::Run(const Script &script, const std::vector<std::string> &en
             ADD_FAILURE() << "the program ran past " << timeoutSeconds << " s and was killed";
             break;
         }
+        if (duringRun) duringRun(pid);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

@@ -28,7 +28,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // BIOS key codes (scan << 8 | character) for scripts.
@@ -113,6 +115,9 @@ protected:
     // killed (exitCode -1, signal set).
     RunResult Run(const Script &script, const std::vector<std::string> &env = {},
                   const std::vector<std::string> &args = {}, int timeoutSeconds = 120);
+    // Called every few milliseconds of real time while a run goes on, with the program's
+    // process id (to watch files or send signals from outside); null: nothing.
+    std::function<void(pid_t)> duringRun;
 
     // The folder and files in it.
     std::filesystem::path Path(const std::string &name) const { return folder / name; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 
 #include "document/settings.h"
 #include "document/settings_temp_dir.h"
+#include "machine/cut_callback.h"
 #include "machine/cut_launcher.h"
 #include "machine/cut_link.h"
 #include "machine/cut_run_inputs.h"
@@ -23,6 +25,7 @@
 #include "platform/pc/pci_config.h"
 #include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
+#include "tools/cutexec/cut_executor.h"
 #include "ui/message.h"
 
 extern char **environ;
@@ -152,7 +155,7 @@ TEST_F(CutexecRunTest, KilledMidRunLeavesTheHeatOffAndSaysSo) {
     Run(block);
     ASSERT_TRUE(killed);
     EXPECT_EQ(codes, std::vector<int>{128 + SIGKILL});
-    EXPECT_EQ(Messages(), "121(137) ");
+    EXPECT_EQ(Messages(), "126(137 Das Schneideprogramm wurde durch das Signal 9 beendet.) ");
     EXPECT_FALSE(sim.HeatOn());
     EXPECT_FALSE(RunStateHas(RUN_HEAT_ON));
     EXPECT_EQ(sim.Position(0), 0);
@@ -207,7 +210,8 @@ TEST_F(CutexecRunTest, RefusesAContinueWithoutItsResumePoint) {
     Move(100, 0, 100, 0, 600.0f);
     Run(block);
     EXPECT_EQ(codes, std::vector<int>{4});
-    EXPECT_EQ(Messages(), "121(4) ");
+    EXPECT_EQ(Messages(), "126(4 Der Wiederaufsetzpunkt cut.$$1 fehlt oder ist besch\xE4"
+                          "digt.) ");
     EXPECT_EQ(sim.Position(0), 0);
 }
 
@@ -295,7 +299,7 @@ TEST_F(CutexecRunTest, AStopRequestOfTheProgramInterruptsTheChild) {
 
 // A program that stops answering (hung, or stopped by a signal) while the heat is on: the
 // external program waits for the answer no longer than its bound, switches the heat off at the
-// controller and ends with 5, which the program reports with message 121.
+// controller and ends with 5, which the program reports with its reason.
 TEST_F(CutexecRunTest, ACallbackThatIsNeverAnsweredSwitchesTheHeatOffWithinTheBound) {
     constexpr int kBoundMs = 300;
     ASSERT_EQ(setenv("J8CUT_CALLBACK_BOUND_MS", std::to_string(kBoundMs).c_str(), 1), 0);
@@ -341,9 +345,150 @@ TEST_F(CutexecRunTest, ACallbackThatIsNeverAnsweredSwitchesTheHeatOffWithinTheBo
     EXPECT_GE(hang.offAfterMs, kBoundMs - 50);
     EXPECT_LT(hang.offAfterMs, kBoundMs + 5000);
     EXPECT_EQ(codes, std::vector<int>{5});
-    EXPECT_EQ(Messages(), "121(5) ");
+    EXPECT_EQ(Messages(), "126(5 Das Programm hat 300 ms lang nicht auf einen R\xFC"
+                          "ckruf\ngeantwortet. Die Heizung wurde abgeschaltet.) ");
     EXPECT_FALSE(sim.HeatOn());
     EXPECT_EQ(sim.Position(0), 0); // it never moved on without its answer
+}
+
+// The machine's heat as the state file shows it now; false when the file cannot be read.
+bool StateShowsHeat(const std::string &path, bool &heat) {
+    VirtualTickClock otherClock;
+    SimMachine child{&otherClock};
+    std::string error;
+    if (!child.LoadState(path, error)) return false;
+    heat = child.HeatOn();
+    return true;
+}
+
+// The program hangs in a callback with the wire hot and the external program is told to stop
+// (SIGTERM, SIGINT or SIGHUP, as from the operator's shell): it does not wait for the answer,
+// but switches the heat off at once, leaves its resume point and ends as interrupted, long
+// before the silence bound.
+TEST_F(CutexecRunTest, AStopWhileTheProgramHangsEndsTheWaitAtOnce) {
+    const std::string state = (fs::path(dir.path) / "sim.state").string();
+    const fs::path resume = fs::path(dir.path) / "cut.$$1";
+    for (int stop : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(stop);
+        messageSystem->Reset();
+        fs::remove(resume);
+        StartProgram();
+        program.WriteHeatRecord(2.0f, 10);
+        program.WriteWaitRecord(60000);
+        Move(400, 300, 380, 290, 600.0f);
+        struct Hang : CutLinkIo {
+            void CheckInputs() override {
+                if (hung || !RunStateHas(RUN_HEAT_ON) || ++callsWithHeat < 3) return;
+                hung = kill(*child, signal) == 0;
+                auto start = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+                    bool heat = true;
+                    if (StateShowsHeat(*statePath, heat) && !heat && fs::exists(*resumePath)) {
+                        offAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count();
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+            const std::string *statePath = nullptr;
+            const fs::path *resumePath = nullptr;
+            const pid_t *child = nullptr;
+            int signal = 0;
+            int callsWithHeat = 0;
+            bool hung = false;
+            int64_t offAfterMs = -1;
+        } hang;
+        pid_t child = 0;
+        hang.statePath = &state;
+        hang.resumePath = &resume;
+        hang.child = &child;
+        hang.signal = stop;
+        io = &hang;
+        launcher.SetCallbackObserver([&] { child = launcher.ChildPid(); });
+        messageSystem->Script({ANSWER_CANCEL});
+        Run(block);
+        io = nullptr;
+        launcher.SetCallbackObserver(nullptr);
+        ASSERT_TRUE(hang.hung);
+        ASSERT_GE(hang.offAfterMs, 0) << "the stopped external program kept the heat on";
+        EXPECT_LT(hang.offAfterMs, 3000);
+        EXPECT_EQ(codes, std::vector<int>{100});
+        EXPECT_EQ(Messages(), "56() ");
+        EXPECT_FALSE(sim.HeatOn());
+    }
+}
+
+// A callback that takes longer than the silence bound (an output function with long relay
+// times) is not taken for a hang as long as the program sends keep-alives: the run goes on to
+// its end.
+TEST_F(CutexecRunTest, KeepAlivesCarryALongCallbackPastTheSilenceBound) {
+    ASSERT_EQ(setenv("J8CUT_CALLBACK_BOUND_MS", "1000", 1), 0);
+    StartProgram();
+    program.WriteHeatRecord(2.0f, 10);
+    Move(40, 30, 40, 30, 600.0f);
+    struct Slow : CutLinkIo {
+        void CheckInputs() override {
+            if (done || !RunStateHas(RUN_HEAT_ON)) return;
+            done = true;
+            auto start = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+                CallbackKeepAlive();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        bool done = false;
+    } slow;
+    io = &slow;
+    Run(block);
+    unsetenv("J8CUT_CALLBACK_BOUND_MS");
+    ASSERT_TRUE(slow.done);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(Messages(), "");
+    EXPECT_EQ(sim.Position(0), 40);
+    EXPECT_FALSE(sim.HeatOn());
+}
+
+// A resume point whose values are out of range is refused with its reason, even when its magic,
+// size and checksum fit the program: the wire is never switched on from it.
+TEST_F(CutexecRunTest, AResumePointOutOfRangeIsRefusedWithItsReason) {
+    struct Case {
+        const char *name;
+        uint32_t index;
+        float heat;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"heat 1e30", 1, 1e30f, "Heizwert 1e+30\n(erlaubt 0 bis 6)"},
+        {"negative heat", 1, -2.0f, "Heizwert -2\n(erlaubt 0 bis 6)"},
+        {"heat above 6", 1, 6.5f, "Heizwert 6.5\n(erlaubt 0 bis 6)"},
+        {"record beyond the program", 9, 2.0f, "Datensatz 9 von 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messageSystem->Reset();
+        block.runMode = RUN_MODE_CONTINUE;
+        StartProgram();
+        program.WriteHeatRecord(2.0f, 10);
+        Move(100, 0, 100, 0, 600.0f);
+        ASSERT_EQ(program.Finish(), CutFileError::None); // the heat-off record: 3 records
+        std::ifstream in(fs::path(dir.path) / "cut.dat", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_TRUE(SaveResumePoint((fs::path(dir.path) / "cut.$$1").string(),
+                                    ResumePoint{c.index, c.heat}, bytes));
+        bool heatSeen = false;
+        launcher.SetCallbackObserver([&] { heatSeen = heatSeen || sim.HeatOn(); });
+        Run(block);
+        EXPECT_EQ(codes, std::vector<int>{4});
+        EXPECT_NE(Messages().find("126(4 Der Wiederaufsetzpunkt cut.$$1 nennt den " +
+                                  std::string(c.reason)),
+                  std::string::npos)
+            << Messages();
+        EXPECT_FALSE(heatSeen);
+        EXPECT_FALSE(sim.HeatOn());
+        EXPECT_EQ(sim.Position(0), 0);
+    }
 }
 
 // Esc at once after the start: the stop waits for the external program's first callback (before

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <unistd.h>
 
@@ -207,6 +208,44 @@ TEST_F(FatalEndTest, TerminationSwitchesTheMachineOff) {
         },
         ::testing::ExitedWithCode(kSignalExitBase + SIGTERM),
         "code=143 message=0 up=0 heat=0 relays=0 drives=0");
+}
+
+// Every signal whose default action ends the process ends the program on the same path as
+// SIGTERM: the machine off, then 128 plus the signal number.
+TEST_F(FatalEndTest, EveryEndingSignalSwitchesTheMachineOff) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT,  SIGABRT, SIGUSR1, SIGUSR2,
+                           SIGPIPE, SIGALRM, SIGTERM,  SIGXFSZ, SIGXCPU, SIGVTALRM,
+                           SIGPROF, SIGPWR,  SIGRTMIN, SIGRTMAX};
+    for (int signal : signals) {
+        SCOPED_TRACE(signal);
+        static int raised;
+        raised = signal;
+        std::string expected = "code=" + std::to_string(kSignalExitBase + signal) +
+                               " message=0 up=0 heat=0 relays=0 drives=0";
+        EXPECT_EXIT(
+            {
+                StartHot();
+                RunWithFaultGuard([] {
+                    std::raise(raised);
+                    return 0;
+                });
+            },
+            ::testing::ExitedWithCode(kSignalExitBase + signal), expected);
+    }
+}
+
+// An exception that nobody catches ends in std::terminate, which ends the program as an abort
+// does, with the machine off.
+TEST_F(FatalEndTest, TerminateSwitchesTheMachineOff) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartHot();
+            RunWithFaultGuard([]() -> int { std::terminate(); });
+        },
+        ::testing::ExitedWithCode(kSignalExitBase + SIGABRT),
+        "code=134 message=0 up=0 heat=0 relays=0 drives=0");
 }
 
 int savesOffered = 0;

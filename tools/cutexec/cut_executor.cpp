@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -79,20 +80,39 @@ int CutExecutor::Callback() {
     memory_.Store(block_);
     if (block_.callbackSegment == 0 || callbackLost_) return EXEC_DONE;
     if (beforeCall_) beforeCall_();
-    int status = CallCutProgramCallback(block_.callbackSegment, CALLBACK_UPDATE, answerBoundMs_);
-    if (status == CALLBACK_NO_ANSWER) {
-        // The program hangs with the machine in its hands: take it back as far as it goes, so
-        // that the heat can be switched off here.
+    int status = CallCutProgramCallback(block_.callbackSegment, callbackFunction_, answerBoundMs_,
+                                        &stopSignal);
+    if (status == CALLBACK_UNKNOWN_FUNCTION && callbackFunction_ == CALLBACK_UPDATE_LIVE) {
+        // A program that sends no keep-alives: it is asked the old way from now on.
+        callbackFunction_ = CALLBACK_UPDATE;
+        status = CallCutProgramCallback(block_.callbackSegment, callbackFunction_, answerBoundMs_,
+                                        &stopSignal);
+    }
+    if (status == CALLBACK_NO_ANSWER || status == CALLBACK_STOPPED) {
+        // The program hangs with the machine in its hands, or a stop came while it did not
+        // answer: take the machine back as far as it goes, so that the heat can be switched off
+        // here, and ask the program nothing more.
         callbackLost_ = true;
         if (afterCall_) afterCall_();
+        if (status == CALLBACK_STOPPED) return EXEC_INTERRUPTED;
+        std::string bound = answerBoundMs_ % 1000 == 0
+                                ? std::to_string(answerBoundMs_ / 1000) + " s"
+                                : std::to_string(answerBoundMs_) + " ms";
+        failure_ = "Das Programm hat " + bound +
+                   " lang nicht auf einen R\xFC"
+                   "ckruf\ngeantwortet. Die Heizung wurde abgeschaltet.";
         return EXEC_LOST_PROGRAM;
     }
     if (afterCall_ && !afterCall_()) {
         callbackLost_ = true;
+        failure_ = "Die Maschine kam nach einem R\xFC"
+                   "ckruf nicht zur\xFC"
+                   "ck.";
         return EXEC_FAILED;
     }
     if (status < 0) {
         callbackLost_ = true;
+        failure_ = "Die Verbindung zum Programm ist abgerissen.\nDie Heizung wurde abgeschaltet.";
         return EXEC_LOST_PROGRAM;
     }
     // The program may have written the block (the card descriptor's heat bit, the override).
@@ -143,6 +163,9 @@ int CutExecutor::SetHeat(float heatValue) {
 void CutExecutor::HeatOffEverywhere() {
     heat_ = 0.0f;
     speed_ = 0;
+    // The machine is in our hands between callbacks: the wire goes cold here first, whether the
+    // program answers the callback or not.
+    hw_.HeatOffAtController();
     Callback();
     hw_.HeatOffAtController();
 }
@@ -313,19 +336,55 @@ bool SaveResumePoint(const std::string &path, const ResumePoint &point,
     return true;
 }
 
-bool LoadResumePoint(const std::string &path, const std::vector<uint8_t> &program,
-                     ResumePoint &point) {
+ResumePointError ReadResumePoint(const std::string &path, const std::vector<uint8_t> &program,
+                                 size_t recordCount, ResumePoint &point) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return ResumePointError::Missing;
     uint8_t bytes[kResumePointSize + 1];
     size_t got = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
-    if (got != kResumePointSize || std::memcmp(bytes, kResumeMagic, 4) != 0 ||
-        cutbytes::GetU32(bytes, 12) != program.size() ||
+    if (got != kResumePointSize || std::memcmp(bytes, kResumeMagic, 4) != 0)
+        return ResumePointError::Missing;
+    if (cutbytes::GetU32(bytes, 12) != program.size() ||
         cutbytes::GetU32(bytes, 16) != Fnv1a(program)) {
-        return false;
+        return ResumePointError::Foreign;
     }
     point.index = cutbytes::GetU32(bytes, 4);
     point.heatValue = cutbytes::GetF32(bytes, 8);
-    return std::isfinite(point.heatValue) && point.heatValue >= 0.0f;
+    if (point.index > recordCount) return ResumePointError::BadIndex;
+    // False for a NaN too.
+    if (!(point.heatValue >= 0.0f && point.heatValue <= kResumeHeatMax))
+        return ResumePointError::BadHeat;
+    return ResumePointError::None;
+}
+
+bool LoadResumePoint(const std::string &path, const std::vector<uint8_t> &program,
+                     ResumePoint &point) {
+    return ReadResumePoint(path, program, SIZE_MAX, point) == ResumePointError::None;
+}
+
+std::string ResumePointErrorText(ResumePointError error, const ResumePoint &point,
+                                 size_t recordCount) {
+    char text[200];
+    switch (error) {
+    case ResumePointError::None:
+        return "";
+    case ResumePointError::Missing:
+        return "Der Wiederaufsetzpunkt cut.$$1 fehlt oder ist besch\xE4"
+               "digt.";
+    case ResumePointError::Foreign:
+        return "Der Wiederaufsetzpunkt cut.$$1 geh\xF6"
+               "rt zu einem anderen\nSchnittprogramm.";
+    case ResumePointError::BadIndex:
+        std::snprintf(text, sizeof text,
+                      "Der Wiederaufsetzpunkt cut.$$1 nennt den Datensatz %u von %zu.",
+                      static_cast<unsigned>(point.index), recordCount);
+        return text;
+    case ResumePointError::BadHeat:
+        std::snprintf(text, sizeof text,
+                      "Der Wiederaufsetzpunkt cut.$$1 nennt den Heizwert %g\n(erlaubt 0 bis %g).",
+                      static_cast<double>(point.heatValue), static_cast<double>(kResumeHeatMax));
+        return text;
+    }
+    return "";
 }

@@ -14,9 +14,12 @@
 // rises again). Between steps the executor looks for a stop (Esc, a watched input, a signal) and
 // calls the program back at least every 100 ms of machine time, and after every heat change.
 //
-// A callback is answered within kCallbackAnswerBoundMs of wall-clock time or never: a program
-// that does not answer in that time hangs (or was stopped), and the executor switches the heat
-// off at the controller itself and ends with EXEC_LOST_PROGRAM.
+// While a callback is served the program is never silent for longer than kCallbackSilenceBoundMs
+// of wall-clock time: it answers, or it sends a keep-alive while a long callback (an output
+// function with its relay times) runs. A program that falls silent for that long hangs (or was
+// stopped), and the executor switches the heat off at the controller itself and ends with
+// EXEC_LOST_PROGRAM. A stop (a signal) ends the wait for an answer at once: a program that
+// does not answer within kStopGraceMs is not waited for.
 #pragma once
 
 #include <atomic>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "machine/cut_block_memory.h"
+#include "machine/cut_callback.h"
 #include "machine/cut_record.h"
 #include "machine/j8_hw.h"
 
@@ -41,12 +45,8 @@ enum : int {
     EXEC_FAILED = 6,        // an internal failure during the run
 };
 
-// The longest answer a callback may legitimately take: the program runs at most one output
-// function in a callback (heat on or off), which waits its delay before, its longest pulse and
-// its delay after, each up to 32767 tenths of a second.
-constexpr int64_t kLongestCallbackAnswerMs = 3 * int64_t{32767} * 100;
-// How long the executor waits for an answer before it takes the program for lost.
-constexpr int64_t kCallbackAnswerBoundMs = kLongestCallbackAnswerMs + 60 * 1000;
+// How long the program may be silent during a callback before the executor takes it for lost.
+constexpr int64_t kCallbackSilenceBoundMs = 10 * 1000;
 
 // A J8_HW for the link routines only (the executor never moves through the hardware object).
 class ExecHw : public J8_HW {
@@ -70,8 +70,8 @@ public:
         beforeCall_ = std::move(before);
         afterCall_ = std::move(after);
     }
-    // A shorter wait for a callback's answer than kCallbackAnswerBoundMs (a longer one is not
-    // taken).
+    // A shorter bound of the silence during a callback than kCallbackSilenceBoundMs (a longer
+    // one is not taken).
     void SetAnswerBound(int64_t milliseconds) {
         if (milliseconds >= 0 && milliseconds < answerBoundMs_) answerBoundMs_ = milliseconds;
     }
@@ -86,9 +86,11 @@ public:
     size_t ResumeIndex() const { return resumeIndex_; }
     float ResumeHeat() const { return heat_; }
 
-    // Switches the heat off: through the program when the callback works, and at the
-    // controller in any case. Safe to call more than once.
+    // Switches the heat off: at the controller, through the program when the callback works,
+    // and at the controller once more. Safe to call more than once.
     void HeatOffEverywhere();
+    // Why the run failed (Latin-1, for the operator); empty when it did not.
+    const std::string &FailureReason() const { return failure_; }
 
     static std::atomic<int> stopSignal; // set by the signal handler
 
@@ -114,7 +116,9 @@ private:
     uint64_t lastCallback_ = 0;
     size_t resumeIndex_ = 0;
     bool callbackLost_ = false;
-    int64_t answerBoundMs_ = kCallbackAnswerBoundMs;
+    int64_t answerBoundMs_ = kCallbackSilenceBoundMs;
+    uint16_t callbackFunction_ = CALLBACK_UPDATE_LIVE; // CALLBACK_UPDATE for an older program
+    std::string failure_;
     uint16_t maxPathSpeed_ = 0; // mm/min, as the program handed it over
 };
 
@@ -129,5 +133,22 @@ struct ResumePoint {
 constexpr size_t kResumePointSize = 20;
 bool SaveResumePoint(const std::string &path, const ResumePoint &point,
                      const std::vector<uint8_t> &program);
+// Why a resume point was refused.
+enum class ResumePointError {
+    None,
+    Missing,  // no file, or not a resume point
+    Foreign,  // it belongs to another program
+    BadIndex, // a record index beyond the program's records
+    BadHeat,  // a heat value out of 0 to kResumeHeatMax (or not a number)
+};
+constexpr float kResumeHeatMax = 6.0f; // the highest heat value a cut program holds
+// Reads the resume point and checks every value: the program it belongs to, the record index
+// against the program's recordCount records, the heat value against its range.
+ResumePointError ReadResumePoint(const std::string &path, const std::vector<uint8_t> &program,
+                                 size_t recordCount, ResumePoint &point);
+// The same without the record count (the index is not checked); false when refused.
 bool LoadResumePoint(const std::string &path, const std::vector<uint8_t> &program,
                      ResumePoint &point);
+// The operator's text for a refused resume point (Latin-1).
+std::string ResumePointErrorText(ResumePointError error, const ResumePoint &point,
+                                 size_t recordCount);

@@ -8,9 +8,10 @@
 // printer ports.
 //
 // Whatever ends the run (the last record, Esc, a watched input, a stop record, a signal, a
-// damaged program, a lost callback, a callback that is not answered within the bound), the heat
-// is switched off before the process ends. J8CUT_CALLBACK_BOUND_MS may shorten the bound (in
-// milliseconds) for tests.
+// damaged program, a lost callback, a program silent for longer than the bound during a
+// callback), the heat is switched off before the process ends. J8CUT_CALLBACK_BOUND_MS may
+// shorten the bound (in milliseconds) for tests. A failed end leaves its reason in "cut.$$2"
+// beside the cut program.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -52,7 +53,9 @@ void InstallSignals() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+    // Every signal that would end the run without a word is taken as a stop.
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                  SIGVTALRM, SIGPROF, SIGPWR})
         sigaction(s, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
@@ -151,6 +154,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: cutexec PROGRAM BLOCK\n");
         return EXEC_BAD_ARGUMENTS;
     }
+    // The reason of a failed end goes beside the cut program, where the program shows it; not
+    // before the run block showed that the program started us.
+    const fs::path folder =
+        fs::path(argv[1]).has_parent_path() ? fs::path(argv[1]).parent_path() : fs::path(".");
+    auto failed = [&](int code, const std::string &reason) {
+        if (!WriteCutEndReason(folder, reason))
+            std::fprintf(stderr, "cutexec: the reason could not be written\n");
+        return code;
+    };
     long blockFd = -1;
     CutBlockMemory memory;
     CutSharedBlock block;
@@ -179,14 +191,14 @@ int main(int argc, char **argv) {
         std::string error;
         if (statePath && !sim->LoadState(statePath, error)) {
             std::fprintf(stderr, "cutexec: %s\n", error.c_str());
-            return EXEC_BAD_ARGUMENTS;
+            return failed(EXEC_BAD_ARGUMENTS, "Die simulierte Maschine ist nicht erreichbar.");
         }
         devices = {sim.get(), &virtualClock, &noPci};
     } else {
         std::string error;
         if (!SelectMachineDevices(machine, error)) {
             std::fprintf(stderr, "cutexec: %s\n", error.c_str());
-            return EXEC_BAD_ARGUMENTS;
+            return failed(EXEC_BAD_ARGUMENTS, "Die Maschine ist nicht erreichbar:\n" + error);
         }
         devices = DefaultMachineDevices();
     }
@@ -247,12 +259,18 @@ int main(int argc, char **argv) {
     std::vector<uint8_t> bytes;
     if (programPath.empty() || !ReadAll(programPath, bytes)) {
         std::fprintf(stderr, "cutexec: cannot read the cut program %s\n", argv[1]);
-        return finish(EXEC_BAD_PROGRAM);
+        return failed(finish(EXEC_BAD_PROGRAM), "Das Schnittprogramm " +
+                                                    fs::path(argv[1]).filename().string() +
+                                                    " fehlt oder ist nicht lesbar.");
     }
     CutProgramReadResult program = ReadCutProgram(bytes.data(), bytes.size());
     if (program.error != CutProgramError::None) {
         std::fprintf(stderr, "cutexec: %s\n", CutProgramErrorText(program).c_str());
-        return finish(EXEC_BAD_PROGRAM);
+        return failed(finish(EXEC_BAD_PROGRAM),
+                      "Das Schnittprogramm ist besch\xE4"
+                      "digt (Fehler " +
+                          std::to_string(static_cast<int>(program.error)) + ", Datensatz " +
+                          std::to_string(program.recordIndex) + ").");
     }
 
     fs::path resumePath = programPath.parent_path() / kResumeName;
@@ -260,10 +278,12 @@ int main(int argc, char **argv) {
     float resumeHeat = 0.0f;
     if (block.runMode == RUN_MODE_CONTINUE) {
         ResumePoint point;
-        if (!LoadResumePoint(resumePath.string(), bytes, point) ||
-            point.index > program.records.size()) {
-            std::fprintf(stderr, "cutexec: no resume point for this cut program\n");
-            return finish(EXEC_BAD_PROGRAM);
+        ResumePointError refused =
+            ReadResumePoint(resumePath.string(), bytes, program.records.size(), point);
+        if (refused != ResumePointError::None) {
+            std::fprintf(stderr, "cutexec: no fit resume point for this cut program\n");
+            return failed(finish(EXEC_BAD_PROGRAM),
+                          ResumePointErrorText(refused, point, program.records.size()));
         }
         first = point.index;
         resumeHeat = point.heatValue;
@@ -275,7 +295,8 @@ int main(int argc, char **argv) {
     } catch (const std::exception &e) {
         // Out of memory or the like in the middle of a cut: no resume point, but the heat.
         std::fprintf(stderr, "cutexec: %s\n", e.what());
-        return finish(EXEC_FAILED);
+        return failed(finish(EXEC_FAILED), "Interner Fehler w\xE4"
+                                           "hrend des Schnitts.\nDie Heizung wurde abgeschaltet.");
     }
     if (code == EXEC_INTERRUPTED || code == EXEC_INPUT_EVENT || code == EXEC_STOP_POINT) {
         ResumePoint point{static_cast<uint32_t>(executor.ResumeIndex()), executor.ResumeHeat()};
@@ -283,5 +304,10 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "cutexec: the resume point could not be written\n");
         }
     }
-    return finish(code);
+    code = finish(code);
+    bool orderly = code == EXEC_DONE || code == EXEC_INTERRUPTED || code == EXEC_STOP_POINT ||
+                   code == EXEC_INPUT_EVENT;
+    if (!orderly && !executor.FailureReason().empty())
+        return failed(code, executor.FailureReason());
+    return code;
 }

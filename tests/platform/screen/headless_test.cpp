@@ -100,6 +100,9 @@ TEST(HeadlessScreen, BadScriptLinesAreRefusedWithTheirNumber) {
         {"key 0x1C0D 4 9\n", "line 1: unexpected \"9\""},
         {"type \xE4\n", "line 1: no key types '\xE4'"},
         {"snapshot\n", "line 1: snapshot needs a file name"},
+        {"signal\n", "line 1: signal needs a signal number"},
+        {"signal 0\n", "line 1: signal needs a signal number"},
+        {"signal 65\n", "line 1: signal needs a signal number"},
     };
     for (const Case &c : cases) {
         HeadlessScreen screen;

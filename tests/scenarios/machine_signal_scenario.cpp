@@ -1,0 +1,83 @@
+// Signals that end the program in the middle of one of its own moves, with the wire hot: every
+// one of them leaves the simulated machine with the heat and the drives off. The program keeps
+// the simulated machine's state in the file J8CUT_SIM_STATE names at its end; the checks read
+// the machine from there.
+#include "scenario.h"
+
+#include <csignal>
+#include <string>
+
+#include "platform/pc/sim_machine.h"
+#include "platform/pc/tick_clock.h"
+
+namespace {
+
+// The heat field of the position display: a click in its middle switches the heat on.
+constexpr int kHeatFieldX = 580;
+constexpr int kHeatFieldY = 403;
+
+struct Ending {
+    const char *name;
+    int signal;
+};
+
+const Ending kEndings[] = {
+    {"SIGHUP", SIGHUP},   {"SIGQUIT", SIGQUIT}, {"SIGABRT", SIGABRT}, {"SIGUSR1", SIGUSR1},
+    {"SIGPIPE", SIGPIPE}, {"SIGALRM", SIGALRM}, {"SIGXFSZ", SIGXFSZ}, {"SIGTERM", SIGTERM},
+};
+
+// The program's own moves: the move to the zero point (5000 steps out on every axis in the
+// scenarios' settings), and a jog held down on the right arrow of the jog pad of the manual
+// reference window (the reference run of a machine without reference switches).
+struct MoveKind {
+    const char *name;
+    bool jog;
+};
+const MoveKind kMoves[] = {{"zero point", false}, {"jog", true}};
+constexpr int kJogRightX = 84;
+constexpr int kJogRightY = 186;
+
+Script &StartMove(Script &script, const MoveKind &move) {
+    if (!move.jog) return script.Key(keys::Alt('m')).Wait(100).Type("n"); // Nullpunkt anfahren
+    script.Key(keys::Alt('m')).Wait(100).Type("f").Wait(200);             // Referenzfahrt
+    return script.Key(keys::kEnter).Wait(500).Down(kJogRightX, kJogRightY);
+}
+
+} // namespace
+
+TEST_F(Scenario, EveryEndingSignalDuringAMoveLeavesTheHeatAndTheDrivesOff) {
+    for (const MoveKind &move : kMoves) {
+        for (const Ending &ending : kEndings) {
+            SCOPED_TRACE(std::string(move.name) + ", " + ending.name);
+            std::filesystem::remove(Path("machine.state"));
+            Script script;
+            script.Wait(300).Click(kHeatFieldX, kHeatFieldY).Wait(300).Snapshot("hot.png");
+            StartMove(script, move)
+                .Wait(1000)
+                .Line("signal " + std::to_string(ending.signal))
+                .Wait(1000)
+                .Key(keys::kAltF4);
+            RunResult run = Run(script, {"J8CUT_SIM_STATE=" + Path("machine.state").string()});
+            EXPECT_EQ(run.signal, 0) << "the signal ended the program on its own";
+            EXPECT_EQ(run.exitCode, 128 + ending.signal) << run.output;
+            // The wire was hot when the move began.
+            EXPECT_TRUE(Shown("4.0", "hot.png"));
+
+            VirtualTickClock clock;
+            SimMachine machine(&clock);
+            std::string error;
+            if (!machine.LoadState(Path("machine.state").string(), error)) {
+                ADD_FAILURE() << "the program left no machine state: " << error;
+                continue;
+            }
+            EXPECT_FALSE(machine.HeatOn());
+            for (int axis = 0; axis < 4; ++axis)
+                EXPECT_FALSE(machine.DrivesEnabled(axis)) << "axis " << axis;
+            // The signal came in the middle of the move.
+            int moved = 0;
+            for (int axis = 0; axis < 4; ++axis)
+                moved += machine.Position(axis) != 0 && machine.Position(axis) != 5000;
+            EXPECT_GT(moved, 0);
+        }
+    }
+}
