@@ -1,0 +1,60 @@
+// Details of the main window as a user meets them: the arrow keys in an open menu, the fields of
+// the position display, the about window's title.
+#include "scenario.h"
+
+TEST_F(Scenario, LeftAndRightInAnOpenMenuOpenTheMenuBesideIt) {
+    RunResult run = Run(Script()
+                            .Wait(300)
+                            .Key(keys::Alt('d'))
+                            .Wait(200)
+                            .Snapshot("file.png")
+                            .Key(keys::kRight)
+                            .Wait(200)
+                            .Snapshot("edit.png")
+                            .Key(keys::kLeft)
+                            .Wait(200)
+                            .Snapshot("back.png")
+                            .Key(keys::kLeft)
+                            .Wait(200)
+                            .Snapshot("last.png")
+                            .Key(keys::kEsc)
+                            .Wait(200)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Shown("Alles markieren", "file.png"));
+    // Right: the edit menu with its items and its row of tool buttons.
+    EXPECT_TRUE(Shown("Alles markieren", "edit.png", true));
+    EXPECT_TRUE(Shown("Wiederh.", "edit.png", true));
+    // Left: the file menu again; once more, round to the last menu of the bar.
+    EXPECT_TRUE(Shown("Speichern unter", "back.png", true));
+    EXPECT_FALSE(Shown("Alles markieren", "back.png", true));
+    EXPECT_FALSE(Shown("Speichern unter", "last.png", true));
+    EXPECT_GT(Snapshot("last.png").Differences(Snapshot("back.png"), 0, 20, 639, 300), 500);
+}
+
+TEST_F(Scenario, ThePositionDisplaysTowerLinesStandApart) {
+    RunResult run = Run(Script().Wait(300).Snapshot("start.png").Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<TracedText> a = Find("A X:"), b = Find("B X:");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    // At least a character's room between the end of the A line and the start of the B line.
+    const int charWidth = a[0].width / int(a[0].text.size());
+    EXPECT_GE(b[0].x - (a[0].x + a[0].width), charWidth) << a[0].text << " | " << b[0].text;
+}
+
+TEST_F(Scenario, TheAboutWindowNamesTheProgramAsItsTitleDoes) {
+    RunResult run = Run(Script()
+                            .Wait(300)
+                            .Key(keys::Alt('x'))
+                            .Wait(200)
+                            .Type("b") // Über...
+                            .Wait(300)
+                            .Snapshot("about.png")
+                            .Key(keys::kEsc)
+                            .Wait(200)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("ber MARVOLAN", "about.png"));
+    EXPECT_FALSE(Shown("J8CUT"));
+}
