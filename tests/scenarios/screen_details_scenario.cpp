@@ -2,6 +2,8 @@
 // the position display, the about window's title.
 #include "scenario.h"
 
+#include <filesystem>
+
 TEST_F(Scenario, LeftAndRightInAnOpenMenuOpenTheMenuBesideIt) {
     RunResult run = Run(Script()
                             .Wait(300)
@@ -57,4 +59,22 @@ TEST_F(Scenario, TheAboutWindowNamesTheProgramAsItsTitleDoes) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Shown("ber MARVOLAN", "about.png"));
     EXPECT_FALSE(Shown("J8CUT"));
+}
+
+TEST_F(Scenario, ADoubleClickInTheFolderListOpensTheFolderClickedOnce) {
+    std::filesystem::create_directories(Path("alpha"));
+    std::filesystem::create_directories(Path("outer/inner"));
+    Script s;
+    s.Wait(300).Key(keys::Alt('d')).Wait(100).Key(0x2166).Wait(400).Snapshot("dialog.png");
+    // "alpha" and "outer" stand below the working folder in the folder list; once "outer" is
+    // open, its own folder "inner" stands where "outer" was.
+    s.Click(300, 201).Click(300, 201).Wait(400).Snapshot("opened.png");
+    RunResult run = Run(s.Key(keys::kEsc).Wait(200).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(Shown("outer", "dialog.png"));
+    // The path line shows the folder clicked, not the one inside it.
+    std::string path;
+    for (const TracedText &t : Find("j8sc-"))
+        if (t.snapshotsBefore == 1 && t.text.rfind("c:", 0) == 0) path = t.text;
+    EXPECT_EQ(path.substr(path.size() < 7 ? 0 : path.size() - 7), "\\outer\\") << path;
 }
