@@ -10,6 +10,7 @@
 //   down X Y [BUTTON]      a button goes down at (X, Y): left (default), right or middle
 //   up X Y [BUTTON]        the button goes up
 //   click X Y [BUTTON]     down and up
+//   wheel N                the mouse wheel turns N notches (positive away from the user)
 //   wait MS                the next step comes MS milliseconds later (virtual time)
 //   snapshot NAME.png      writes the screen as it is then
 // The text trace (OpenTextTrace; the program opens the file J8CUT_TEXT_TRACE names) gets one line
@@ -63,7 +64,7 @@ public:
     int flushes = 0;
 
 private:
-    enum Kind { KEY, SHIFT, MOUSE, WAIT, SNAPSHOT };
+    enum Kind { KEY, SHIFT, MOUSE, WHEEL, WAIT, SNAPSHOT };
     struct Step {
         Kind kind;
         uint16_t code = 0; // key code, shift flags

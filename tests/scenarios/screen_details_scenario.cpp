@@ -1,6 +1,6 @@
 // Details of the main window as a user meets them: the arrow keys in an open menu, the fields of
 // the position display, the about window's title.
-#include "scenario.h"
+#include "drawing_steps.h"
 
 #include <filesystem>
 
@@ -77,4 +77,24 @@ TEST_F(Scenario, ADoubleClickInTheFolderListOpensTheFolderClickedOnce) {
     for (const TracedText &t : Find("j8sc-"))
         if (t.snapshotsBefore == 1 && t.text.rfind("c:", 0) == 0) path = t.text;
     EXPECT_EQ(path.substr(path.size() < 7 ? 0 : path.size() - 7), "\\outer\\") << path;
+}
+
+// A notch of the mouse wheel over the drawing scrolls it as a step of the vertical scroll bar.
+TEST_F(Scenario, TheMouseWheelScrollsTheDrawingAsTheScrollBarDoes) {
+    Write("pair.tkx", ScenarioDataFile("view_pair.tkx"));
+    Script s;
+    OpenDrawing(s.Wait(300), "pair.tkx");
+    s.Move(300, 200).Wait(200).Snapshot("opened.png");
+    s.Line("wheel 1").Wait(300).Snapshot("wheel_up.png");
+    s.Line("wheel -1").Wait(300).Snapshot("wheel_down.png");
+    s.Click(592, 48).Wait(300).Move(300, 200).Wait(200).Snapshot("arrow_up.png");
+    RunResult run = Run(s.Key(keys::kAltF4).Wait(300));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture opened = Snapshot("opened.png"), up = Snapshot("wheel_up.png");
+    const Picture down = Snapshot("wheel_down.png"), arrow = Snapshot("arrow_up.png");
+    // The drawing area, left of the scroll bar and below the ruler.
+    constexpr int left = 20, top = 60, right = 580, bottom = 370;
+    EXPECT_GT(up.Differences(opened, left, top, right, bottom), 500) << "the view moved";
+    EXPECT_EQ(down.Differences(opened, left, top, right, bottom), 0) << "and came back";
+    EXPECT_EQ(arrow.Differences(up, left, top, right, bottom), 0) << "as by the bar's arrow";
 }
