@@ -286,6 +286,11 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         return ccode;
     case EV_LAYER_SELECTED:
         return drawingWindow ? drawingWindow->Event(event) : ccode;
+    case EV_MOUSE_WHEEL:
+        // The wheel scrolls the drawing under the pointer.
+        if (drawingWindow && drawingWindow->drawArea.Contains(event.position))
+            return drawingWindow->Event(event);
+        return ccode;
     case CMD_FILE_NEW:
         return FileNew();
     case CMD_FILE_OPEN:

@@ -21,7 +21,7 @@ char drawingDescription[kDescriptionSize] = "";
 std::string drawingComment;
 bool hasDrawingComment = false;
 PreviewRegion previewRegion = {0, 0, -1, -1};
-uint8_t (*previewLayerColour)(int16_t layer, int16_t side) = LayerColour;
+uint8_t (*previewLayerColour)(int16_t layer, int16_t side) = LayerScreenColour;
 
 namespace {
 
@@ -186,7 +186,7 @@ void DrawPreviewContour(const PreviewTransform &t, const PreviewRegion &region,
 
 void DrawDrawingPreview(const PreviewRegion &field) {
     PreviewTransform t = ComputePreviewTransform(elementList.box, field);
-    auto colour = previewLayerColour ? previewLayerColour : LayerColour;
+    auto colour = previewLayerColour ? previewLayerColour : LayerScreenColour;
     for (Element *e = elementList.FirstElement(); e; e = e->NextElement())
         DrawPreviewContour(t, field, e->contour, colour(e->layer, (e->flags & OF_B_SIDE) ? 1 : 0));
 }

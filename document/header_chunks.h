@@ -78,8 +78,8 @@ void PreviewPixel(const PreviewTransform &t, const PreviewRegion &region, float 
 void DrawPreviewContour(const PreviewTransform &t, const PreviewRegion &region,
                         const P_LIST &points, uint16_t colour);
 
-// The colour of a layer's side (0 A, else B) in the preview: the layer colour table's
-// (LayerColour, the colour of LayerPalette's record); tests may set their own.
+// The colour of a layer's side (0 A, else B) in the preview: the screen colour the drawing
+// window draws it in (LayerScreenColour); tests may set their own.
 extern uint8_t (*previewLayerColour)(int16_t layer, int16_t side);
 // Draws every element of the drawing, depth first, into the preview field in its layer's colour.
 void DrawDrawingPreview(const PreviewRegion &field);

@@ -27,6 +27,7 @@
 #include "ui/error_win.h"
 #include "ui/layer_bar.h"
 #include "ui/machine_jog_windows.h"
+#include "ui/mouse_device.h"
 #include "ui/program_events.h"
 #include "ui/ruler.h"
 #include "view/drawing_window.h"
@@ -536,6 +537,16 @@ EVENT_TYPE GWIN::EditorEvent(const UI_EVENT &event) {
     case kScrollDown:
         h.Scroll(event, ccode);
         break;
+    case EV_MOUSE_WHEEL: {
+        // A notch scrolls as a step of the scroll bar does; with Shift the view goes sideways.
+        const int notches = int8_t(event.rawCode >> 8);
+        const bool sideways = event.rawCode & kModShift;
+        const EVENT_TYPE step = sideways ? (notches > 0 ? kScrollLeft : kScrollRight)
+                                         : (notches > 0 ? kScrollUp : kScrollDown);
+        for (int i = 0; i < std::abs(notches); ++i)
+            h.Scroll(event, step);
+        break;
+    }
     case EV_NUDGE_UP:
     case EV_NUDGE_DOWN:
     case EV_NUDGE_LEFT:

@@ -290,14 +290,20 @@ EVENT_TYPE DriveCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode)
     return ccode;
 }
 
-EVENT_TYPE PathDirectoryCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
-    if (ccode == KIT_EVENT_DOUBLE_CLICK || ccode == KIT_EVENT_SELECT) Post(FD_DIR_CHOSEN, object);
+// A directory opens on a double click or on Enter, as a file is taken; the first click of the
+// two only makes it current (opening there would take the second click one level deeper).
+bool OpensDirectory(const UI_EVENT &event, EVENT_TYPE ccode) {
+    return ccode == KIT_EVENT_DOUBLE_CLICK ||
+           (ccode == KIT_EVENT_SELECT && event.type != KIT_EVENT_MOUSE);
+}
+
+EVENT_TYPE PathDirectoryCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode) {
+    if (OpensDirectory(event, ccode)) Post(FD_DIR_CHOSEN, object);
     return ccode;
 }
 
-EVENT_TYPE ChildDirectoryCallback(UI_WINDOW_OBJECT *object, UI_EVENT &, EVENT_TYPE ccode) {
-    if (ccode == KIT_EVENT_DOUBLE_CLICK || ccode == KIT_EVENT_SELECT)
-        Post(FD_SUBDIR_CHOSEN, object);
+EVENT_TYPE ChildDirectoryCallback(UI_WINDOW_OBJECT *object, UI_EVENT &event, EVENT_TYPE ccode) {
+    if (OpensDirectory(event, ccode)) Post(FD_SUBDIR_CHOSEN, object);
     return ccode;
 }
 

@@ -456,6 +456,11 @@ EVENT_TYPE INDEX_WINDOW::Event(const UI_EVENT &event) {
         break;
     }
     EVENT_TYPE ccode = MapEvent(event);
+    // Esc closes the tree as it closes the help window.
+    if (event.type == KIT_EVENT_KEY && ccode == KIT_EVENT_CANCEL) {
+        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
+        return ccode;
+    }
     if (ccode == KIT_EVENT_RIGHT_DOWN && helpEditMode && list) {
         int i = 0;
         for (UI_WINDOW_OBJECT *o = list->First(); o; o = o->Next(), ++i)

@@ -2,6 +2,8 @@
 // image as the screen's overlay, and auto-scrolling at the edges of a clip rectangle.
 #include "ui/mouse_device.h"
 
+#include <algorithm>
+
 #include "platform/gfx/surface.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -209,6 +211,10 @@ void UID_MOUSE::Poll() {
 
     if ((mx != lastX || my != lastY || buttons != lastButtons) && eventManager)
         eventManager->Put(UI_EVENT(KIT_EVENT_MOUSE, raw, UI_POSITION{mx, my}));
+    if (const int notches = std::clamp(screen->TakeWheel(), -127, 127); notches && eventManager)
+        eventManager->Put(UI_EVENT(
+            EV_MOUSE_WHEEL, RAW_CODE(uint8_t(int8_t(notches)) << 8 | (screen->ShiftFlags() & 0x0F)),
+            UI_POSITION{mx, my}));
     x = lastX = mx;
     y = lastY = my;
     lastButtons = buttons;

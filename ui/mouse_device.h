@@ -24,6 +24,9 @@ struct PointerImageSet;
 constexpr EVENT_TYPE EV_AUTO_SCROLL = -330;
 constexpr EVENT_TYPE EV_MOUSE_CLIP = -331;   // region: the limits (0 = none on that side)
 constexpr EVENT_TYPE EV_MOUSE_UNCLIP = -332; // clears the limits
+// The wheel turned: the raw code holds the notches (signed, positive away from the user) in its
+// high byte and the shift flags in its low byte; the position is the pointer's.
+constexpr EVENT_TYPE EV_MOUSE_WHEEL = -333;
 
 // The clip rectangle of auto-scrolling (0 = no limit on that side; all 0 = none) and the step.
 extern UI_REGION mouseClipRegion;

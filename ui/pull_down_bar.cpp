@@ -124,6 +124,25 @@ void UIW_PULL_DOWN_BAR::OpenMenu() {
     menu->Open(region.left, region.bottom + 1);
 }
 
+void UIW_PULL_DOWN_BAR::OpenNeighbour(bool forward) {
+    UIW_WINDOW *window = ParentWindow();
+    if (!window) return;
+    UI_WINDOW_OBJECT *o = this;
+    for (int guard = window->Count(); guard > 0; --guard) {
+        o = forward ? o->Next() : o->Previous();
+        if (!o) o = forward ? window->First() : window->Last();
+        if (o == this) return;
+        auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(o);
+        if (!bar || bar->menu->Count() == 0 || (bar->woFlags & WOF_NON_SELECTABLE)) continue;
+        menu->Close();
+        KitRedisplay(this);
+        KitSetCurrent(window, bar);
+        bar->OpenMenu();
+        KitRedisplay(bar);
+        return;
+    }
+}
+
 void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
     UIW_WINDOW *window = ParentWindow();
     if (!window || !statusBar) return;
@@ -189,6 +208,11 @@ EVENT_TYPE UIW_PULL_DOWN_BAR::Event(const UI_EVENT &event) {
     case KIT_EVENT_UP:
     case KIT_EVENT_DOWN:
         OpenMenu();
+        return ccode;
+    case KIT_EVENT_LEFT:
+    case KIT_EVENT_RIGHT:
+        if (!menu->Shown()) return UIW_BUTTON::Event(event);
+        OpenNeighbour(ccode == KIT_EVENT_RIGHT);
         return ccode;
     case KIT_EVENT_LEFT_DRAG:
         return ccode;

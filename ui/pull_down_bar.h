@@ -29,6 +29,9 @@ public:
     UI_WINDOW_OBJECT *Find(const char *name) const;
     // Opens the menu one pixel below the bar (when it has items and is not shown).
     void OpenMenu();
+    // Left and Right in the open menu: the menu of the next bar of the window that has items
+    // and can be chosen, going round at either end, opens in its place.
+    void OpenNeighbour(bool forward);
     // The bar became current: its status bar takes the place of the window's.
     void ShowOwnStatusBar();
     // Sizes the bar to its text.

@@ -159,7 +159,8 @@ int GWIN::TrackLine(const UI_EVENT &event, uint16_t flags, ViewPoint *endPoint) 
         const EVENT_TYPE code = NextEvent(e);
         if (code == kReleaseCode || code == KIT_EVENT_RIGHT_UP || code == KIT_EVENT_LEFT_DOWN)
             break;
-        if (code == KIT_EVENT_RIGHT_DOWN) {
+        // The right button or Esc takes the line back.
+        if (code == KIT_EVENT_RIGHT_DOWN || code == KIT_EVENT_CANCEL) {
             answer = -1;
             break;
         }

@@ -39,6 +39,7 @@ constexpr int kTextClosed = 35;
 constexpr int kTextOpen = 36;
 constexpr int kTextDrawingSize = 41;
 constexpr int kTextMarkedPoints = 90;
+constexpr int kTextPoint = 96, kTextPoints = 97, kTextObjectWord = 98, kTextObjectsWord = 99;
 constexpr int kTextContourPoints = 91;
 constexpr int kTextContourNumber = 92;
 constexpr int kTextObjects = 93;
@@ -184,7 +185,12 @@ void GWIN::UpdateStatusText(int16_t show) {
             int marked = 0;
             for (SelItem *s = first; s; s = s->Next())
                 if (Element *e = s->object->FirstElement()) marked += MarkedPoints(e);
-            FormatStatus(kTextMarkedPoints, marked, n);
+            auto word = [](int count, int one, int more) {
+                const char *w = MessageText(count == 1 ? one : more);
+                return w ? w : "";
+            };
+            FormatStatus(kTextMarkedPoints, marked, word(marked, kTextPoint, kTextPoints), n,
+                         word(n, kTextObjectWord, kTextObjectsWord));
         } else if (Element *e = first->object->FirstElement()) {
             const int points = e->PointCount();
             if (points < 2) {

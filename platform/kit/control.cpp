@@ -9,6 +9,7 @@
 #include "platform/kit/more_fields.h"
 #include "platform/kit/spin_control.h"
 #include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 
 #include <cctype>
@@ -80,8 +81,19 @@ void KitText(UI_WINDOW_OBJECT *o, int left, int top, const std::string &text, ui
     o->display->Text(o->screenID, left, top, text.c_str(), &p, -1, false, false, &clip, o->font);
 }
 
+// False for an object whose chain of parents ends at a window the window manager does not show
+// (a tool row swapped out by its pull-down bar keeps its old screen but is not on it).
+bool KitOnScreen(const UI_WINDOW_OBJECT *o) {
+    UI_WINDOW_MANAGER *manager = UI_WINDOW_OBJECT::windowManager;
+    if (!manager) return true;
+    const UI_WINDOW_OBJECT *root = o;
+    while (root->parent)
+        root = root->parent;
+    return manager->Index(root) >= 0;
+}
+
 void KitRedisplay(UI_WINDOW_OBJECT *o) {
-    if (!o->display || o->screenID == ID_NONE) {
+    if (!o->display || o->screenID == ID_NONE || !KitOnScreen(o)) {
         o->woStatus |= WOS_REDISPLAY;
         return;
     }

@@ -71,8 +71,10 @@ void KitDrawFocus(UI_WINDOW_OBJECT *object, const UI_REGION &region);
 void KitFill(UI_WINDOW_OBJECT *object, const UI_REGION &region, uint16_t colour);
 void KitText(UI_WINDOW_OBJECT *object, int left, int top, const std::string &text, uint16_t colour,
              const UI_REGION &clip);
-// Repaints the object alone, in a paint section of its own.
+// Repaints the object alone, in a paint section of its own, when it stands on the screen;
+// otherwise it is only marked, and painted when it is shown.
 void KitRedisplay(UI_WINDOW_OBJECT *object);
+bool KitOnScreen(const UI_WINDOW_OBJECT *object);
 
 // Calls the object's user function with a copy of the event and ccode; ccode when it has none.
 EVENT_TYPE KitCallUser(UI_WINDOW_OBJECT *object, const UI_EVENT &event, EVENT_TYPE ccode);

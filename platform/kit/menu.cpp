@@ -188,7 +188,12 @@ EVENT_TYPE UIW_POP_UP_MENU::Event(const UI_EVENT &event) {
         return ccode;
     case KIT_EVENT_LEFT:
     case KIT_EVENT_RIGHT:
-        if (bar) bar->OpenNeighbour(pullDown, ccode == KIT_EVENT_RIGHT);
+        // The menu bar opens the menu beside this one; another owner (a bar of the program's
+        // own) is handed the key to do the same.
+        if (bar)
+            bar->OpenNeighbour(pullDown, ccode == KIT_EVENT_RIGHT);
+        else if (owner && !pullDown)
+            owner->Event(event);
         return ccode;
     case KIT_EVENT_SELECT:
         Choose(dynamic_cast<UIW_POP_UP_ITEM *>(Current()));

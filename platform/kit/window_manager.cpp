@@ -157,7 +157,15 @@ void UI_WINDOW_MANAGER::Subtract(UI_WINDOW_OBJECT *window) {
     } else {
         Redisplay(window->region);
     }
-    if (Front()) Front()->woStatus |= WOS_CURRENT;
+    if (UI_WINDOW_OBJECT *front = Front()) {
+        // A window that comes to the front shows it in its title.
+        const bool wasCurrent = front->woStatus & WOS_CURRENT;
+        front->woStatus |= WOS_CURRENT;
+        if (auto *w = dynamic_cast<UIW_WINDOW *>(front); w && !wasCurrent)
+            for (UI_ELEMENT *e = w->support.First(); e; e = e->Next())
+                if (static_cast<UI_WINDOW_OBJECT *>(e)->IsA(ID_TITLE))
+                    KitRedisplay(static_cast<UI_WINDOW_OBJECT *>(e));
+    }
     window->Event(UI_EVENT(KIT_EVENT_DEINITIALISE));
 }
 

@@ -166,6 +166,12 @@ bool HeadlessScreen::AddScript(const std::string &text, std::string *error) {
                 s.buttons = buttons;
                 added.push_back(s);
             }
+        } else if (verb == "wheel") {
+            if (!(in >> a) || !ParseNumber(a, v1) || v1 < -100 || v1 > 100)
+                return fail("wheel needs notches");
+            s.kind = WHEEL;
+            s.ms = v1;
+            added.push_back(s);
         } else if (verb == "wait") {
             if (!(in >> a) || !ParseNumber(a, v1) || v1 < 0) return fail("wait needs milliseconds");
             s.kind = WAIT;
@@ -270,6 +276,9 @@ void HeadlessScreen::Pump() {
             return;
         case MOUSE:
             SetMouse(s.x, s.y, s.buttons);
+            return;
+        case WHEEL:
+            AddWheel(int(s.ms));
             return;
         case SIGNAL:
             kill(getpid(), s.code);

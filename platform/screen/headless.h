@@ -10,6 +10,7 @@
 //   down X Y [BUTTON]      a button goes down at (X, Y): left (default), right or middle
 //   up X Y [BUTTON]        the button goes up
 //   click X Y [BUTTON]     down and up
+//   wheel N                the mouse wheel turns N notches (positive away from the user)
 //   wait MS                the next step comes MS milliseconds later (virtual time)
 //   snapshot NAME.png      writes the screen as it is then
 //   signal N               the program gets signal N (1 to 64), as if sent from outside
@@ -64,7 +65,7 @@ public:
     int flushes = 0;
 
 private:
-    enum Kind { KEY, SHIFT, MOUSE, WAIT, SNAPSHOT, SIGNAL };
+    enum Kind { KEY, SHIFT, MOUSE, WHEEL, WAIT, SNAPSHOT, SIGNAL };
     struct Step {
         Kind kind;
         uint16_t code = 0; // key code, shift flags

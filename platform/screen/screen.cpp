@@ -83,6 +83,12 @@ void Screen::SetMouse(int16_t x, int16_t y, uint8_t buttons) {
     mouseButtons = buttons;
 }
 
+int Screen::TakeWheel() {
+    const int notches = wheel;
+    wheel = 0;
+    return notches;
+}
+
 void Screen::SetMousePosition(int16_t x, int16_t y) {
     SetMouse(x, y, mouseButtons);
 }

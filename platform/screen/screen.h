@@ -77,6 +77,8 @@ public:
     bool TakeMouseChange(int16_t &x, int16_t &y, uint8_t &buttons);
     void SetMousePosition(int16_t x, int16_t y);
     void SetMouseRange(int16_t left, int16_t top, int16_t right, int16_t bottom);
+    // The wheel's notches since the last call (positive away from the user) and the count reset.
+    int TakeWheel();
 
     // Pointer overlay, drawn by the backend on top of the surface and never into it.
     void SetPointerImage(const PointerImage &image) { pointer = image; }
@@ -91,6 +93,7 @@ protected:
     void QueueKey(uint16_t code);
     void SetShiftFlags(uint8_t flags) { shiftFlags = flags; }
     void SetMouse(int16_t x, int16_t y, uint8_t buttons);
+    void AddWheel(int notches) { wheel += notches; }
 
 private:
     struct MouseChange {
@@ -102,6 +105,7 @@ private:
     uint8_t shiftFlags = 0;
     int16_t mouseX = 0, mouseY = 0;
     uint8_t mouseButtons = 0;
+    int wheel = 0;
     bool mouseDriver = true;
     int16_t rangeLeft = 0, rangeTop = 0, rangeRight = 32767, rangeBottom = 32767;
     PointerImage pointer = DefaultPointerImage();

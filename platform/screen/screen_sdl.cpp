@@ -134,6 +134,9 @@ public:
                 Mouse(e.button.x, e.button.y, buttons);
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                AddWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                break;
             case SDL_QUIT:
                 QueueKey(0x6B00);
                 break; // closing the window asks like Alt+F4

@@ -294,7 +294,7 @@ TEST_F(HeaderChunksTest, SavePreviewDrawsEveryElementInItsLayerColour) {
     PreviewRegion field = {10, 10, 119, 69};
     j8ofstream out("s.tkx", kDrawingMagic);
     ASSERT_EQ(SaveWithPreview(out, field), 1);
-    previewLayerColour = LayerColour;
+    previewLayerColour = LayerScreenColour;
 
     PreviewTransform t = ComputePreviewTransform(elementList.box, field);
     int x, y;
@@ -307,6 +307,37 @@ TEST_F(HeaderChunksTest, SavePreviewDrawsEveryElementInItsLayerColour) {
     EXPECT_EQ(image->width, 110);
     EXPECT_EQ(image->Pixel(x - field.left, y - field.top), 4) << "the chunk holds what was drawn";
     GfxFreeImage(image);
+    elementList.Clear();
+    layerList.Clear();
+}
+
+// With the default table, the preview draws a layer's sides in the screen colours of the
+// layer's palette records, as the drawing window does: layer 1 light blue (9) for side A and
+// blue (1) for side B.
+TEST_F(HeaderChunksTest, ThePreviewDrawsTheLayersInTheirScreenColours) {
+    SetDefaultLayerColours();
+    auto *a = new CutElement(0, 0, 1);
+    a->AddPoint(100, 0);
+    auto *b = new CutElement(0, 50, 1);
+    b->AddPoint(100, 50);
+    b->flags |= OF_B_SIDE;
+    for (CutElement *e : {a, b}) {
+        e->RecalcBox();
+        elementList.Add(e);
+    }
+    elementList.RecalcBox();
+    GfxSurface *screen = GfxUseSurface(200, 120);
+    screen->Fill(7);
+    gfxClipRect = {0, 0, 199, 119};
+    PreviewRegion field = {10, 10, 119, 69};
+    j8ofstream out("c.tkx", kDrawingMagic);
+    ASSERT_EQ(SaveWithPreview(out, field), 1);
+    PreviewTransform t = ComputePreviewTransform(elementList.box, field);
+    int x, y;
+    PreviewPixel(t, field, 50, 0, x, y);
+    EXPECT_EQ(screen->Get(x, y), 9);
+    PreviewPixel(t, field, 50, 50, x, y);
+    EXPECT_EQ(screen->Get(x, y), 1);
     elementList.Clear();
     layerList.Clear();
 }
@@ -350,7 +381,7 @@ TEST_F(HeaderChunksTest, PreviewTakesTheLayerColourTable) {
     elementList.Add(a);
     elementList.RecalcBox();
     uint16_t saved = layerColorTable[6];
-    layerColorTable[6] = 0x0905; // layer 7: side A colour 5, side B colour 9
+    layerColorTable[6] = 0x0905; // layer 7: side A colour index 5, side B colour index 9
     GfxSurface *screen = GfxUseSurface(100, 100);
     screen->Fill(0);
     gfxClipRect = {0, 0, 99, 99};
@@ -359,7 +390,7 @@ TEST_F(HeaderChunksTest, PreviewTakesTheLayerColourTable) {
     PreviewTransform t = ComputePreviewTransform(elementList.box, field);
     int x, y;
     PreviewPixel(t, field, 5, 5, x, y);
-    EXPECT_EQ(screen->Get(x, y), 9);
+    EXPECT_EQ(screen->Get(x, y), 11) << "the screen colour of index 9's palette record";
     layerColorTable[6] = saved;
     elementList.Clear();
     layerList.Clear();

@@ -72,3 +72,35 @@ TEST_F(Scenario, ARightClickOnALampShowsItsHelp) {
     EXPECT_TRUE(Shown("Die Lampe zeigt den Zustand", "help.png", true));
     EXPECT_GT(Snapshot("help.png").Differences(Snapshot("before.png"), 0, 0, 639, 479), 10000);
 }
+
+// The help window's topics list every page under the contents; Esc closes the list and then the
+// help window.
+TEST_F(Scenario, TheTopicsListThePagesAndEscClosesThem) {
+    Script script;
+    script.Wait(200)
+        .Snapshot("before.png")
+        .Key(keys::kF1)
+        .Wait(300)
+        .Key(keys::Alt('t')) // "Themen"
+        .Wait(300)
+        .Snapshot("topics.png")
+        .Key(keys::kEsc)
+        .Wait(300)
+        .Snapshot("help.png")
+        .Key(keys::kEsc)
+        .Wait(300)
+        .Snapshot("after.png")
+        .Key(keys::kAltF4);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char *title : {"Inhalt", "Dateiauswahl", "Materialdatenbank", "Ebenen"})
+        EXPECT_TRUE(Shown(title, "topics.png", true)) << title;
+    const Picture before = Snapshot("before.png"), topics = Snapshot("topics.png");
+    const Picture help = Snapshot("help.png"), after = Snapshot("after.png");
+    EXPECT_GT(topics.Differences(help, 0, 0, 639, 479), 1000) << "Esc closed the topics";
+    EXPECT_GT(help.Differences(before, 0, 0, 639, 479), 1000) << "the help window stayed";
+    // Esc closed it: the drawing is whole, and the main window's title shows that it is in
+    // front again.
+    EXPECT_EQ(after.Differences(before, 20, 60, 580, 371), 0);
+    EXPECT_EQ(after.Differences(before, 0, 0, 639, 18), 0);
+}

@@ -136,8 +136,8 @@ void Scenario::SetUp() {
     folder = pattern;
     fs::create_directory_symlink(folder, link, ec);
     fs::copy_file(BuildFolder() / "RES_DE.DAT", folder / "RES_DE.DAT");
-    if (fs::exists(BuildFolder() / "HELP_DE.DAT"))
-        fs::copy_file(BuildFolder() / "HELP_DE.DAT", folder / "HELP_DE.DAT");
+    for (const char *help : {"HELP_DE.DAT", "SHELP_DE.DAT"})
+        if (fs::exists(BuildFolder() / help)) fs::copy_file(BuildFolder() / help, folder / help);
     // The filter modules, named as the program looks for them.
     for (const fs::directory_entry &entry : fs::directory_iterator(BuildFolder())) {
         std::string name = entry.path().filename().string();

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "ui/help_file.h"
+#include "ui/status_help_file.h"
 
 namespace {
 
@@ -39,10 +40,18 @@ protected:
         HelpCloseFile();
         fs::remove_all(dir);
     }
-    int Compile(const std::string &source) {
+    // Compiles the page source; with a resource source, the names the pages quote are checked
+    // against it and the status-help file SHELP.DAT is written as well.
+    int Compile(const std::string &source, const std::string &resources = "") {
         std::ofstream((dir / "pages.txt").string(), std::ios::binary) << source;
-        std::string command = rescomp + " --help-file -o " + (dir / "HELP.DAT").string() + " " +
-                              (dir / "pages.txt").string() + " 2>" + (dir / "err.txt").string();
+        std::string command = rescomp + " --help-file -o " + (dir / "HELP.DAT").string();
+        if (!resources.empty()) {
+            std::ofstream((dir / "menu.res").string(), std::ios::binary) << resources;
+            command += " -s " + (dir / "SHELP.DAT").string();
+        }
+        command += " " + (dir / "pages.txt").string();
+        if (!resources.empty()) command += " " + (dir / "menu.res").string();
+        command += " 2>" + (dir / "err.txt").string();
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -95,6 +104,57 @@ TEST_F(HelpFileCompileTest, RefusesFaultySourcesAndKeepsTheOldFile) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Compile(c.source), 1) << c.what;
+        EXPECT_NE(ReadFile(dir / "err.txt").find(c.error), std::string::npos)
+            << c.what << ": " << ReadFile(dir / "err.txt");
+        EXPECT_EQ(ReadFile(dir / "HELP.DAT"), old) << c.what;
+    }
+}
+
+// The menus, items and buttons that a page quotes between » and « are those of the resources;
+// the status-help file holds every page's title, the contents first as the open chapter.
+TEST_F(HelpFileCompileTest, QuotedNamesAreTheResourcesControlsAndTheTopicsAreThePages) {
+    const std::string menu =
+        "window MAIN UIW_WINDOW region=0,0,99,99 unit=pixels text=\"M\" {\n"
+        "    UIW_PULL_DOWN_BAR 900 FILE_BAR region=0,0,54,19 unit=pixels text=\"&Datei\" {\n"
+        "        UIW_POP_UP_MENU {\n"
+        "            UIW_POP_UP_ITEM 604 text=\"\\xD6&ffnen...\" value=10102\n"
+        "        }\n"
+        "    }\n"
+        "    UIW_BUTTON 10001 OK region=0,20,59,43 unit=pixels text=\"OK\" value=10001\n"
+        "}\n";
+    const std::string pages = "[612] Export\nNur eine\n[100] Inhalt\n"
+                              "\xC2\xBB"
+                              "Datei\xC2\xAB mit \xC2\xBB\xC3\x96"
+                              "ffnen\xC2\xAB, "
+                              "dann \xC2\xBBOK\xC2\xAB\n";
+    ASSERT_EQ(Compile(pages, menu), 0) << ReadFile(dir / "err.txt");
+    const std::string bytes = ReadFile(dir / "SHELP.DAT");
+    StatusHelpContents topics;
+    std::string error;
+    ASSERT_TRUE(ParseStatusHelp(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                                topics, &error))
+        << error;
+    ASSERT_EQ(topics.texts.size(), 2u);
+    EXPECT_EQ(topics.texts[0].id, 100);
+    EXPECT_EQ(topics.texts[0].text, "1%Inhalt");
+    EXPECT_EQ(topics.texts[1].id, 612);
+    EXPECT_EQ(topics.texts[1].text, "2Export");
+
+    const std::string old = ReadFile(dir / "HELP.DAT");
+    struct Case {
+        const char *what;
+        std::string line;
+        const char *error;
+    } cases[] = {
+        {"a menu that is not there", "\xC2\xBBSchneiden\xC2\xAB", "names \"Schneiden\""},
+        {"a button that is not there", "\xC2\xBBW\xC3\xA4hlen\xC2\xAB", "which no menu"},
+        {"a name not closed",
+         "\xC2\xBB"
+         "Datei",
+         "not closed"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Compile("[100] Inhalt\n" + c.line + "\n", menu), 1) << c.what;
         EXPECT_NE(ReadFile(dir / "err.txt").find(c.error), std::string::npos)
             << c.what << ": " << ReadFile(dir / "err.txt");
         EXPECT_EQ(ReadFile(dir / "HELP.DAT"), old) << c.what;

@@ -264,8 +264,8 @@ TEST_F(FileDialog, PickingInTheListsWithTheMouse) {
     dialog->SetPathAndFilter("d:\\work\\", "*.tkx;*.txt");
     windows->Add(dialog);
     // A click on the second file puts its name in the field; a click on a filter shows its
-    // files; a click on a subdirectory goes there; a click on the drive's path button goes back
-    // to the root.
+    // files; a click on a subdirectory only makes it current, a double click goes there; a
+    // double click on the drive's path button goes back to the root.
     Script(Click(List(103), 1));
     Settle();
     EXPECT_EQ(NameField(), "b.tkx");
@@ -279,8 +279,11 @@ TEST_F(FileDialog, PickingInTheListsWithTheMouse) {
     EXPECT_EQ(Texts(List(103)), (V{"a.tkx", "b.tkx"}));
     Script(Click(List(105), 3));
     Settle();
+    EXPECT_STREQ(dialog->path, "d:\\work\\");
+    Script(Click(List(105), 3) + Click(List(105), 3));
+    Settle();
     EXPECT_STREQ(dialog->path, "d:\\work\\sub2\\");
-    Script(Click(List(105), 0));
+    Script(Click(List(105), 0) + Click(List(105), 0));
     Settle();
     EXPECT_STREQ(dialog->path, "d:\\");
     EXPECT_EQ(Texts(List(105)), (V{"d:", "empty", "work"}));

@@ -1,4 +1,4 @@
-// A drawing window on the headless screen with a mouse device, a window manager and a small
+// A drawing window on the headless screen with a mouse, a keyboard, a window manager and a small
 // drawing, for the tests of picking and of the modal mouse loops. World (0, 0) lies at the
 // pixel (100, 350) and a millimetre is 2 pixels; the background is white.
 #pragma once
@@ -18,6 +18,7 @@
 #include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
+#include "platform/kit/keyboard.h"
 #include "platform/kit/window_manager.h"
 #include "ui/layer_bar.h"
 #include "ui/layer_colour.h"
@@ -79,6 +80,7 @@ protected:
         window->viewOffsetX = 0;
         window->viewOffsetY = -150;
         events->Add(new UID_MOUSE);
+        events->Add(new UID_KEYBOARD); // Esc in the loops
         windows = std::make_unique<UI_WINDOW_MANAGER>(display.get(), events.get());
         windows->Add(window);
         elementList.Clear();

@@ -207,6 +207,7 @@ TEST_F(MouseLoops, RubberLineAndMarkerLeaveTheScreenAsBefore) {
     } cases[] = {
         {"drawn, ended by the next click", "up 200 200\nmove 220 210\ndown 220 210\n", 1},
         {"cancelled by the right button", "up 200 200\nmove 220 210\ndown 220 210 right\n", -1},
+        {"cancelled by Esc", "up 200 200\nmove 220 210\nkey 0x011B\n", -1},
         {"ended before it left the square", "up 200 200\nmove 201 201\ndown 201 201\n", 0},
     };
     for (const Case &c : cases) {

@@ -186,6 +186,8 @@ TEST_F(Services, StatusTextDescribesTheSelection) {
          0,
          "Gruppe mit 3 Objekten  X 40.00  Y 0.00  B 25.00  H 5.00"},
         {"marked points", {a, b}, TW_DRAW, 10301, "3 Punkte markiert in 2 Objekten"},
+        {"one marked point", {a}, TW_DRAW, 10301, "1 Punkt markiert in 1 Objekt"},
+        {"marked points of one object", {b}, TW_DRAW, 10301, "2 Punkte markiert in 1 Objekt"},
         {"line tool", {b}, TW_DRAW, 10302, "Kontur 4 (geschlossen): 2 von 3 Punkten markiert"},
         {"one point", {single}, TW_DRAW, 10304, "Kontur 9"},
     };

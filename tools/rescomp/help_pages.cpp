@@ -1,9 +1,13 @@
-// The help file from its text source: one page per topic, each a title and lines of text.
+// The help file from its text source: one page per topic, each a title and lines of text; beside
+// it the status-help file, whose texts are the topics' titles in the order of the pages (the
+// help's topic tree and the status line's short help).
 //
 // Source (UTF-8): '#' at the start of a line begins a comment line; "[N] TITLE" opens the page of
 // topic N; the lines that follow, up to the next page, are its text (blank lines at either end
-// are dropped). The file is written through the program's own help-file code, in the layout the
-// program reads: header, index, and the pages appended one by one.
+// are dropped). A name of the windows written between the quotes » and « (a menu, a menu item, a
+// button) must be the text of one of them in the resource sources given. The file is written
+// through the program's own help-file code, in the layout the program reads: header, index, and
+// the pages appended one by one.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,9 @@
 
 #include "tools/rescomp/rescomp.h"
 #include "ui/help_file.h"
+#include "ui/status_help_file.h"
+
+#include <set>
 
 namespace rescomp {
 
@@ -23,6 +30,8 @@ constexpr int16_t kPageRight = 530;
 constexpr int16_t kLineHeight = 15;
 // The characters of a line that the help window shows whole.
 constexpr size_t kLineWidth = 58;
+// The contents, the topic every other page belongs to in the topic tree.
+constexpr int kContentsTopic = 100;
 
 struct SourcePage {
     Place place;
@@ -127,12 +136,110 @@ std::vector<uint8_t> EncodePage(const SourcePage &source) {
     return records;
 }
 
+// A control's text as the user reads it: without the hot-key marks and a closing "...".
+std::string ShownName(const std::string &text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '&' || (i + 1 < text.size() && text[i + 1] == '&' && ++i)) shown += text[i];
+    if (shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0)
+        shown.resize(shown.size() - 3);
+    return shown;
+}
+
+bool NamesAControl(const std::string &className) {
+    return className.find("BUTTON") != std::string::npos ||
+           className.find("PULL_DOWN") != std::string::npos ||
+           className.find("POP_UP_ITEM") != std::string::npos;
+}
+
+void CollectNames(const std::vector<Statement> &statements, std::set<std::string> *names) {
+    for (const Statement &s : statements) {
+        if (!s.tokens.empty() && NamesAControl(s.tokens[0].value))
+            for (const Token &t : s.tokens)
+                if (t.key == "text") names->insert(ShownName(t.value));
+        CollectNames(s.children, names);
+    }
+}
+
+// The texts of the menus, menu items and buttons of the resource sources.
+bool ReadControlNames(const std::vector<std::string> &resources, std::set<std::string> *names,
+                      Diagnostics *diagnostics) {
+    for (const std::string &name : resources) {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) {
+            diagnostics->errors.push_back(name + ": cannot be read");
+            continue;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        CollectNames(ParseSource(name, text.str(), diagnostics), names);
+    }
+    return diagnostics->errors.empty();
+}
+
+constexpr char kNameOpen = '\xBB', kNameClose = '\xAB'; // » and « in Latin-1
+
+void CheckNames(const std::vector<SourcePage> &pages, const std::set<std::string> &names,
+                Diagnostics *diagnostics) {
+    for (const SourcePage &page : pages)
+        for (size_t l = 0; l < page.lines.size(); ++l) {
+            const std::string &line = page.lines[l];
+            for (size_t open = line.find(kNameOpen); open != std::string::npos;
+                 open = line.find(kNameOpen, open + 1)) {
+                const size_t close = line.find(kNameClose, open + 1);
+                if (close == std::string::npos) {
+                    diagnostics->Error(page.place, "a name opened with \u00bb is not closed");
+                    break;
+                }
+                const std::string name = line.substr(open + 1, close - open - 1);
+                if (!names.count(name))
+                    diagnostics->Error(page.place, "page " + std::to_string(page.topic) +
+                                                       " names \"" + name +
+                                                       "\", which no menu, item or button has");
+            }
+        }
+}
+
+// The status-help texts: the contents first as the open chapter, every other page in it.
+std::vector<uint8_t> StatusHelpOf(const std::vector<SourcePage> &pages) {
+    std::vector<StatusHelpText> texts;
+    for (const SourcePage &page : pages)
+        if (page.topic == kContentsTopic) texts.push_back({int16_t(page.topic), "1%" + page.title});
+    for (const SourcePage &page : pages)
+        if (page.topic != kContentsTopic) texts.push_back({int16_t(page.topic), "2" + page.title});
+    uint8_t header[STATUS_HELP_HEADER_SIZE];
+    StandardStatusHelpHeader(header);
+    return EncodeStatusHelp(header, texts);
+}
+
+// Writes the bytes beside the output and puts them in its place only when whole.
+bool WriteWhole(const std::string &outputName, const std::vector<uint8_t> &bytes) {
+    const std::string temp = outputName + ".new";
+    std::error_code ignored;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out.good()) {
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, outputName, ignored);
+    if (ignored) std::filesystem::remove(temp, ignored);
+    return !ignored;
+}
+
 } // namespace
 
-bool CompileHelp(const std::string &sourceName, const std::string &outputName) {
+bool CompileHelp(const std::string &sourceName, const std::string &outputName,
+                 const std::string &statusName, const std::vector<std::string> &resources) {
     Diagnostics diagnostics;
     std::vector<SourcePage> pages;
-    if (!ReadPages(sourceName, &pages, &diagnostics)) {
+    std::set<std::string> names;
+    const bool read = ReadPages(sourceName, &pages, &diagnostics);
+    if (read && !resources.empty() && ReadControlNames(resources, &names, &diagnostics))
+        CheckNames(pages, names, &diagnostics);
+    if (!diagnostics.errors.empty()) {
         for (const std::string &e : diagnostics.errors)
             std::fprintf(stderr, "%s\n", e.c_str());
         return false;
@@ -152,8 +259,13 @@ bool CompileHelp(const std::string &sourceName, const std::string &outputName) {
     if (!ok) {
         std::filesystem::remove(temp, ignored);
         std::fprintf(stderr, "rescomp: %s could not be written\n", outputName.c_str());
+        return false;
     }
-    return ok;
+    if (!statusName.empty() && !WriteWhole(statusName, StatusHelpOf(pages))) {
+        std::fprintf(stderr, "rescomp: %s could not be written\n", statusName.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace rescomp

@@ -58,7 +58,11 @@ std::string ArgsText(const std::string &signature);
 
 // Writes the help file from its page source; false (with the errors on stderr) when the source
 // is faulty or the file cannot be written, and then the output is left as it was.
-bool CompileHelp(const std::string &sourceName, const std::string &outputName);
+// With a status name, the status-help file of the topics' titles is written there as well; the
+// names that the pages quote are checked against the controls of the resource sources given.
+bool CompileHelp(const std::string &sourceName, const std::string &outputName,
+                 const std::string &statusName = "",
+                 const std::vector<std::string> &resources = {});
 
 // The loadable classes: name to number and back (null / -1 when unknown).
 int ClassNumber(const std::string &name);
