@@ -1,0 +1,192 @@
+// The machine's hand windows, used as an operator uses them: the jog window moves the wire by
+// the hand step with the cursor keys, on the towers chosen; the zero-point window takes the
+// present position over as the zero point; the manual reference sets the ticked axes to 0; and
+// the lamps in the main window's title follow the switch inputs of the simulated machine. The
+// checks read the positions the program keeps in "D8IVU.POS" at its end.
+#include "scenario.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// The values of the line "KEY = a,b,..." of a settings text, as whole numbers.
+std::vector<long> Values(const std::string &settings, const std::string &key) {
+    std::istringstream lines(settings);
+    for (std::string line; std::getline(lines, line);) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || line.compare(0, key.size(), key) != 0) continue;
+        if (line.find_first_not_of(' ', key.size()) != eq) continue;
+        std::vector<long> values;
+        std::istringstream list(line.substr(eq + 1));
+        for (std::string item; std::getline(list, item, ',');)
+            values.push_back(std::strtol(item.c_str(), nullptr, 10));
+        return values;
+    }
+    return {};
+}
+
+// Replaces the value of the line "KEY = ..." of a settings text.
+std::string WithValue(std::string settings, const std::string &key, const std::string &value) {
+    size_t at = settings.find("\n" + key + " ");
+    if (at == std::string::npos) return settings;
+    size_t eq = settings.find('=', at);
+    size_t end = settings.find_first_of("\r\n", eq);
+    return settings.replace(eq + 2, end - eq - 2, value);
+}
+
+// The jog keys of the direction button (numeric block cursor keys) and the tower keys.
+constexpr uint16_t kKeyA = 0x1E61;
+
+// The machine stands at 1000 steps on every axis (200 steps per mm, so 5 mm) with the hand step
+// of 0.5 mm (100 steps); the zero point lies at 5000 steps.
+class MachineWindows : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        first = Read("D8IVU.POS");
+        ASSERT_EQ(Values(first, "STEP_MM").size(), 3u);
+        ASSERT_EQ(Values(first, "STEP_MM")[0], 200);
+        ASSERT_NE(first.find("\nHAND                 = 0.500"), std::string::npos);
+        ASSERT_EQ(Values(first, "NP"), (std::vector<long>{5000, 5000, 5000, 5000, 0}));
+        StartAgain();
+    }
+    // The machine settings as the scenario starts them.
+    void StartAgain() const {
+        Write("D8IVU.POS", WithValue(first, "ABS", "1000,1000,1000,1000,0"));
+    }
+    std::vector<long> Kept(const std::string &key) const { return Values(Read("D8IVU.POS"), key); }
+
+    // Maschine > the item with that hot key.
+    static Script &Machine(Script &script, const char *hotKey) {
+        return script.Wait(500).Key(keys::Alt('m')).Wait(100).Type(hotKey).Wait(500);
+    }
+    std::string first;
+};
+
+} // namespace
+
+// In the jog window (Maschine > Handbetrieb) the Left key moves both towers' X by the hand step;
+// after A has taken tower A out, Up moves tower B's Y alone.
+TEST_F(MachineWindows, TheJogWindowMovesTheChosenTowersByTheHandStep) {
+    Script script;
+    RunResult run = Run(Machine(script, "h")
+                            .Key(keys::kLeft)
+                            .Wait(2000)
+                            .Key(kKeyA)
+                            .Wait(300)
+                            .Key(keys::kUp)
+                            .Wait(2000)
+                            .Snapshot("jogged.png")
+                            .Key(keys::kEsc)
+                            .Wait(300)
+                            .Key(keys::kAltF4)
+                            .Wait(500)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Handbetrieb", "jogged.png"));
+    EXPECT_EQ(Kept("ABS"), (std::vector<long>{900, 1000, 900, 1100, 0}));
+}
+
+// In the zero-point window (Maschine > Nullpunkt setzen) the wire is jogged right by the hand
+// step, "Ist" of XA takes the present XA into its field, and OK makes it the zero point's XA;
+// Abbrechen keeps the zero point as it was.
+TEST_F(MachineWindows, TheZeroPointWindowTakesThePresentPositionOver) {
+    // The window stands at the screen's top-left corner; its buttons where the trace shows them.
+    Script probe;
+    Run(Machine(probe, "e").Snapshot("open.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4));
+    StartAgain();
+    std::vector<TracedText> take = Find("Ist"), ok = Find("OK"), cancel = Find("Abbrechen");
+    ASSERT_FALSE(take.empty());
+    ASSERT_FALSE(ok.empty());
+    ASSERT_FALSE(cancel.empty());
+    struct Case {
+        const TracedText &button;
+        std::vector<long> zero;
+    } cases[] = {{ok.front(), {1100, 5000, 5000, 5000, 0}},
+                 {cancel.front(), {5000, 5000, 5000, 5000, 0}}};
+    for (const Case &c : cases) {
+        StartAgain();
+        Script script;
+        RunResult run = Run(Machine(script, "e")
+                                .Key(keys::kRight)
+                                .Wait(2000)
+                                .Click(take.front().x + 4, take.front().y + 4) // Ist (XA)
+                                .Wait(300)
+                                .Snapshot("taken.png")
+                                .Click(c.button.x + 4, c.button.y + 4)
+                                .Wait(500)
+                                .Key(keys::kAltF4));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Shown("5.500", "taken.png")) << "the field shows the present XA in mm";
+        EXPECT_EQ(Kept("ABS"), (std::vector<long>{1100, 1000, 1100, 1000, 0})) << c.button.text;
+        EXPECT_EQ(Kept("NP"), c.zero) << c.button.text;
+    }
+}
+
+// The manual reference (Maschine > Referenzfahrt without reference switches): after a jog right,
+// the ticked axes XA and YB become 0 on OK, the others keep their position.
+TEST_F(MachineWindows, TheManualReferenceZeroesTheTickedAxes) {
+    Script probe;
+    Run(Machine(probe, "f").Key(keys::kEnter).Wait(500).Snapshot("open.png").Key(keys::kEsc));
+    std::vector<TracedText> xa = Find("XA = 0"), yb = Find("YB = 0"), ok = Find("OK");
+    ASSERT_FALSE(xa.empty()) << "no manual reference window";
+    ASSERT_FALSE(yb.empty());
+    ASSERT_FALSE(ok.empty());
+
+    StartAgain();
+    Script script;
+    RunResult run = Run(Machine(script, "f")
+                            .Key(keys::kEnter) // the question whether to reference now
+                            .Wait(500)
+                            .Key(keys::kRight)
+                            .Wait(2000)
+                            .Click(xa.front().x + 4, xa.front().y + 4)
+                            .Wait(300)
+                            .Click(yb.front().x + 4, yb.front().y + 4)
+                            .Wait(300)
+                            .Snapshot("ticked.png")
+                            .Click(ok.back().x + 4, ok.back().y + 4)
+                            .Wait(500)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Manuelle Referenz", "ticked.png"));
+    EXPECT_EQ(Kept("ABS"), (std::vector<long>{0, 1000, 1100, 0, 0}));
+}
+
+// The I/O lamp panel at the right end of the main window's title (electronics option 0x10): the
+// lower row shows the inputs, lamp 0 switch input 1 (side A's reference switches) and lamp 1
+// switch input 2 (side B's). The simulated machine's switches close 50 steps below the true
+// start; a jog left by the hand step (100 steps) closes both, and their lamps turn from dark grey
+// to light green.
+TEST_F(MachineWindows, TheTitlesLampsFollowTheSwitchInputs) {
+    Write("D8IVU.POS", WithValue(Read("D8IVU.POS"), "ELE_MODE", "00010000b"));
+    Script script;
+    RunResult run = Run(Machine(script, "h")
+                            .Snapshot("open.png")
+                            .Key(keys::kLeft)
+                            .Wait(2000)
+                            .Snapshot("closed.png")
+                            .Key(keys::kEsc)
+                            .Wait(300)
+                            .Key(keys::kAltF4)
+                            .Wait(500)
+                            .Key(keys::kAltF4),
+                        {"J8CUT_MACHINE=sim:switches=-50,-50,-50,-50"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Kept("ABS"), (std::vector<long>{900, 1000, 900, 1000, 0}));
+    Picture open = Snapshot("open.png"), closed = Snapshot("closed.png");
+    ASSERT_FALSE(open.Empty());
+    ASSERT_FALSE(closed.Empty());
+    // Lamp k's 6 x 6 square: lamp 0 from x = 546, lamp 1 from 554; the lower row from y = 10.
+    const Rgb grey = StandardColour(8), green = StandardColour(10);
+    for (int k = 0; k < 2; ++k) {
+        int left = 546 + 8 * k;
+        EXPECT_GT(open.Count(left, 10, left + 5, 15, grey), 0) << "lamp " << k;
+        EXPECT_EQ(open.Count(left, 10, left + 5, 15, green), 0) << "lamp " << k;
+        EXPECT_GT(closed.Count(left, 10, left + 5, 15, green), 0) << "lamp " << k;
+        EXPECT_EQ(closed.Count(left, 10, left + 5, 15, grey), 0) << "lamp " << k;
+    }
+    // The other inputs stay off.
+    EXPECT_EQ(closed.Count(566, 10, 620, 15, green), 0);
+}
