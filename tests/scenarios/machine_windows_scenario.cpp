@@ -3,37 +3,10 @@
 // present position over as the zero point; the manual reference sets the ticked axes to 0; and
 // the lamps in the main window's title follow the switch inputs of the simulated machine. The
 // checks read the positions the program keeps in "D8IVU.POS" at its end.
+#include "machine_settings_steps.h"
 #include "scenario.h"
 
-#include <cstdlib>
-#include <sstream>
-
 namespace {
-
-// The values of the line "KEY = a,b,..." of a settings text, as whole numbers.
-std::vector<long> Values(const std::string &settings, const std::string &key) {
-    std::istringstream lines(settings);
-    for (std::string line; std::getline(lines, line);) {
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || line.compare(0, key.size(), key) != 0) continue;
-        if (line.find_first_not_of(' ', key.size()) != eq) continue;
-        std::vector<long> values;
-        std::istringstream list(line.substr(eq + 1));
-        for (std::string item; std::getline(list, item, ',');)
-            values.push_back(std::strtol(item.c_str(), nullptr, 10));
-        return values;
-    }
-    return {};
-}
-
-// Replaces the value of the line "KEY = ..." of a settings text.
-std::string WithValue(std::string settings, const std::string &key, const std::string &value) {
-    size_t at = settings.find("\n" + key + " ");
-    if (at == std::string::npos) return settings;
-    size_t eq = settings.find('=', at);
-    size_t end = settings.find_first_of("\r\n", eq);
-    return settings.replace(eq + 2, end - eq - 2, value);
-}
 
 // The jog keys of the direction button (numeric block cursor keys) and the tower keys.
 constexpr uint16_t kKeyA = 0x1E61;
