@@ -29,11 +29,8 @@ protected:
         elementList.Add(e);
         UseScenarioMaterial();
         SaveInScenarioBlock(Path("BLOCK.TKX"));
-        std::string cfg = Read("D8IVU.CFG");
-        size_t eq = cfg.find('=', cfg.find("GRUNDEINSTELLUNGEN"));
-        ASSERT_NE(eq, std::string::npos);
-        cfg.replace(eq + 2, 16, "0000000000000001");
-        cfg += "\n[LastUsed]\n1 = BLOCK.TKX\n";
+        std::string cfg = OpenedAtTheStart(Read("D8IVU.CFG"), "BLOCK.TKX");
+        ASSERT_FALSE(cfg.empty());
         Write("D8IVU.CFG", cfg);
     }
 };
