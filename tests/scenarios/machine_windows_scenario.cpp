@@ -163,3 +163,76 @@ TEST_F(MachineWindows, TheTitlesLampsFollowTheSwitchInputs) {
     // The other inputs stay off.
     EXPECT_EQ(closed.Count(566, 10, 620, 15, green), 0);
 }
+
+// The output list of the electronics dialog (Extras > Elektronik): a click on the R1 symbol of
+// the row "Programmstart" opens the five actions, "ON" is chosen, the I/O lamps of the title are
+// ticked, and OK writes both. At the next start the program-start function switches relay 1 on,
+// and the title's upper row (the outputs) lights its lamp 0 in light red.
+TEST_F(MachineWindows, TheOutputListSetsWhatTheProgramStartSwitches) {
+    Write("IOCONFIG.DAT", "[GENERAL]\r\nO1=0x0000,0x0000,0x00,0,0,0,0\r\n"
+                          "[OUTPUTS_DE]\r\n1=Programmstart,1\r\n2=Programmende,2\r\n");
+    Script probe;
+    Run(probe.Wait(500)
+            .Key(keys::Alt('x'))
+            .Wait(100)
+            .Type("e")
+            .Wait(500)
+            .Snapshot("dialog.png")
+            .Key(keys::kEsc)
+            .Wait(300)
+            .Key(keys::kAltF4));
+    std::vector<TracedText> header = Find("Funktion    R1"), row = Find("Programmstart"),
+                            lamps = Find("im Titel"), ok = Find("OK");
+    ASSERT_FALSE(header.empty());
+    ASSERT_FALSE(row.empty());
+    ASSERT_FALSE(lamps.empty());
+    ASSERT_FALSE(ok.empty());
+    // The header's font is 9 pixels a character: R1 stands 12 characters in; the first item of
+    // the pop-up lies on the row, the second ("ON") one row further down.
+    const int r1 = header.front().x + 12 * 9 + 4, y = row.front().y + row.front().height / 2;
+    const int rowHeight = row.front().height + 2;
+    Script script;
+    script.Wait(500)
+        .Key(keys::Alt('x'))
+        .Wait(100)
+        .Type("e")
+        .Wait(500)
+        .Click(r1, y)
+        .Wait(300)
+        .Snapshot("actions.png")
+        .Click(r1, y + rowHeight)
+        .Wait(300)
+        .Click(lamps.front().x - 10, lamps.front().y + lamps.front().height / 2)
+        .Wait(300)
+        .Snapshot("chosen.png")
+        .Click(ok.back().x + 4, ok.back().y + 4)
+        .Wait(500)
+        .Key(keys::kAltF4);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The column titles above the list stay where they were when the actions close.
+    const TracedText &titles = header.front();
+    EXPECT_EQ(Snapshot("actions.png")
+                  .Differences(Snapshot("chosen.png"), titles.x, titles.y,
+                               titles.x + titles.width - 1, titles.y + titles.height - 1),
+              0);
+    std::string config = Read("IOCONFIG.DAT");
+    size_t o1 = config.find("\nO1");
+    ASSERT_NE(o1, std::string::npos) << config;
+    std::vector<long> first;
+    std::istringstream items(config.substr(config.find('=', o1) + 1));
+    for (std::string item; std::getline(items, item, ',') && first.size() < 3;)
+        first.push_back(std::strtol(item.c_str(), nullptr, 0));
+    ASSERT_EQ(first.size(), 3u) << config;
+    EXPECT_EQ(first[2] & 0x0F, 1) << "relay 1 of the program start is not ON";
+    EXPECT_EQ(Values(Read("D8IVU.POS"), "ELE_MODE").size(), 1u);
+    EXPECT_NE(Read("D8IVU.POS").find("ELE_MODE             = 00010000b"), std::string::npos);
+
+    RunResult again = Run(Script().Wait(500).Snapshot("started.png").Key(keys::kAltF4));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    Picture started = Snapshot("started.png");
+    ASSERT_FALSE(started.Empty());
+    // Lamp k's 6 x 6 square in the upper row: from x = 546 + 8 k, y = 3.
+    EXPECT_GT(started.Count(546, 3, 551, 8, StandardColour(12)), 0) << "relay 1";
+    EXPECT_EQ(started.Count(554, 3, 559, 8, StandardColour(12)), 0) << "relay 2";
+}
