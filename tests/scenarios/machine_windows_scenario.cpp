@@ -6,6 +6,8 @@
 #include "machine_settings_steps.h"
 #include "scenario.h"
 
+#include <cmath>
+
 namespace {
 
 // The jog keys of the direction button (numeric block cursor keys) and the tower keys.
@@ -235,4 +237,47 @@ TEST_F(MachineWindows, TheOutputListSetsWhatTheProgramStartSwitches) {
     // Lamp k's 6 x 6 square in the upper row: from x = 546 + 8 k, y = 3.
     EXPECT_GT(started.Count(546, 3, 551, 8, StandardColour(12)), 0) << "relay 1";
     EXPECT_EQ(started.Count(554, 3, 559, 8, StandardColour(12)), 0) << "relay 2";
+}
+
+// The ramp dialog (Extras > Rampen) shows the ramp's picture below its fields: the axes labelled
+// "t" and "v" and the ramp rising in light red from the lower left corner.
+TEST_F(MachineWindows, TheRampDialogShowsTheRamp) {
+    RunResult run = Run(Script()
+                            .Wait(500)
+                            .Key(keys::Alt('x'))
+                            .Wait(100)
+                            .Type("r")
+                            .Wait(500)
+                            .Snapshot("ramp.png")
+                            .Key(keys::kEsc)
+                            .Wait(300)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Beschleunigung", "ramp.png"));
+    std::vector<TracedText> t = Find("t"), v = Find("v");
+    auto exactly = [](const std::vector<TracedText> &found, const char *text) {
+        for (const TracedText &f : found)
+            if (f.text == text) return f;
+        return TracedText{};
+    };
+    const TracedText time = exactly(t, "t"), speed = exactly(v, "v");
+    ASSERT_EQ(time.text, "t") << "no time axis";
+    ASSERT_EQ(speed.text, "v") << "no speed axis";
+    // The time label stands at the right end near the bottom, the speed label at the top left.
+    EXPECT_GT(time.x, speed.x + 100);
+    EXPECT_GT(time.y, speed.y + 50);
+    Picture shot = Snapshot("ramp.png");
+    ASSERT_FALSE(shot.Empty());
+    // The picture's inside from the labels: "v" 10 pixels in from its top left corner, "t" 10
+    // pixels in from its bottom right one. The ramp at step i of the W = width - 10 steps lies
+    // (1 - e^(-i / (W / 5))) of H = height - 10 above the time axis, 5 pixels up from the bottom.
+    const int left = speed.x - 10, top = speed.y - 10, right = time.x + 10, bottom = time.y + 10;
+    const int w = right - left + 1 - 10, h = bottom - top + 1 - 10;
+    ASSERT_GT(w, 100);
+    const Rgb red = StandardColour(12);
+    for (int i : {w / 10, w / 5, w / 2}) {
+        const int x = left + 5 + i;
+        const int y = bottom - 5 - int((1.0 - std::exp(-double(i) / (w / 5))) * h);
+        EXPECT_GT(shot.Count(x, y - 2, x, y + 2, red), 0) << "step " << i;
+    }
 }
