@@ -12,6 +12,8 @@ namespace {
 
 // The jog keys of the direction button (numeric block cursor keys) and the tower keys.
 constexpr uint16_t kKeyA = 0x1E61;
+constexpr uint16_t kEnd = 0x4FE0;
+constexpr uint16_t kBackspace = 0x0E08;
 
 // The machine stands at 1000 steps on every axis (200 steps per mm, so 5 mm) with the hand step
 // of 0.5 mm (100 steps); the zero point lies at 5000 steps.
@@ -61,6 +63,39 @@ TEST_F(MachineWindows, TheJogWindowMovesTheChosenTowersByTheHandStep) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Shown("Handbetrieb", "jogged.png"));
     EXPECT_EQ(Kept("ABS"), (std::vector<long>{900, 1000, 900, 1100, 0}));
+}
+
+// In the jog window a target typed into the XA field goes to the machine with Go: XA moves to
+// 10 mm (2000 steps), the other axes stay where they are.
+TEST_F(MachineWindows, GoInTheJogWindowMovesToTheTypedPosition) {
+    Script probe;
+    Run(Machine(probe, "h").Snapshot("open.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4));
+    // The four fields show 5.000 (mm); XA is the upper left one.
+    std::vector<TracedText> fields = Find("5.000"), go = Find("Go");
+    TracedText xa;
+    for (const TracedText &f : fields)
+        if (f.snapshotsBefore == 0 && f.text == "5.000" && f.y > 40 && f.y < 200 &&
+            (xa.text.empty() || f.y < xa.y || (f.y == xa.y && f.x < xa.x)))
+            xa = f;
+    ASSERT_FALSE(xa.text.empty()) << "no position fields";
+    ASSERT_FALSE(go.empty());
+    StartAgain();
+    Script script;
+    Machine(script, "h").Click(xa.x + 4, xa.y + 4).Key(kEnd);
+    for (int i = 0; i < 10; ++i)
+        script.Key(kBackspace);
+    RunResult run = Run(script.Type("10")
+                            .Wait(200)
+                            .Click(go.back().x + 4, go.back().y + 4)
+                            .Wait(5000)
+                            .Snapshot("gone.png")
+                            .Key(keys::kEsc)
+                            .Wait(300)
+                            .Key(keys::kAltF4)
+                            .Wait(500)
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Kept("ABS"), (std::vector<long>{2000, 1000, 1000, 1000, 0}));
 }
 
 // In the zero-point window (Maschine > Nullpunkt setzen) the wire is jogged right by the hand
