@@ -38,6 +38,10 @@ protected:
     static Script &Machine(Script &script, const char *hotKey) {
         return script.Wait(500).Key(keys::Alt('m')).Wait(100).Type(hotKey).Wait(500);
     }
+    // Esc ends the direction button's loop, Alt+F4 closes the jog window and ends the program.
+    static Script &LeaveTheJogWindow(Script &script) {
+        return script.Key(keys::kEsc).Wait(300).Key(keys::kAltF4).Wait(500).Key(keys::kAltF4);
+    }
     std::string first;
 };
 
@@ -47,19 +51,14 @@ protected:
 // after A has taken tower A out, Up moves tower B's Y alone.
 TEST_F(MachineWindows, TheJogWindowMovesTheChosenTowersByTheHandStep) {
     Script script;
-    RunResult run = Run(Machine(script, "h")
-                            .Key(keys::kLeft)
-                            .Wait(2000)
-                            .Key(kKeyA)
-                            .Wait(300)
-                            .Key(keys::kUp)
-                            .Wait(2000)
-                            .Snapshot("jogged.png")
-                            .Key(keys::kEsc)
-                            .Wait(300)
-                            .Key(keys::kAltF4)
-                            .Wait(500)
-                            .Key(keys::kAltF4));
+    RunResult run = Run(LeaveTheJogWindow(Machine(script, "h")
+                                              .Key(keys::kLeft)
+                                              .Wait(2000)
+                                              .Key(kKeyA)
+                                              .Wait(300)
+                                              .Key(keys::kUp)
+                                              .Wait(2000)
+                                              .Snapshot("jogged.png")));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Shown("Handbetrieb", "jogged.png"));
     EXPECT_EQ(Kept("ABS"), (std::vector<long>{900, 1000, 900, 1100, 0}));
@@ -84,16 +83,11 @@ TEST_F(MachineWindows, GoInTheJogWindowMovesToTheTypedPosition) {
     Machine(script, "h").Click(xa.x + 4, xa.y + 4).Key(kEnd);
     for (int i = 0; i < 10; ++i)
         script.Key(kBackspace);
-    RunResult run = Run(script.Type("10")
-                            .Wait(200)
-                            .Click(go.back().x + 4, go.back().y + 4)
-                            .Wait(5000)
-                            .Snapshot("gone.png")
-                            .Key(keys::kEsc)
-                            .Wait(300)
-                            .Key(keys::kAltF4)
-                            .Wait(500)
-                            .Key(keys::kAltF4));
+    RunResult run = Run(LeaveTheJogWindow(script.Type("10")
+                                              .Wait(200)
+                                              .Click(go.back().x + 4, go.back().y + 4)
+                                              .Wait(5000)
+                                              .Snapshot("gone.png")));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Kept("ABS"), (std::vector<long>{2000, 1000, 1000, 1000, 0}));
 }
@@ -172,16 +166,11 @@ TEST_F(MachineWindows, TheManualReferenceZeroesTheTickedAxes) {
 TEST_F(MachineWindows, TheTitlesLampsFollowTheSwitchInputs) {
     Write("D8IVU.POS", WithValue(Read("D8IVU.POS"), "ELE_MODE", "00010000b"));
     Script script;
-    RunResult run = Run(Machine(script, "h")
-                            .Snapshot("open.png")
-                            .Key(keys::kLeft)
-                            .Wait(2000)
-                            .Snapshot("closed.png")
-                            .Key(keys::kEsc)
-                            .Wait(300)
-                            .Key(keys::kAltF4)
-                            .Wait(500)
-                            .Key(keys::kAltF4),
+    RunResult run = Run(LeaveTheJogWindow(Machine(script, "h")
+                                              .Snapshot("open.png")
+                                              .Key(keys::kLeft)
+                                              .Wait(2000)
+                                              .Snapshot("closed.png")),
                         {"J8CUT_MACHINE=sim:switches=-50,-50,-50,-50"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Kept("ABS"), (std::vector<long>{900, 1000, 900, 1000, 0}));
