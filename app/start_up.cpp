@@ -49,6 +49,7 @@
 #include "ui/error_fatal.h"
 #include "ui/error_win.h"
 #include "ui/help_system.h"
+#include "ui/line_float.h"
 #include "ui/machine_loop_input.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
@@ -583,7 +584,7 @@ int J8CutMain(int argc, char **argv) {
     SetCurrentScreen(screen.get());
     // Every run and move reads the screen's keyboard from now on: Esc stops it.
     InstallMachineInputPoller();
-    guiDisplay = new UI_DISPLAY(displayMode);
+    guiDisplay = new UI_GRAPHICS_DISPLAY(displayMode);
     if (!guiDisplay->installed) {
         std::printf("Grafikmodus %#x nicht verfügbar\n", unsigned(displayMode));
         return -1;

@@ -6,6 +6,7 @@
 #include "editor/gwin_commands.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "document/block.h"
@@ -22,7 +23,9 @@
 #include "geometry/polygon_contour.h"
 #include "machine/run_block.h"
 #include "machine/shared_data.h"
+#include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/scroll_bar.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/error_win.h"
@@ -635,14 +638,35 @@ void Commands::ShowOverrideScale() {
     if (overrideOverlayShown != 0) return;
     overrideOverlayShown = 1;
     cutSharedBlock.overrideScaleShown = 1;
-    // The scale itself is drawn over the vertical scroll bar only where the wire marks are
-    // drawn too; this window has no scroll bar of its own yet, so there is nothing to draw on.
+    // The scale is drawn over the vertical scroll bar, and only where the wire marks are drawn
+    // too: 150% at the top down to 50%, a tick every 50 rows, each label written downward.
+    UIW_SCROLL_BAR *bar = DrawingScrollBar(w, true);
+    UI_DISPLAY *display = UIW_WINDOW::display;
+    if (!sharedData.isrMarkersEnabled || !bar || !display) return;
+    const UI_REGION &r = bar->region;
+    const UI_PALETTE *face = w.MapPalette(PM_ANY);
+    const UI_PALETTE *marks = w.MapPalette(PM_INACTIVE);
+    UI_PALETTE ink = *face;
+    ink.colorForeground = marks->colorForeground;
+    display->BeginPaint(w.screenID, r);
+    display->Rectangle(w.screenID, r, face, 1, true, false, &w.region);
+    for (int k = 0; k < 5; ++k) {
+        int y = 140 + 50 * k;
+        display->Line(w.screenID, r.left + 1, y, r.left + 5, y, &ink, 1, false, &w.region);
+        char label[8];
+        std::snprintf(label, sizeof label, "%d%%", 150 - 25 * k);
+        for (int i = 0; label[i]; ++i)
+            display->Text(w.screenID, r.left + 8, y - 12 + 8 * i, label + i, &ink, 1, false, false,
+                          &w.region, 5);
+    }
+    display->EndPaint();
 }
 
 void Commands::HideOverrideScale() {
     if (overrideOverlayShown != 1) return;
     cutSharedBlock.overrideScaleShown = 0;
     overrideOverlayShown = 0;
+    if (UIW_SCROLL_BAR *bar = DrawingScrollBar(w, true)) bar->Event(UI_EVENT(KIT_EVENT_REDISPLAY));
 }
 
 } // namespace

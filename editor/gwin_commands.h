@@ -9,6 +9,8 @@
 #include "platform/kit/event.h"
 #include "view/view_box.h"
 
+class GWIN;
+class UIW_SCROLL_BAR;
 class UIW_WINDOW;
 
 // Command codes of the drawing window.
@@ -42,6 +44,9 @@ enum : int16_t {
     REQ_SHOW_OVERRIDE_SCALE = 20029,
     REQ_HIDE_OVERRIDE_SCALE = 20030,
 };
+
+// The drawing window's vertical or horizontal scroll bar; null when it has none.
+UIW_SCROLL_BAR *DrawingScrollBar(const GWIN &w, bool vertical);
 
 // menuLockMask bit that keeps the drawing from being edited through the commands.
 constexpr uint16_t MENU_LOCK_EDIT = 0x0020;

@@ -50,6 +50,16 @@ const UI_EVENT_MAP drawingWindowEventMap[] = {
     {ID_END, 0, 0, 0, 0},
 };
 
+UIW_SCROLL_BAR *DrawingScrollBar(const GWIN &w, bool vertical) {
+    for (UI_ELEMENT *e = w.support.First(); e; e = e->Next())
+        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(e))
+            if (bar->Vertical() == vertical) return bar;
+    for (UI_WINDOW_OBJECT *o = w.First(); o; o = o->Next())
+        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(o))
+            if (bar->Vertical() == vertical) return bar;
+    return nullptr;
+}
+
 namespace {
 
 // The kit's scroll events: the thumb being dragged (-305, -304) and a finished change (-301,
@@ -76,16 +86,6 @@ constexpr int kTextDeletePoints = 213;
 constexpr int kTextDeleteObjects = 209;
 constexpr int16_t kUndoContoursReplaced = 19;
 constexpr int16_t kUndoDeleted = 12;
-
-UIW_SCROLL_BAR *ScrollBar(const GWIN &w, bool vertical) {
-    for (UI_ELEMENT *e = w.support.First(); e; e = e->Next())
-        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(e))
-            if (bar->Vertical() == vertical) return bar;
-    for (UI_WINDOW_OBJECT *o = w.First(); o; o = o->Next())
-        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(o))
-            if (bar->Vertical() == vertical) return bar;
-    return nullptr;
-}
 
 class Handler {
 public:
@@ -138,7 +138,7 @@ void Handler::RulerMark(UIW_RULER *ruler, float *offset, bool on) {
 void Handler::Scroll(const UI_EVENT &event, EVENT_TYPE ccode) {
     const bool vertical = ccode == kVScrollTracking || ccode == KIT_EVENT_VSCROLL ||
                           ccode == kScrollUp || ccode == kScrollDown;
-    UIW_SCROLL_BAR *bar = ScrollBar(w, vertical);
+    UIW_SCROLL_BAR *bar = DrawingScrollBar(w, vertical);
     float *offset = vertical ? &w.viewOffsetY : &w.viewOffsetX;
     UIW_RULER *ruler = vertical ? w.verticalRuler : w.horizontalRuler;
     float amount = 0;
@@ -483,7 +483,7 @@ void Handler::UpdateScrollBars() {
     HW *hw = machineObject;
     for (int axis = 0; axis < 2; ++axis) {
         if (!(w.scrollUpdate & (axis ? 2 : 1))) continue;
-        UIW_SCROLL_BAR *bar = ScrollBar(w, axis == 1);
+        UIW_SCROLL_BAR *bar = DrawingScrollBar(w, axis == 1);
         if (!bar) continue;
         const float a = axis ? w.ScreenToWorldY(area.bottom) : w.ScreenToWorldX(area.left);
         const float b = axis ? w.ScreenToWorldY(area.top) : w.ScreenToWorldX(area.right);

@@ -57,7 +57,13 @@ EVENT_TYPE UIW_GROUP::Event(const UI_EVENT &event) {
 EVENT_TYPE UIW_GROUP::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
     woStatus &= uint16_t(~WOS_REDISPLAY);
     if (!display || (woFlags & WOF_NOT_PAINTED)) return ccode;
-    KitFill(this, region, KIT_LIGHT_GREY);
+    // A repaint of a part of the group paints only that part: the children outside it keep
+    // what they show.
+    UI_REGION area = region;
+    if (event.type == KIT_EVENT_REDISPLAY && !event.region.Empty() &&
+        !event.region.Overlap(region, area))
+        return ccode;
+    KitFill(this, area, KIT_LIGHT_GREY);
     // An etched frame: a dark line with a white one beside it, through the middle of the label.
     int half = KitLineHeight(this) / 2;
     UI_REGION frame{region.left, int16_t(region.top + half), int16_t(region.right - 1),
@@ -66,19 +72,19 @@ EVENT_TYPE UIW_GROUP::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
     UI_PALETTE white = KitColours(KIT_WHITE, KIT_WHITE);
     UI_REGION light{int16_t(frame.left + 1), int16_t(frame.top + 1), int16_t(frame.right + 1),
                     int16_t(frame.bottom + 1)};
-    display->Rectangle(screenID, light, &white, 1);
-    display->Rectangle(screenID, frame, &dark, 1);
+    display->Rectangle(screenID, light, &white, 1, false, false, &area);
+    display->Rectangle(screenID, frame, &dark, 1, false, false, &area);
     if (!text.empty()) {
         int w = display->TextWidth(text.c_str(), font);
         UI_REGION label{int16_t(region.left + 6), region.top, int16_t(region.left + 10 + w),
                         int16_t(region.top + KitLineHeight(this) - 1)};
-        KitFill(this, label, KIT_LIGHT_GREY);
-        KitText(this, label.left + 2, region.top, text,
-                (woFlags & WOF_NON_SELECTABLE) ? KIT_DARK_GREY : KIT_BLACK, region);
+        UI_REGION shown;
+        if (label.Overlap(area, shown)) {
+            KitFill(this, shown, KIT_LIGHT_GREY);
+            KitText(this, label.left + 2, region.top, text,
+                    (woFlags & WOF_NON_SELECTABLE) ? KIT_DARK_GREY : KIT_BLACK, shown);
+        }
     }
-    UI_REGION area = region;
-    if (event.type == KIT_EVENT_REDISPLAY && !event.region.Empty())
-        event.region.Overlap(region, area);
     for (UI_WINDOW_OBJECT *o = First(); o; o = o->Next())
         if (o->region.Overlap(area)) o->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, area), ccode);
     return ccode;

@@ -22,9 +22,12 @@ void SetDefaultMachineDevices(const MachineDevices &devices);
 
 // Sets the defaults from a machine choice (the value of J8CUT_MACHINE; empty means "sim"):
 // "sim" is the built-in simulated machine, on the virtual clock or, with realTime (an
-// interactive run), on the monotonic clock; "parport:/dev/parportN[,/dev/parportM]" real printer
-// ports on the monotonic clock with the system's PCI configuration. False with a message in
-// error when the choice is malformed or a port cannot be claimed; the defaults stay as they were.
+// interactive run), on the monotonic clock; "sim:switches=XA,YA,XB,YB" the same machine with
+// a reference switch per axis at the negative end, closed while the axis stands at or below its
+// point (true steps; input 1 the switches of side A, input 2 those of side B);
+// "parport:/dev/parportN[,/dev/parportM]" real printer ports on the monotonic clock with the
+// system's PCI configuration. False with a message in error when the choice is malformed or a port
+// cannot be claimed; the defaults stay as they were.
 bool SelectMachineDevices(const std::string &choice, std::string &error, bool realTime = false);
 
 // The simulated machine's state file of the program: when a path is kept (the program takes it

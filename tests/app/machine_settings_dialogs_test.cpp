@@ -11,6 +11,7 @@
 #include "document/block.h"
 #include "settings_test_support.h"
 #include "ui/machine_position_display.h"
+#include "ui/program_controls.h"
 
 namespace {
 
@@ -142,6 +143,16 @@ TEST_F(MachineSettings, RampTextFollowsTheFieldWithoutChangingTheAcceleration) {
     EXPECT_EQ(Finish(d, CMD_OK), 1);
     EXPECT_FLOAT_EQ(hw.acceleration[0], 20.0f);
     EXPECT_EQ(hw.cornerAngle, 30);
+}
+
+// The ramp dialog shows the ramp's shape below its fields.
+TEST_F(MachineSettings, TheRampDialogShowsTheRampPicture) {
+    auto *d = Show(new RAMPEN_DEFINITION);
+    bool shown = false;
+    for (UI_WINDOW_OBJECT *o = d->First(); o; o = o->Next())
+        if (dynamic_cast<SHOW_RAMPE *>(o)) shown = true;
+    EXPECT_TRUE(shown);
+    Finish(d, CMD_CANCEL);
 }
 
 TEST_F(MachineSettings, SwitchDistancesRaiseTheStopRequestOnEveryWayOut) {

@@ -31,6 +31,7 @@
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
 #include "machine/hw.h"
+#include "machine/io_manager.h"
 #include "machine/jog.h"
 #include "machine/run/cut_run.h"
 #include "machine/step_generator.h"
@@ -39,6 +40,7 @@
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/drawing_window_ui.h"
 #include "ui/grid_dialog.h"
+#include "ui/line_float.h"
 #include "ui/machine_position_display.h"
 #include "ui/out_of_memory.h"
 #include "ui/program_controls.h"
@@ -143,6 +145,8 @@ std::vector<Installed> HookTable() {
         {"drawing window: element info", drawingWindowEditor.followElementInfoWindow != nullptr},
         {"view chunk", ChunkInstalled("\nLAN")},
         {"machine zero point chunk", ChunkInstalled("\nMIF")},
+        {"display with the float line", dynamic_cast<UI_GRAPHICS_DISPLAY *>(guiDisplay) != nullptr},
+        {"I/O lamp panel of the title", ioStatusTitle != nullptr},
     };
 }
 

@@ -29,6 +29,15 @@ inline Script &OpenDrawing(Script &script, const char *name) {
     return script.Type(name).Key(keys::kEnter).Wait(500);
 }
 
+// The general settings with the drawing name set to be opened at the start, as the last one used;
+// empty when the settings have no basic settings line.
+inline std::string OpenedAtTheStart(std::string settings, const std::string &name) {
+    size_t eq = settings.find('=', settings.find("GRUNDEINSTELLUNGEN"));
+    if (eq == std::string::npos) return "";
+    settings.replace(eq + 2, 16, "0000000000000001");
+    return settings + "\n[LastUsed]\n1 = " + name + "\n";
+}
+
 // The material the scenarios cut with: EPS at 200 mm/min, heat 2.0, a kerf of 1 mm at every
 // speed; it becomes the material of layer 1 when that layer is there.
 inline void UseScenarioMaterial() {

@@ -368,3 +368,42 @@ TEST_F(HungCutStop, AProgramThatHangsDuringTheCutLosesTheWireAfterTenSeconds) {
     EXPECT_TRUE(Shown("Das Schneideprogramm endete mit dem Code 5:", "reason.png"));
     EXPECT_TRUE(Shown("10 s lang nicht auf einen R", "reason.png"));
 }
+
+// While the external cut program runs, the speed-override scale stands over the drawing
+// window's vertical scroll bar: a tick every 50 rows from row 140 and the labels 150% down to
+// 50%, each written downward a character every 8 rows from 12 rows above its tick. After the
+// cut the scroll bar is painted over it again.
+TEST_F(CutStop, TheSpeedOverrideScaleStandsOverTheScrollBarWhileTheCutRuns) {
+    Script script;
+    RunResult run = Run(StartCut(script)
+                            .Wait(3000)
+                            .Snapshot("cutting.png")
+                            .Key(keys::kEsc)
+                            .Wait(500)
+                            .Key(keys::kEsc) // Abbrechen
+                            .Wait(500)
+                            .Snapshot("after.png")
+                            .Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const char *labels[] = {"150%", "125%", "100%", "75%", "50%"};
+    std::vector<TracedText> scale;
+    for (const TracedText &t : Texts())
+        if (t.snapshotsBefore == 0 && t.text.size() == 1 && t.y >= 128 && t.x > 560 && t.x < 600)
+            scale.push_back(t);
+    ASSERT_FALSE(scale.empty()) << "no scale over the scroll bar";
+    const int x = scale[0].x;
+    size_t n = 0;
+    for (int k = 0; k < 5; ++k)
+        for (int i = 0; labels[k][i]; ++i, ++n) {
+            ASSERT_LT(n, scale.size()) << labels[k];
+            EXPECT_EQ(scale[n].text, std::string(1, labels[k][i])) << labels[k];
+            EXPECT_EQ(scale[n].x, x) << labels[k];
+            EXPECT_EQ(scale[n].y, 140 + 50 * k - 12 + 8 * i) << labels[k];
+        }
+    // The tick of 100% runs from the bar's second column to its sixth.
+    Picture cutting = Snapshot("cutting.png"), after = Snapshot("after.png");
+    const Rgb tick = cutting.At(x - 7 + 2, 240);
+    EXPECT_EQ(cutting.Count(x - 7, 240, x - 3, 240, tick), 5);
+    EXPECT_NE(cutting.At(x - 7 + 2, 241), tick);
+    EXPECT_GT(cutting.Differences(after, x - 8, 130, x + 7, 340), 100) << "the scale stayed";
+}

@@ -184,7 +184,11 @@ RunResult Scenario::Run(const Script &script, const std::vector<std::string> &en
         environment.push_back(entry);
     }
     environment.push_back("J8CUT_SCREEN=headless");
-    environment.push_back("J8CUT_MACHINE=sim");
+    // The simulated machine unless the test chooses its own.
+    bool machineChosen = false;
+    for (const std::string &e : env)
+        if (e.rfind("J8CUT_MACHINE=", 0) == 0) machineChosen = true;
+    if (!machineChosen) environment.push_back("J8CUT_MACHINE=sim");
     environment.push_back("J8CUT_SCRIPT=" + (folder / "script.txt").string());
     environment.push_back("J8CUT_TEXT_TRACE=" + (folder / "trace.txt").string());
     for (const std::string &e : env)

@@ -77,11 +77,8 @@ protected:
     // The two squares as the user brings them, opened at the start as the last drawing used.
     void BringTheDrawing(bool material = false) {
         WriteTwoSquares(Path("SQUARES.TKX"), material);
-        std::string cfg = settings;
-        size_t eq = cfg.find('=', cfg.find("GRUNDEINSTELLUNGEN"));
-        ASSERT_NE(eq, std::string::npos);
-        cfg.replace(eq + 2, 16, "0000000000000001");
-        cfg += "\n[LastUsed]\n1 = SQUARES.TKX\n";
+        std::string cfg = OpenedAtTheStart(settings, "SQUARES.TKX");
+        ASSERT_FALSE(cfg.empty());
         Write("D8IVU.CFG", cfg);
     }
     void TearDown() override {

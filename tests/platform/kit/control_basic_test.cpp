@@ -29,6 +29,7 @@
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,6 +138,27 @@ TEST_F(Controls, DemoDialogLoadsWithItsFrameAsSupportObjects) {
     EXPECT_EQ(dialog->Get(10)->region.top, client.top + 14);
     EXPECT_EQ(static_cast<UIW_REAL *>(dialog->Get(12))->text, "12.50"); // two decimals
     EXPECT_NE(dialog->Get(21)->woStatus & WOS_SELECTED, 0);
+}
+
+// A group repainted for a part of its region (a pop-up closed over it) leaves the children
+// outside that part as they were: it paints its face only where it paints its children.
+TEST_F(Controls, AGroupRepaintedInPartKeepsItsOtherChildren) {
+    dialog = Open("CONTROLS_DEMO");
+    auto *group = static_cast<UIW_GROUP *>(dialog->Get(30));
+    UI_WINDOW_OBJECT *above = dialog->Get(31), *below = dialog->Get(33);
+    ASSERT_LT(above->region.bottom, below->region.top);
+    auto pixels = [&] {
+        std::vector<int> out;
+        for (int y = above->region.top; y <= above->region.bottom; ++y)
+            for (int x = above->region.left; x <= above->region.right; ++x)
+                out.push_back(GfxGetPixel(x, y));
+        return out;
+    };
+    const std::vector<int> before = pixels();
+    ASSERT_NE(std::count(before.begin(), before.end(), before.front()), int(before.size()))
+        << "the button above is not drawn";
+    group->DrawItem(UI_EVENT(KIT_EVENT_REDISPLAY, 0, below->region), KIT_EVENT_REDISPLAY);
+    EXPECT_EQ(pixels(), before);
 }
 
 TEST_F(Controls, TabAndShiftTabWalkTheControlsAndEnterTheGroup) {

@@ -185,4 +185,34 @@ TEST(MachineChoice, SelectsTheDefaults) {
     ASSERT_TRUE(SelectMachineDevices("", error));
 }
 
+// The simulated machine with reference switches: input 1 (status bit 0x08 of LPT1) closes while
+// XA or YA stands at or below its point, input 2 (0x20) for XB or YB; plain "sim" has none.
+TEST(MachineChoice, TheSimulatedMachineMayBringReferenceSwitches) {
+    std::string error;
+    for (const char *bad : {"sim:switches=1,2,3", "sim:switches=1,2,3,4,5", "sim:switches=1,a,3,4",
+                            "sim:switches=1,2,3,", "sim:limits=1,2,3,4", "sim:"}) {
+        EXPECT_FALSE(SelectMachineDevices(bad, error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << bad;
+    }
+    ASSERT_TRUE(SelectMachineDevices("sim:switches=-100,-50,-100,-50", error));
+    auto *sim = dynamic_cast<SimMachine *>(DefaultMachineDevices().bus);
+    ASSERT_NE(sim, nullptr);
+    const uint16_t status = uint16_t(sim->PrinterPortBase(1) + 1);
+    struct Case {
+        int32_t position[4];
+        uint8_t inputs;
+    } cases[] = {{{0, 0, 0, 0}, 0},   {{-100, 0, 0, 0}, 0x08}, {{0, -51, 0, 0}, 0x08},
+                 {{0, 0, -99, 0}, 0}, {{0, 0, 0, -50}, 0x20},  {{-200, 0, -200, 0}, 0x28}};
+    for (const Case &c : cases) {
+        for (int axis = 0; axis < 4; ++axis)
+            sim->SetPosition(axis, c.position[axis]);
+        EXPECT_EQ(sim->In8(status) & 0x28, c.inputs) << c.position[0] << "," << c.position[1] << ","
+                                                     << c.position[2] << "," << c.position[3];
+    }
+    ASSERT_TRUE(SelectMachineDevices("sim", error));
+    EXPECT_EQ(sim->In8(status) & 0x28, 0) << "plain sim has no switches";
+    for (int axis = 0; axis < 4; ++axis)
+        sim->SetPosition(axis, 0);
+}
+
 } // namespace
