@@ -53,6 +53,10 @@ const UI_PALETTE *LayerPalette(int16_t layer, int16_t side) {
     return &layerPaletteTable[colour];
 }
 
+uint16_t LayerScreenColour(int16_t layer, int16_t side) {
+    return LayerPalette(layer, side)->colorForeground;
+}
+
 const UI_PALETTE *LayerPaletteInverse(int16_t layer, int16_t side) {
     inverseBuffer = *LayerPalette(layer, side);
     std::swap(inverseBuffer.colorForeground, inverseBuffer.colorBackground);

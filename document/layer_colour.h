@@ -22,6 +22,8 @@ uint8_t LayerColour(int16_t layer, int16_t side);
 // The palette record of that colour; an index beyond the table (a damaged colour file) is
 // clamped to the last record.
 const UI_PALETTE *LayerPalette(int16_t layer, int16_t side);
+// The screen colour a layer's contours of that side are drawn in (the record's foreground).
+uint16_t LayerScreenColour(int16_t layer, int16_t side);
 // The same record with foreground and background exchanged, in a static buffer that the next
 // call overwrites.
 const UI_PALETTE *LayerPaletteInverse(int16_t layer, int16_t side);
