@@ -97,6 +97,38 @@ TEST_F(Scenario, AMessageWithALongPathFitsTheScreen) {
     }
 }
 
+// A grid step in the settings file that no grid can have, with the grid shown: the start
+// reports the file as damaged, keeps it, draws the drawing window and writes the default step
+// back.
+TEST_F(Scenario, AGridStepNoGridCanHaveIsRefusedAtTheStart) {
+    const std::string first = Read("D8IVU.CFG"); // as the first start writes it
+    for (const char *step : {"1e20", "nan", "99999999999999999999"}) {
+        std::string settings = first;
+        const std::string key = "RASTER               = 1.000,1.000,0";
+        const size_t at = settings.find(key);
+        ASSERT_NE(at, std::string::npos) << settings;
+        settings.replace(at, key.size(),
+                         std::string("RASTER               = ") + step + ",1.000,1");
+        Write("D8IVU.CFG", settings);
+        std::filesystem::remove(Path("D8IVU.BAD"));
+        RunResult run = Run(Script()
+                                .Wait(200)
+                                .Snapshot("told.png")
+                                .Key(keys::kEnter)
+                                .Wait(300)
+                                .Snapshot("main.png")
+                                .Key(keys::kAltF4),
+                            {}, {}, 30);
+        SCOPED_TRACE(step);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Shown("Die Einstellungsdatei D8IVU.CFG ist beschädigt", "told.png"));
+        EXPECT_TRUE(Shown("Datei", "main.png", true)) << "the main window follows";
+        EXPECT_EQ(Read("D8IVU.BAD"), settings);
+        EXPECT_NE(Read("D8IVU.CFG").find("RASTER               = 1.000,1.000,1"),
+                  std::string::npos);
+    }
+}
+
 // Ctrl+B mirrors the drawing within its block. A 20 mm square with an outside kerf of 1 mm, cut
 // before (so its file knows which way it runs), so mirrored and then simulated, is saved with
 // its wire path outside it: 22 mm wide.
