@@ -33,7 +33,8 @@ std::string NamePart(const std::string &path) {
 // The display code page is ISO 8859-1 with a few of the program's own glyphs below 0x20, which
 // never occur in paths, so file names pass between the file and the program unchanged.
 
-void ReadGeneral(ProFile &file) {
+// False when a value had to be refused.
+bool ReadGeneral(ProFile &file) {
     file.SetSection("GENERAL");
     file.SetKey("EINHEIT");
     file.GetWord(unitMode);
@@ -47,8 +48,7 @@ void ReadGeneral(ProFile &file) {
     gridStepX = gridStepY = 1.0f;
     file.SetKey("RASTER");
     file.GetFloat(gridStepX).GetFloat(gridStepY).GetWord(gridFlags);
-    if (gridStepX < 0.01f) gridStepX = 0;
-    if (gridStepY < 0.01f) gridStepY = 0;
+    const bool usable = CheckGridSteps(gridStepX, gridStepY);
 
     uint16_t value = keyRepeatRate;
     file.SetKey("REPEAT");
@@ -85,6 +85,7 @@ void ReadGeneral(ProFile &file) {
     file.SetKey("PWD");
     file.GetValue(stored);
     settingsPassword.Load(stored);
+    return usable;
 }
 
 void ReadRecentFiles(ProFile &file) {
@@ -124,6 +125,18 @@ void ReadColours(ProFile &file) {
 
 } // namespace
 
+bool CheckGridSteps(float &x, float &y) {
+    bool usable = true;
+    for (float *step : {&x, &y}) {
+        if (*step < kGridStepMin) *step = 0;
+        if (!GridStepUsable(*step)) {
+            *step = 1.0f;
+            usable = false;
+        }
+    }
+    return usable;
+}
+
 void ResetConfigValues() {
     unitMode = 0;
     pickDistance = 4;
@@ -155,7 +168,7 @@ void ReadConfigFile() {
         std::exit(1);
     ReadDefaultSettingsPassword();
     ProFile file(kConfigFileName);
-    ReadGeneral(file);
+    const bool usable = ReadGeneral(file);
     if (!existed) ScanFilterDlls(file);
     ReadRecentFiles(file);
     ReadColours(file);
@@ -167,7 +180,7 @@ void ReadConfigFile() {
     file.GetString(cutProgramParams);
     // A damaged file is told once, and kept as it is before the first rewrite puts defaults in
     // place of what could not be read.
-    if (existed && file.Exists() && (file.Damaged() || !file.HasSection("GENERAL"))) {
+    if (existed && file.Exists() && (file.Damaged() || !usable || !file.HasSection("GENERAL"))) {
         file.KeepCopy(kDamagedConfigCopy);
         MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_FILE_DAMAGED, kConfigFileName,
                                      kDamagedConfigCopy);

@@ -29,5 +29,11 @@ void ReadConfigFile();
 // Writes the rewritten keys; the file changes only when a value did.
 void WriteConfigFile();
 
+// The steps of RASTER as the file gave them, made ones the grid can have: a step below 0.01 mm
+// (a negative one too) becomes 0, no grid on that axis; one that no grid can have (not a
+// number, infinite, above 1000 mm) becomes 1.0, the value of a missing key. False when such a
+// step was met: the file then counts as damaged.
+bool CheckGridSteps(float &x, float &y);
+
 // Sets every value above to its value at start (tests; the program starts with them).
 void ResetConfigValues();

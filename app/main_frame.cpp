@@ -466,10 +466,13 @@ int16_t J8_MAIN_WINDOW::OpenDrawing(const char *pathIn, int16_t mode) {
         if (elementList.Count() > 0 && documentModified) {
             int16_t answer =
                 MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgSaveBeforeExit, currentDrawingPath);
-            if (answer == ANSWER_YES)
+            if (answer == ANSWER_YES) {
                 Self(CMD_FILE_SAVE);
-            else if (answer == ANSWER_CANCEL)
+                // A save that was cancelled or failed keeps the drawing, and nothing is opened.
+                if (documentModified) go = false;
+            } else if (answer == ANSWER_CANCEL) {
                 go = false;
+            }
         }
         if (!go) {
             mode = OPEN_NOTHING;
@@ -511,10 +514,11 @@ EVENT_TYPE J8_MAIN_WINDOW::FileSave() {
         Self(CMD_FILE_SAVE_AS);
         return CMD_FILE_SAVE;
     }
-    return WriteDrawing();
+    WriteDrawing();
+    return CMD_FILE_SAVE;
 }
 
-EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
+bool J8_MAIN_WINDOW::WriteDrawing() {
     ShowPointerImage(kPointerBusy);
     // The name part decides about the extension; a point in a directory name does not count.
     // The name keeps its case: DOS names match in any case, and the file system finds the file
@@ -532,7 +536,7 @@ EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
     }
     if (!strcasestr(currentDrawingPath, ".tkx")) {
         ShowPointerImage(kPointerNormal);
-        return CMD_FILE_SAVE;
+        return false;
     }
     j8ofstream *stream = nullptr;
     for (;;) {
@@ -545,24 +549,32 @@ EVENT_TYPE J8_MAIN_WINDOW::WriteDrawing() {
         if (!critical) {
             MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgCannotWrite, currentDrawingPath);
             ShowPointerImage(kPointerNormal);
-            return CMD_FILE_SAVE;
+            return false;
         }
         if (CriticalErrorPrompt() != ANSWER_RETRY) {
             ShowPointerImage(kPointerNormal);
-            return CMD_FILE_SAVE;
+            return false;
         }
     }
-    SetTitle(currentDrawingPath, 0);
-    UpdateRecentFiles(recentFiles, new FileName(currentDrawingPath), fileBar);
+    const int16_t modifiedBefore = documentModified;
+    const int16_t importBefore = drawingNameFromImport;
     documentModified = 0;
     drawingNameFromImport = 0;
     // The save window draws the preview and writes the chunks; the file replaces the old one
-    // only when all of that succeeded, so a failed save leaves the previous file as it was.
-    RunModal(this, new SaveWindow(stream));
+    // only when all of that succeeded, so a failed save leaves the previous file as it was,
+    // and the drawing keeps what it was before.
+    const bool saved = RunModal(this, new SaveWindow(stream)) != 0;
     delete stream;
+    if (saved) {
+        SetTitle(currentDrawingPath, 0);
+        UpdateRecentFiles(recentFiles, new FileName(currentDrawingPath), fileBar);
+    } else {
+        documentModified = modifiedBefore ? modifiedBefore : 1;
+        drawingNameFromImport = importBefore;
+    }
     UpdateFileMenu();
     ShowPointerImage(kPointerNormal);
-    return CMD_FILE_SAVE;
+    return saved;
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::FileSaveAs() {
@@ -582,8 +594,11 @@ EVENT_TYPE J8_MAIN_WINDOW::FileSaveAs() {
     char chosen[80];
     if (ChooseFile(TEXT_SAVE_AS_TITLE, proposal, true, chosen) != OPEN_READ)
         return CMD_FILE_SAVE_AS;
+    // The drawing takes the new name only when it was written under it.
+    char before[80];
+    CopyPath(before, currentDrawingPath);
     CopyPath(currentDrawingPath, chosen);
-    WriteDrawing();
+    if (!WriteDrawing()) CopyPath(currentDrawingPath, before);
     return CMD_FILE_SAVE_AS;
 }
 

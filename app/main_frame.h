@@ -113,8 +113,9 @@ private:
     // before an existing file is replaced, otherwise a missing one may start a new drawing.
     // Answers the mode and leaves the choice in chosen (80 bytes).
     int16_t ChooseFile(int titleText, const char *startPath, bool forSave, char *chosen);
-    // Writes the drawing under currentDrawingPath through the save window.
-    EVENT_TYPE WriteDrawing();
+    // Writes the drawing under currentDrawingPath through the save window; true when the file
+    // was written whole. Only then do the title and the recent files take the name.
+    bool WriteDrawing();
     void AfterOpen();
 };
 

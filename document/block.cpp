@@ -70,7 +70,8 @@ void BLOCK::Edge(int k, CornerPoint &pointA, CornerPoint &pointB) const {
 }
 
 bool BLOCK::IsDefined() const {
-    return widthA != 0 && heightA != 0 && widthB != 0 && heightB != 0 && length != 0 &&
+    // A block has a length between its faces; zero, negative or not a number is none.
+    return widthA != 0 && heightA != 0 && widthB != 0 && heightB != 0 && length > 0 &&
            clearance != 0;
 }
 

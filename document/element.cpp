@@ -219,6 +219,7 @@ void Element::Scale(float x0, float y0, float sx, float sy) {
     RemoveDuplicatePoints();
     RecalcBox();
     ClassifyPoints();
+    if ((sx < 0) != (sy < 0)) SwapSense(); // one axis flipped: the contour runs the other way
     flags |= OF_CHANGED;
     documentModified = 1;
 }
@@ -267,14 +268,23 @@ void Element::MirrorY(float a, float b) {
     documentModified = 1;
 }
 
+// The point order stays, so the mirrored contour runs the other way round.
 void Element::MirrorXKeepDirection(float a, float b) {
     for (gpoint *p = contour.First(); p; p = p->Next()) {
         p->x = a + b - p->x;
         p->flags ^= PF_CLASS_X;
     }
     RecalcBox();
+    SwapSense();
     flags |= OF_CHANGED;
     documentModified = 1;
+}
+
+void Element::SwapSense() {
+    if (flags & OF_COUNTERCLOCKWISE)
+        flags = uint16_t((flags & ~OF_COUNTERCLOCKWISE) | OF_CLOCKWISE);
+    else if (flags & OF_CLOCKWISE)
+        flags = uint16_t((flags & ~OF_CLOCKWISE) | OF_COUNTERCLOCKWISE);
 }
 
 int Element::Reverse() {
@@ -282,10 +292,7 @@ int Element::Reverse() {
     ReverseList(contour);
     ReverseList(kerfPath);
     RemapLinks(before);
-    if (flags & OF_COUNTERCLOCKWISE)
-        flags = uint16_t((flags & ~OF_COUNTERCLOCKWISE) | OF_CLOCKWISE);
-    else if (flags & OF_CLOCKWISE)
-        flags = uint16_t((flags & ~OF_CLOCKWISE) | OF_COUNTERCLOCKWISE);
+    SwapSense();
     documentModified = 1;
     return 1;
 }

@@ -42,6 +42,9 @@ public:
     virtual int Reverse();
     // Reverses the contour after a mirror, keeping the sense flags the mirror would turn.
     void ReverseAfterMirror();
+    // Swaps the sense flags after a transform that turned the contour's running sense
+    // (a mirror that keeps the point order, a scale with one negative factor).
+    void SwapSense();
 
     void AddPoint(float x, float y);
     int PointCount() const;

@@ -20,3 +20,7 @@ GfxRgb paletteRgb[16];
 const uint8_t paletteIndexMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 char cutProgramCommand[80] = "";
 char cutProgramParams[80] = "";
+
+bool GridStepUsable(float step) {
+    return step == 0 || (step >= kGridStepMin && step <= kGridStepMax);
+}

@@ -20,6 +20,11 @@ enum : uint16_t {
     GRID_DRAW = 0x0001,
     GRID_SNAP = 0x0002,
 };
+// The grid steps there can be, in mm: 0 (no grid on that axis) or kGridStepMin to kGridStepMax.
+inline constexpr float kGridStepMin = 0.01f;
+inline constexpr float kGridStepMax = 1000.0f;
+// Whether a grid step is one of those.
+bool GridStepUsable(float step);
 
 // GEO: the last values of the move, duplicate and rotate dialogs.
 struct GeoDialogValues {

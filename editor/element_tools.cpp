@@ -103,10 +103,7 @@ void ApplyKerf(GWIN &w, CutElement *e, uint16_t mask, uint16_t side, uint16_t op
 void KerfTool(GWIN &w, const UI_EVENT &event) {
     CutElement *e = w.hitElement;
     if (Shift(event)) {
-        if (e->flags & OF_COUNTERCLOCKWISE)
-            e->flags = uint16_t((e->flags & ~OF_COUNTERCLOCKWISE) | OF_CLOCKWISE);
-        else if (e->flags & OF_CLOCKWISE)
-            e->flags = uint16_t((e->flags & ~OF_CLOCKWISE) | OF_COUNTERCLOCKWISE);
+        e->SwapSense();
         e->flags |= OF_CHANGED;
         documentModified = 1;
     } else {

@@ -28,30 +28,39 @@ CONFIG_GITTER::CONFIG_GITTER(int32_t position, ZIL_STORAGE *storage)
     SetCheck(Get(GRID_CHECK_SNAP), gridFlags & GRID_SNAP);
 }
 
-void CONFIG_GITTER::TakeValues() {
+bool CONFIG_GITTER::TakeValues() {
     float oldX = gridStepX, oldY = gridStepY;
     uint16_t oldFlags = gridFlags;
-    gridStepX = GetReal(Get(GRID_FIELD_STEP_X), gridStepX);
-    gridStepY = GetReal(Get(GRID_FIELD_STEP_Y), gridStepY);
+    const float x = GetReal(Get(GRID_FIELD_STEP_X), gridStepX);
+    const float y = GetReal(Get(GRID_FIELD_STEP_Y), gridStepY);
+    if (!GridStepUsable(x) || !GridStepUsable(y)) {
+        KitBeep();
+        if (!GridStepUsable(x)) SetReal(Get(GRID_FIELD_STEP_X), gridStepX);
+        if (!GridStepUsable(y)) SetReal(Get(GRID_FIELD_STEP_Y), gridStepY);
+        return false;
+    }
+    gridStepX = x;
+    gridStepY = y;
     gridFlags = uint16_t(gridFlags & ~(GRID_DRAW | GRID_SNAP));
     if (GetCheck(Get(GRID_CHECK_SHOW))) gridFlags |= GRID_DRAW;
     if (GetCheck(Get(GRID_CHECK_SNAP))) gridFlags |= GRID_SNAP;
     // Snapping alone changes nothing on the screen.
     bool shownChanged = (oldFlags ^ gridFlags) & GRID_DRAW;
     bool stepChanged = oldX != gridStepX || oldY != gridStepY;
-    if (!shownChanged && !stepChanged) return;
+    if (!shownChanged && !stepChanged) return true;
     UI_EVENT refresh(CMD_REFRESH_VIEW);
     if (drawingWindowEvent)
         drawingWindowEvent(refresh);
     else if (eventManager)
         eventManager->Put(refresh, Q_END);
+    return true;
 }
 
 EVENT_TYPE CONFIG_GITTER::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     switch (ccode) {
     case CMD_OK:
-        TakeValues();
+        if (!TakeValues()) return ccode;
         if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
         return ccode;
     case KIT_EVENT_CANCEL:

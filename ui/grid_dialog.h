@@ -1,6 +1,7 @@
 // CONFIG_GITTER: the dialog of the drawing grid, built from the resource window "GITTER": the
 // grid steps in x and y (fields 302 and 303, millimetres), "show the grid" (check box 222) and
-// "snap to the grid" (check box 661). OK takes the values into gridStepX, gridStepY and
+// "snap to the grid" (check box 661). OK takes the values, when both steps are ones a grid can
+// have (GridStepUsable), into gridStepX, gridStepY and
 // gridFlags and has the drawing window repainted (CMD_REFRESH_VIEW) when what it shows
 // changed; Esc leaves them; the help button shows the page of the dialog's help context.
 #pragma once
@@ -30,5 +31,7 @@ public:
     EVENT_TYPE Event(const UI_EVENT &event) override;
 
 private:
-    void TakeValues();
+    // False, with the error beep and the old step shown again, when a field holds a step that
+    // no grid can have (between 0 and 0.01 mm): the dialog then stays.
+    bool TakeValues();
 };

@@ -483,9 +483,11 @@ EVENT_TYPE CUTEBENEN::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
             KitFill(this, in, palette->colorBackground);
             KitDrawBevel(this, cell, !(bits & CELL_SHOWN));
             if (bits & CELL_SIDE_A)
-                KitFill(this, Inset(Rect(l, b - 4, l + w / 2 - 1, b), 1), LayerColour(layer, 0));
+                KitFill(this, Inset(Rect(l, b - 4, l + w / 2 - 1, b), 1),
+                        LayerScreenColour(layer, 0));
             if (bits & CELL_SIDE_B)
-                KitFill(this, Inset(Rect(r - w / 2 + 1, b - 4, r, b), 1), LayerColour(layer, 1));
+                KitFill(this, Inset(Rect(r - w / 2 + 1, b - 4, r, b), 1),
+                        LayerScreenColour(layer, 1));
             const UI_REGION number = Rect(l, in.top, r, b - 4);
             if (current) {
                 KitDrawFocus(this, number);
@@ -497,7 +499,7 @@ EVENT_TYPE CUTEBENEN::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
             KitDrawBevel(this, cell, true);
             if (current) {
                 KitFill(this, in, palette->colorBackground);
-                KitFill(this, Inset(Rect(l, b - 2, r, b), 1), LayerColour(layer, 0));
+                KitFill(this, Inset(Rect(l, b - 2, r, b), 1), LayerScreenColour(layer, 0));
                 const UI_REGION number = Rect(l, in.top, r, b - 2);
                 KitDrawFocus(this, number);
                 CentredText(this, number, label, &mark, false);
@@ -546,7 +548,7 @@ void EBENENANZEIGE::DrawCell(int i) {
     if (inUse) KitDrawBevel(this, cell, !shown);
     DrawCellLabel(layer, cell, shown);
     if (layer == bar->currentLayer) {
-        UI_PALETTE p = KitColours(shown ? currentMark : LayerColour(int16_t(layer), 0), 0);
+        UI_PALETTE p = KitColours(shown ? currentMark : LayerScreenColour(int16_t(layer), 0), 0);
         display->Rectangle(screenID, Inset(cell, 2), &p, 1, false);
     }
 }

@@ -225,6 +225,39 @@ std::vector<std::string> BreakMessageLines(const std::string &text) {
     return lines;
 }
 
+namespace {
+
+// Breaks every line that is wider than maxWidth pixels where it still fits: after its last
+// blank there (which the break takes), else after the last backslash or slash of a path, else
+// after the last character that fits; a line always keeps at least one character.
+std::vector<std::string> WrapToWidth(const std::vector<std::string> &lines, int maxWidth,
+                                     const std::function<int(const std::string &)> &width) {
+    std::vector<std::string> out;
+    for (std::string rest : lines) {
+        while (width(rest) > maxWidth && rest.size() > 1) {
+            size_t fits = 1; // characters of the widest prefix that fits
+            while (fits < rest.size() && width(rest.substr(0, fits + 1)) <= maxWidth)
+                ++fits;
+            const size_t blank = rest.find_last_of(' ', fits);
+            const size_t slash = rest.find_last_of("\\/", fits - 1);
+            if (blank != std::string::npos && blank > 0) {
+                out.push_back(rest.substr(0, blank));
+                rest.erase(0, blank + 1);
+            } else if (slash != std::string::npos) {
+                out.push_back(rest.substr(0, slash + 1));
+                rest.erase(0, slash + 1);
+            } else {
+                out.push_back(rest.substr(0, fits));
+                rest.erase(0, fits);
+            }
+        }
+        out.push_back(rest);
+    }
+    return out;
+}
+
+} // namespace
+
 MessageLayout LayoutMessage(const MessageRecord &record, const char *text,
                             const MessageMetrics &m) {
     MessageLayout l;
@@ -237,6 +270,15 @@ MessageLayout LayoutMessage(const MessageRecord &record, const char *text,
         body.erase(0, 2);
     }
     l.lines = BreakMessageLines(body);
+    // A line wider than the screen leaves room (a path filled in makes it so): the window
+    // must fit, with its icon and its margins.
+    auto measure = [&](const std::string &line) {
+        return m.textWidth ? m.textWidth(line.c_str(), l.font | 0x1000)
+                           : int(line.size()) * m.cellWidth;
+    };
+    const int iconCols = record.icon.empty() ? 0 : 6;
+    const int widestFitting = (m.screenWidth / m.cellWidth - iconCols - 5) * m.cellWidth;
+    if (widestFitting > 0) l.lines = WrapToWidth(l.lines, widestFitting, measure);
     l.text.clear();
     for (size_t i = 0; i < l.lines.size(); i++) {
         if (i) l.text += '\n';
@@ -244,12 +286,11 @@ MessageLayout LayoutMessage(const MessageRecord &record, const char *text,
     }
     int widest = 0;
     for (const std::string &line : l.lines)
-        widest = std::max(widest, m.textWidth ? m.textWidth(line.c_str(), l.font | 0x1000)
-                                              : int(line.size()) * m.cellWidth);
+        widest = std::max(widest, measure(line));
     l.textWidth = widest + m.cellWidth;
     l.lineHeight = (m.textHeight ? m.textHeight("W", l.font) : m.cellHeight) + 4;
     l.textHeight = int(l.lines.size()) * l.lineHeight;
-    l.iconCols = record.icon.empty() ? 0 : 6;
+    l.iconCols = iconCols;
     l.windowCols = std::max(l.textWidth / m.cellWidth + l.iconCols + 4, l.buttonsCols);
     l.windowLines = l.textHeight / m.cellHeight + 6;
     l.left = (m.screenWidth / m.cellWidth - l.windowCols) / 2;

@@ -58,6 +58,7 @@ constexpr uint16_t kInnerContour = 0x0002;
 // place as its reference.
 constexpr int kNear = 10;
 constexpr int kGridMinSpacing = 10;
+constexpr int kGridMaxSpacing = 4096; // wider than any screen: one dot at most
 
 bool ProgramCode(EVENT_TYPE ccode) {
     return ccode >= GWIN_DRAW_OVERLAY && ccode <= GWIN_REDRAW_ALL;
@@ -165,19 +166,26 @@ CutElement *AsCut(Element *e) {
 }
 
 // The spacing of the grid's dots in pixels: the ruler's small ticks doubled up to 10 pixels,
-// then a whole number of grid steps at least 10 pixels wide.
+// then a whole number of grid steps at least 10 pixels wide. Any step gives a spacing from 10
+// to kGridMaxSpacing pixels: one that no grid can have (not a number, infinite, wider than the
+// screen) the widest.
 int GridSpacing(const UIW_RULER *ruler, float step) {
     int w = ruler ? ruler->minor : 0;
     if (w <= 0) w = 1;
     while (w < kGridMinSpacing)
         w *= 2;
     const float a = std::fabs(step);
+    if (!(a > 0) || !(a < float(kGridMaxSpacing))) return kGridMaxSpacing;
     const int32_t n = RoundHalfAway(double(w) / a);
     // The sum is kept in float: truncating after every step would never grow past a fraction.
+    // A step too fine to change the sum ends the search.
     float f = float(n) * a;
-    while (int(f) < kGridMinSpacing)
-        f += a;
-    return int(f);
+    for (int i = 0; int(f) < kGridMinSpacing && i < kGridMinSpacing; ++i) {
+        const float next = f + a;
+        if (next == f) break;
+        f = next;
+    }
+    return std::clamp(int(f), kGridMinSpacing, kGridMaxSpacing);
 }
 
 // The grid columns (or rows) from start to end: snapped pixels at least spacing apart.

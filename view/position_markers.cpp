@@ -342,10 +342,10 @@ void GWIN::FitView(int16_t kind) {
     // A single point has no size to fit: keep the zoom and only centre it.
     if (scale == kNoScale || !(scale > 0) || !std::isfinite(scale)) scale = viewScale;
     viewScale = scale;
-    if (horizontalRuler) {
-        float zoom = scale;
-        horizontalRuler->Information(UIW_RULER::RULER_SET_ZOOM, &zoom);
-    }
+    // The ruler rounds the scale to one it can label and writes it back: the view draws with
+    // that one, so that its ticks and the drawing agree.
+    if (horizontalRuler) horizontalRuler->Information(UIW_RULER::RULER_SET_ZOOM, &viewScale);
+    scale = viewScale;
     viewOffsetY = -(areaH / 2 / scale + H / 2 + box.bottom);
     viewOffsetX = areaW / 2 / scale - box.left - W / 2;
     if (horizontalRuler) horizontalRuler->Information(UIW_RULER::RULER_SET_ORIGIN, &viewOffsetX);

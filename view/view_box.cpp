@@ -4,7 +4,11 @@
 #include <algorithm>
 
 int32_t RoundHalfAway(double x) {
-    return x >= 0 ? int32_t(x + 0.5) : int32_t(x - 0.5);
+    const double r = x >= 0 ? x + 0.5 : x - 0.5;
+    if (!(r == r)) return 0;
+    if (r >= double(kRoundLimit)) return kRoundLimit;
+    if (r <= -double(kRoundLimit)) return -kRoundLimit;
+    return int32_t(r);
 }
 
 int RegionCode3x3(float x, float y, const Box &box) {

@@ -18,7 +18,10 @@ struct ViewPoint {
     bool operator==(const ViewPoint &o) const = default;
 };
 
-// Rounds halves away from zero: 0.5 gives 1, -0.5 gives -1, 2.4 gives 2.
+// Rounds halves away from zero: 0.5 gives 1, -0.5 gives -1, 2.4 gives 2. Beyond kRoundLimit
+// the result saturates and not a number gives 0, so that a screen position of any value is
+// defined and leaves room for a window's corner to be added.
+inline constexpr int32_t kRoundLimit = 1 << 30;
 int32_t RoundHalfAway(double x);
 
 // Outcode of a point against a world box: bit 1 below, bit 2 left of, bit 4 above, bit 8 right

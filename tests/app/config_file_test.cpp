@@ -320,6 +320,36 @@ TEST_F(SettingsWithMessages, ADamagedFileIsToldOnceAndKeptBeforeItIsRewritten) {
     messageSystem->Reset();
 }
 
+// A grid step that no grid can have counts as damage and gives the step of a missing key;
+// steps below 0.01 mm switch the grid off on their axis, as ever.
+TEST_F(SettingsWithMessages, GridStepsNoGridCanHaveAreRefused) {
+    struct Case {
+        const char *raster;
+        float x, y;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"RASTER = 1e20,1.000,1\r\n", 1.0f, 1.0f, true},
+        {"RASTER = nan,2.5,1\r\n", 1.0f, 2.5f, true},
+        {"RASTER = 99999999999999999999,1.000,1\r\n", 1.0f, 1.0f, true},
+        {"RASTER = 2,inf,1\r\n", 2.0f, 1.0f, true},
+        {"RASTER = 1000.5,3,1\r\n", 1.0f, 3.0f, true},
+        {"RASTER = 1e-9,1000,1\r\n", 0.0f, 1000.0f, false},
+        {"RASTER = -4,0.01,1\r\n", 0.0f, 0.01f, false},
+    };
+    for (const Case &c : cases) {
+        WriteText(kConfigFileName, General(c.raster));
+        ResetConfigValues();
+        messageSystem->Reset();
+        ReadConfigFile();
+        SCOPED_TRACE(c.raster);
+        EXPECT_EQ(gridStepX, c.x);
+        EXPECT_EQ(gridStepY, c.y);
+        EXPECT_EQ(messageSystem->Count(MSG_SETTINGS_FILE_DAMAGED), c.damaged ? 1 : 0);
+    }
+    messageSystem->Reset();
+}
+
 TEST_F(SettingsWithMessages, AnUnreadablePasswordKeepsTheSettingsLocked) {
     const std::string unreadable = "$zz12";
     WriteText(kConfigFileName, General("PWD = " + unreadable + "\r\n"));

@@ -119,6 +119,25 @@ TEST_F(LayerColourDialog, ShowsEveryLayerWithTheSamplesOfItsColours) {
     kit.windows->Close(dialog);
 }
 
+// Each colour's sample shows the screen colour that the contours of a layer with that colour
+// are drawn in (index 7 is light blue, 9, and so on).
+TEST_F(LayerColourDialog, EverySampleShowsTheColourItsContoursAreDrawnIn) {
+    const uint8_t screen[kLayerSwatchCount] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
+    auto *dialog = new Ebenen_Color_Dialog;
+    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
+    for (int k = 0; k < kLayerSwatchCount; k++) {
+        const LayerSwatch &s = dialog->swatches[k];
+        ASSERT_NE(s.image, nullptr) << k;
+        EXPECT_EQ(s.image->pixels[size_t(s.height / 2) * size_t(s.width) + size_t(s.width / 2)],
+                  screen[k])
+            << k;
+        layerColorTable[0] = uint16_t(k);
+        EXPECT_EQ(LayerScreenColour(1, 0), screen[k]) << k;
+    }
+    SetDefaultLayerColours();
+    kit.windows->Close(dialog);
+}
+
 TEST_F(LayerColourDialog, ChosenColoursAreStoredOnOkWithTheLastEntryKept) {
     layerColorTable[255] = 0x0C0B;
     auto *dialog = new Ebenen_Color_Dialog;

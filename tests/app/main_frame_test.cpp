@@ -16,6 +16,7 @@
 #include "document/settings.h"
 #include "document/undo.h"
 #include "platform/dos/directory.h"
+#include "platform/dos/file.h"
 #include "platform/gfx/palette.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
@@ -30,6 +31,7 @@
 #include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -242,6 +244,93 @@ TEST_F(MainFrame, NewWithAModifiedDrawingSavesFirstAndAsksAgain) {
     Command(CMD_FILE_NEW);
     EXPECT_EQ(elementList.Count(), 1);
     EXPECT_STREQ(currentDrawingPath, "d:\\work\\b.tkx");
+}
+
+// "Yes, save first" before another drawing is opened: when that save does not happen, the
+// modified drawing stays as it is and nothing is opened.
+TEST_F(MainFrame, OpenAfterASaveThatDidNotHappenKeepsTheModifiedDrawing) {
+    struct Case {
+        const char *name;
+        const char *path;   // of the modified drawing
+        int32_t writeFault; // bytes written before the disk is full; -1 for none
+        int message;        // the message that tells why, 0 for none
+    } cases[] = {
+        {"Save As cancelled", "d:\\work\\*.tkx", -1, 0},
+        {"disk full", "d:\\work\\mine.tkx", 40, 43},
+    };
+    WriteDrawing("other.tkx");
+    for (const Case &c : cases) {
+        messageSystem->Reset();
+        elementList.Clear();
+        auto *e = new CutElement(0, 0, 1);
+        e->AddPoint(7, 7);
+        e->AddPoint(9, 8);
+        e->RecalcBox();
+        elementList.Add(e);
+        std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "%s", c.path);
+        window->SetTitle(currentDrawingPath, 0);
+        const std::string title = window->text;
+        documentModified = 1;
+        if (c.message) {
+            messageSystem->Script({ANSWER_YES, ANSWER_OK});
+        } else {
+            messageSystem->Script({ANSWER_YES});
+            kit.events->Put(UI_EVENT(CMD_CANCEL)); // leaves the Save As dialog
+        }
+        if (c.writeFault >= 0) DosInjectWriteFault(c.writeFault, ENOSPC);
+        EXPECT_EQ(window->OpenDrawing("d:\\work\\other.tkx", OPEN_READ), OPEN_NOTHING) << c.name;
+        DosInjectWriteFault(-1, 0);
+        EXPECT_EQ(messageSystem->Count(3), 1) << c.name;
+        if (c.message) {
+            EXPECT_EQ(messageSystem->Count(c.message), 1) << c.name;
+        }
+        ASSERT_EQ(elementList.Count(), 1) << c.name;
+        EXPECT_EQ(elementList.First(), e) << c.name;
+        EXPECT_STREQ(currentDrawingPath, c.path) << c.name;
+        EXPECT_EQ(window->text, title) << c.name;
+        EXPECT_EQ(documentModified, 1) << c.name;
+        EXPECT_FALSE(OnDisk("mine.tkx")) << c.name;
+    }
+}
+
+// A Save As that fails leaves the drawing under its old name: no file of the new one exists.
+TEST_F(MainFrame, AFailedSaveAsKeepsTheOldName) {
+    // The file dialog's last choice becomes the proposal for the untitled drawing.
+    WriteDrawing("b.tkx");
+    std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "d:\\work\\b.tkx");
+    kit.events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_FILE_OPEN);
+    ASSERT_EQ(elementList.Count(), 1);
+    std::filesystem::remove(dir.path / "work" / "b.tkx");
+    Command(CMD_FILE_NEW);
+    ASSERT_STREQ(currentDrawingPath, "d:\\work\\*.tkx");
+    auto *e = new CutElement(0, 0, 1);
+    e->AddPoint(3, 4);
+    e->RecalcBox();
+    elementList.Add(e);
+    documentModified = 1;
+    const std::vector<std::string> recentBefore = Recent();
+
+    messageSystem->Reset();
+    messageSystem->Script({ANSWER_OK});
+    DosInjectWriteFault(40, ENOSPC);
+    kit.events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_FILE_SAVE_AS);
+    DosInjectWriteFault(-1, 0);
+    EXPECT_EQ(messageSystem->Count(43), 1);
+    EXPECT_FALSE(OnDisk("b.tkx"));
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\*.tkx");
+    EXPECT_EQ(window->text, "MARVOLAN - UNBENANNT");
+    EXPECT_EQ(documentModified, 1);
+    EXPECT_EQ(Recent(), recentBefore);
+
+    // The same Save As on a disk with room takes the name.
+    kit.events->Put(UI_EVENT(CMD_OK));
+    Command(CMD_FILE_SAVE_AS);
+    EXPECT_TRUE(OnDisk("b.tkx"));
+    EXPECT_STREQ(currentDrawingPath, "d:\\work\\b.tkx");
+    EXPECT_EQ(window->text, "MARVOLAN - B.TKX");
+    EXPECT_EQ(documentModified, 0);
 }
 
 TEST_F(MainFrame, HotKeysPostTheirCommands) {

@@ -1,6 +1,7 @@
 // The workpiece block: corners, regions and the "\nBLK" chunk at its versions.
 #include "document/block.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -117,6 +118,11 @@ TEST_F(BlockTest, DefinedAndInside) {
     b.length = 300;
     b.clearance = 10;
     EXPECT_TRUE(b.IsDefined()) << "negative sizes count";
+    for (float length : {-300.0f, -0.001f, 0.0f, std::nanf("")}) {
+        b.length = length;
+        EXPECT_FALSE(b.IsDefined()) << "length " << length;
+    }
+    b.length = 300;
     b.clearance = 0;
     EXPECT_FALSE(b.IsDefined());
     b.SetFaces(100, 50, 80, 50, 0, 0);

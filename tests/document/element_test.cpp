@@ -10,6 +10,7 @@
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/orientation.h"
 #include "editor/duplicate_options.h"
 #include "ui/layer_bar.h"
 
@@ -115,14 +116,14 @@ TEST_F(ElementTest, GeometryCases) {
          -1,
          OF_CLOCKWISE,
          OF_CLOCKWISE},
-        {"mirror x keeping the direction",
+        {"mirror x keeping the point order turns the sense",
          kOpen3,
          false,
          [](Element &e) { return e.MirrorXKeepDirection(0, 4), 0; },
          {{4, 0}, {3, 0}, {3, 1}},
          false,
          -1,
-         OF_CLOCKWISE,
+         OF_COUNTERCLOCKWISE,
          OF_CLOCKWISE},
         {"reverse swaps the sense",
          kOpen3,
@@ -354,6 +355,66 @@ TEST_F(ElementTest, DuplicateCopiesTheContourOntoItsLayer) {
     delete copy;
     delete e;
     EXPECT_EQ(layerList.Count(), 0);
+}
+
+// Twice the signed area of a closed contour: positive when it runs counter-clockwise.
+double SignedArea(const P_LIST &l) {
+    double s = 0;
+    for (gpoint *p = l.First(); p && p->Next(); p = p->Next())
+        s += double(p->x) * p->Next()->y - double(p->Next()->x) * p->y;
+    return s;
+}
+
+// Whatever a transform does to the points, the sense flags afterwards tell how the contour
+// really runs, so the kerf lands on the side the element asks for.
+TEST_F(ElementTest, SenseFlagsFollowEveryTransform) {
+    struct Op {
+        const char *name;
+        std::function<void(Element &)> apply;
+    };
+    const Op ops[] = {
+        {"mirror x", [](Element &e) { e.MirrorX(-3, 7); }},
+        {"mirror y", [](Element &e) { e.MirrorY(2, 5); }},
+        {"mirror x keeping the point order", [](Element &e) { e.MirrorXKeepDirection(0, 40); }},
+        {"rotate", [](Element &e) { e.Rotate(3, -2, std::sin(0.7), std::cos(0.7)); }},
+        {"scale", [](Element &e) { e.Scale(1, 2, 1.5f, 0.75f); }},
+        {"scale with negative x", [](Element &e) { e.Scale(1, 2, -2, 1); }},
+        {"scale with negative y", [](Element &e) { e.Scale(0, 0, 1, -0.5f); }},
+        {"scale with both negative", [](Element &e) { e.Scale(5, 5, -1, -1.25f); }},
+    };
+    const int nOps = int(std::size(ops));
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int shape = 0; shape < 40; ++shape) {
+        // A star-shaped outline around the origin, so it never crosses itself.
+        std::vector<XY> pts;
+        int n = 3 + int(next() % 9);
+        bool clockwise = shape % 2;
+        for (int i = 0; i < n; ++i) {
+            double angle = 2 * 3.14159265358979 * i / n * (clockwise ? -1 : 1);
+            double r = 5 + next() % 20;
+            pts.push_back({float(r * std::cos(angle)), float(r * std::sin(angle))});
+        }
+        Element *e = Make(pts, true);
+        ContourOrientation(*e);
+        std::string done = "shape " + std::to_string(shape);
+        for (int step = 0; step < 12; ++step) {
+            const Op &op = ops[next() % nOps];
+            op.apply(*e);
+            done += std::string(", ") + op.name;
+            double a = SignedArea(e->contour);
+            ASSERT_NE(a, 0) << done;
+            uint16_t want = a > 0 ? OF_COUNTERCLOCKWISE : OF_CLOCKWISE;
+            ASSERT_EQ(e->flags & (OF_CLOCKWISE | OF_COUNTERCLOCKWISE), want) << done;
+            uint16_t recomputed = uint16_t(e->flags & ~(OF_CLOCKWISE | OF_COUNTERCLOCKWISE));
+            ContourOrientation(e->contour, recomputed);
+            ASSERT_EQ(recomputed & (OF_CLOCKWISE | OF_COUNTERCLOCKWISE), want) << done;
+        }
+        delete e;
+    }
 }
 
 } // namespace

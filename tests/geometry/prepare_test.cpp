@@ -1,7 +1,9 @@
 // Tests of the contour pair preparation.
 #include "geometry/prepare.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,44 @@ TEST_F(PrepareTest, SingleClosedSquareShrinksByTheKerf) {
     EXPECT_EQ(statuses[0], "Kontur " + std::to_string(e->cutNumber) + " (4 Punkte) 1");
 
     EXPECT_EQ(PrepareObjectContour(e, 0), 0) << "nothing changed since";
+}
+
+// An outside kerf of 1 mm makes a 20 mm square's wire path 22 mm wide, however the square
+// was mirrored, rotated or scaled before.
+TEST_F(PrepareTest, OutsideKerfStaysOutsideAfterEveryTransform) {
+    for (int field = 5; field <= 8; ++field)
+        currentMaterial.SetField(field, "1.0");
+    struct Case {
+        const char *name;
+        std::function<void(CutElement &)> apply;
+        float width; // of the square after the transform
+    };
+    const Case cases[] = {
+        {"untouched", [](CutElement &) {}, 20},
+        {"mirror x keeping the point order", [](CutElement &e) { e.MirrorXKeepDirection(0, 300); },
+         20},
+        {"mirror x", [](CutElement &e) { e.MirrorX(0, 20); }, 20},
+        {"mirror y", [](CutElement &e) { e.MirrorY(0, 20); }, 20},
+        {"a quarter turn", [](CutElement &e) { e.Rotate(0, 0, 1.0, 0.0); }, 20},
+        {"scale -1, 1", [](CutElement &e) { e.Scale(0, 0, -1, 1); }, 20},
+        {"scale 1, -1", [](CutElement &e) { e.Scale(0, 0, 1, -1); }, 20},
+        {"scale -0.5, -0.5", [](CutElement &e) { e.Scale(0, 0, -0.5f, -0.5f); }, 10},
+    };
+    for (const Case &c : cases) {
+        elementList.Clear();
+        CutElement *e = Add({{0, 0, PF_SYNC}, {20, 0}, {20, 20}, {0, 20}}, true, OF_KERF_OUTSIDE);
+        ASSERT_EQ(PrepareObjectContour(e, 0), 1) << c.name;
+        c.apply(*e);
+        e->flags |= OF_CHANGED;
+        ASSERT_EQ(PrepareObjectContour(e, 0), 1) << c.name;
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (gpoint *p = e->kerfPath.First(); p; p = p->Next()) {
+            left = std::min(left, p->x), right = std::max(right, p->x);
+            bottom = std::min(bottom, p->y), top = std::max(top, p->y);
+        }
+        EXPECT_NEAR(right - left, c.width + 2, 1e-4) << c.name;
+        EXPECT_NEAR(top - bottom, c.width + 2, 1e-4) << c.name;
+    }
 }
 
 TEST_F(PrepareTest, LowHeatMeansNoKerf) {

@@ -136,6 +136,48 @@ TEST_F(GridDialog, OkTakesTheValuesAndRefreshesOnlyWhenTheViewChanges) {
     }
 }
 
+// A step between 0 and 0.01 mm is no grid: OK refuses it, shows the old step again and the
+// dialog stays; 0 and 0.01 are taken.
+TEST_F(GridDialog, OkRefusesAStepNoGridCanHave) {
+    struct Case {
+        float x, y;
+        bool taken;
+        float shownX = 0, shownY = 0; // the fields after a refusal: the old step where refused
+    };
+    const Case cases[] = {
+        {1e-9f, 1.0f, false, 1.0f, 1.0f},
+        {1.0f, 0.005f, false, 1.0f, 1.0f},
+        {0.0099f, 2.0f, false, 1.0f, 2.0f},
+        {0.0f, 0.01f, true},
+        {1000.0f, 3.0f, true},
+    };
+    for (const Case &c : cases) {
+        gridStepX = gridStepY = 1.0f;
+        gridFlags = GRID_DRAW;
+        auto *dialog = new CONFIG_GITTER(0, storage.get());
+        windows->Add(dialog);
+        dialog->Get(GRID_FIELD_STEP_X)->Information(I_SET_VALUE, const_cast<float *>(&c.x));
+        dialog->Get(GRID_FIELD_STEP_Y)->Information(I_SET_VALUE, const_cast<float *>(&c.y));
+        dialog->Event(UI_EVENT(CMD_OK));
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        EXPECT_EQ(gridStepX, c.taken ? c.x : 1.0f);
+        EXPECT_EQ(gridStepY, c.taken ? c.y : 1.0f);
+        bool closing = false;
+        UI_EVENT e;
+        while (events->Get(e, Q_NO_BLOCK | Q_NO_POLL) == KIT_GET_OK)
+            closing = closing || e.type == KIT_EVENT_CLOSE;
+        EXPECT_EQ(closing, c.taken);
+        if (!c.taken) {
+            float x = 0, y = 0;
+            dialog->Get(GRID_FIELD_STEP_X)->Information(I_GET_VALUE, &x);
+            dialog->Get(GRID_FIELD_STEP_Y)->Information(I_GET_VALUE, &y);
+            EXPECT_EQ(x, c.shownX);
+            EXPECT_EQ(y, c.shownY);
+        }
+        windows->Close(dialog);
+    }
+}
+
 TEST_F(GridDialog, TheRefreshComesAfterTheClose) {
     gridFlags = 0;
     auto *dialog = new CONFIG_GITTER(0, storage.get());

@@ -300,6 +300,7 @@ TEST_F(LayerBarTest, PageButtonsStepWhileHeldAndOnceForAShortClick) {
 
 TEST_F(LayerBarTest, CellsArePaintedSunkWhenShownWithTheirSideColoursAndTheCurrentMark) {
     CUTEBENEN *b = BarOnScreen(203);
+    b->MarkLayerUsed(1);
     b->MarkLayerUsed(2);
     b->MarkLayerUsed(3);
     b->cells[3] &= uint16_t(~(CELL_SHOWN | CELL_SIDE_B));
@@ -309,16 +310,35 @@ TEST_F(LayerBarTest, CellsArePaintedSunkWhenShownWithTheirSideColoursAndTheCurre
     const UI_REGION shown = b->CellRegion(1), hidden = b->CellRegion(2), current = b->CellRegion(4);
     EXPECT_EQ(GfxGetPixel(shown.left, shown.top), KIT_DARK_GREY) << "sunk";
     EXPECT_EQ(GfxGetPixel(hidden.left, hidden.top), KIT_WHITE) << "raised";
-    // The side strips: layer 2 both colours, layer 3 only its A colour.
-    const uint8_t a2 = LayerColour(2, 0), b2 = LayerColour(2, 1);
-    const uint8_t a3 = LayerColour(3, 0), b3 = LayerColour(3, 1);
-    EXPECT_GT(CountColour(shown, a2), 0);
-    EXPECT_GT(CountColour(shown, b2), 0);
-    EXPECT_GT(CountColour(hidden, a3), 0);
-    EXPECT_EQ(CountColour(hidden, b3), 0);
-    // The current layer's number in colour 14, with its A colour as a line below.
+    // The side marks in the screen colours the layers' contours are drawn in, with the default
+    // colours: layer 1 light blue (9) and blue (1), layer 2 light green (10) and green (2),
+    // layer 3 light cyan (11) on side A only.
+    struct Mark {
+        int cell;
+        uint8_t a, b; // screen colours; 0 for a side not shown
+    };
+    for (const Mark &m : {Mark{0, 9, 1}, Mark{1, 10, 2}, Mark{2, 11, 0}}) {
+        const UI_REGION cell = b->CellRegion(m.cell);
+        // The cell's interior is 2 pixels in; each mark is 1 pixel inside its half of the
+        // interior's lowest 5 rows.
+        const int l = cell.left + 2, r = cell.right - 2, bottom = cell.bottom - 2;
+        const int w = r - l + 1;
+        const UI_REGION sideA{int16_t(l + 1), int16_t(bottom - 3), int16_t(l + w / 2 - 2),
+                              int16_t(bottom - 1)};
+        const UI_REGION sideB{int16_t(r - w / 2 + 2), int16_t(bottom - 3), int16_t(r - 1),
+                              int16_t(bottom - 1)};
+        const int area = sideA.Width() * sideA.Height();
+        EXPECT_EQ(CountColour(sideA, m.a), area) << "cell " << m.cell;
+        if (m.b) {
+            EXPECT_EQ(CountColour(sideB, m.b), area) << "cell " << m.cell;
+        } else {
+            EXPECT_EQ(CountColour(sideB, 3), 0) << "cell " << m.cell;
+        }
+    }
+    // The current layer's number in colour 14, with its A colour (light magenta, 13) as a line
+    // below.
     EXPECT_GT(CountColour(current, 14), 0);
-    EXPECT_GT(CountColour(current, LayerColour(5, 0)), 0);
+    EXPECT_GT(CountColour(current, 13), 0);
     EXPECT_EQ(CountColour(b->CellRegion(5), 14), 0);
 }
 

@@ -1,6 +1,8 @@
 // Tests of the numbered messages: the formatter's type checks and bounds, the stored record, the
 // window layout with its line breaking, the answer loop with the scripted answerer, self-closing
 // on the virtual clock, and the built-in records against the compiled resource file.
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -296,6 +298,61 @@ TEST(MessageLayout, SizesAndCentresTheWindow) {
     l = LayoutMessage(r, "\\7bleibt", m);
     EXPECT_EQ(l.font, 1);
     EXPECT_EQ(l.text, "\\7bleibt");
+}
+
+// A text with a long path filled in still makes a window that fits the screen: its lines wrap
+// at blanks, else inside the path after a backslash, and keep every character but the blanks
+// they break at.
+TEST(MessageLayout, ALineWiderThanTheScreenWraps) {
+    MessageMetrics m;
+    m.textWidth = [](const char *text, int) { return 9 * int(std::strlen(text)); };
+    const std::string path26 = "C:\\ZEICHNUNGEN\\FLUEGEL.TKX";
+    ASSERT_EQ(path26.size(), 26u);
+    // 74 characters: shorter than a line, wider than the screen.
+    const std::string longPath = "D:\\" + std::string(25, 'A') + "\\" + std::string(25, 'B') +
+                                 "\\" + std::string(15, 'C') + ".TKX";
+    struct Case {
+        const char *name;
+        std::string text;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"message 11 with a path of 26 characters",
+         "Die Datei " + path26 +
+             " ist keine Zeichnung dieses Programms\noder stammt von einer Version vor 15.",
+         false},
+        {"the same with an icon", "Die Datei " + path26 + " ist keine Zeichnung dieses Programms",
+         true},
+        {"a path alone, wider than the screen", longPath, false},
+        {"a word without any break", std::string(79, 'W'), true},
+    };
+    for (const Case &c : cases) {
+        MessageRecord r;
+        r.buttons = kYesNo;
+        r.buttonCount = 2;
+        r.buttonWidthSum = 16;
+        if (c.icon) r.icon = "ASTERISK";
+        const MessageLayout l = LayoutMessage(r, c.text.c_str(), m);
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(l.left, 0);
+        EXPECT_LE(l.right, 80);
+        EXPECT_LE(l.textLeft + l.textWidth, l.windowCols * 8);
+        for (const std::string &line : l.lines)
+            EXPECT_LE(9 * int(line.size()) + 8 + l.textLeft, l.windowCols * 8) << line;
+        // Nothing is lost but the blanks the lines break at.
+        std::string joined, without;
+        for (const std::string &line : l.lines)
+            joined += line;
+        for (char ch : c.text)
+            if (ch != ' ' && ch != '\n') without += ch;
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, without);
+        EXPECT_GT(l.lines.size(), 1u);
+    }
+    // A path breaks after a backslash.
+    const MessageLayout l = LayoutMessage(MessageRecord{}, longPath.c_str(), m);
+    ASSERT_GT(l.lines.size(), 1u);
+    EXPECT_EQ(l.lines[0].back(), '\\');
 }
 
 TEST(MessageCatalogue, BuiltInRecordsAgreeWithTheResourceFile) {

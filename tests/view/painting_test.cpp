@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -200,6 +201,43 @@ TEST_F(Painting, GridDotsStandAtSnappedGridPoints) {
     Paint(GWIN_REDRAW_ALL);
     EXPECT_EQ(Pixel(120, 330), 15);
     gridStepX = gridStepY = 0;
+}
+
+// The painting is bounded for any step it meets, even one no grid can have: at most a dot
+// every 10 pixels, none for a step that is not a number or wider than the screen.
+TEST_F(Painting, AGridOfAnyStepIsPaintedInBoundedTime) {
+    struct Case {
+        float step;
+        bool dots; // some dots are drawn
+    };
+    const Case cases[] = {
+        {1e-9f, true},
+        {-1e-9f, true},
+        {1e-30f, true},
+        {5e-9f, true},
+        {1e20f, false},
+        {-1e20f, false},
+        {std::numeric_limits<float>::infinity(), false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case &c : cases) {
+        for (uint16_t flags : {uint16_t(GRID_DRAW), uint16_t(GRID_DRAW | GRID_SNAP)}) {
+            gridFlags = flags;
+            gridStepX = gridStepY = c.step;
+            Paint(GWIN_REDRAW_ALL);
+            int dots = 0;
+            for (int y = 51; y < 349; ++y)
+                for (int x = 101; x < 499; ++x)
+                    dots += Pixel(x, y) == 7;
+            SCOPED_TRACE(std::to_string(c.step) + (flags & GRID_SNAP ? " snapping" : ""));
+            EXPECT_LE(dots, 40 * 30);
+            if (c.dots) {
+                EXPECT_GT(dots, 0);
+            }
+        }
+    }
+    gridStepX = gridStepY = 0;
+    gridFlags = 0;
 }
 
 TEST_F(Painting, FineGridIsThinnedAndDoesNotHang) {

@@ -18,6 +18,7 @@
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/window_manager.h"
+#include "ui/ruler.h"
 #include "view/painting.h"
 #include "view/position_markers.h"
 #include "view/view_flags.h"
@@ -293,8 +294,23 @@ TEST_F(Markers, FitViewCentresTheBoxItShows) {
         window->viewStackTop = 1;
         window->FitView(c.kind);
         const float w = c.right - c.left, h = c.top - c.bottom;
-        const float expected = std::min(399 / (w * 1.05f), 299 / (h * 1.05f));
-        EXPECT_NEAR(window->viewScale, expected, expected * 1e-4f) << c.name;
+        const float fit = std::min(399 / (w * 1.05f), 299 / (h * 1.05f));
+        // The ruler takes the largest scale it can label at or below the fit, and the view
+        // draws with that one, so that the ruler's ticks and the drawing agree.
+        ASSERT_NE(window->horizontalRuler, nullptr);
+        EXPECT_EQ(window->viewScale, window->horizontalRuler->scale) << c.name;
+        EXPECT_LE(window->viewScale, fit) << c.name;
+        EXPECT_GT(window->viewScale, fit * 0.8f) << c.name;
+        // The ruler's ticks stand as far apart as the drawing's millimetres do, within a pixel
+        // across the whole area.
+        if (!(c.view & (VIEW_3D | VIEW_MACHINE))) {
+            const int16_t l = window->drawArea.left, r = window->drawArea.right;
+            const UIW_RULER &ruler = *window->horizontalRuler;
+            EXPECT_NEAR(ruler.ValueAt(r) - ruler.ValueAt(l),
+                        window->ScreenToWorldX(r) - window->ScreenToWorldX(l),
+                        1 / window->viewScale)
+                << c.name;
+        }
         // The box's centre lies at the centre of the drawing area (the rulers round the origin).
         EXPECT_NEAR(window->WorldToScreenXF(c.left + w / 2), 100 + 399 / 2.0f, 1.5f) << c.name;
         EXPECT_NEAR(window->WorldToScreenYF(c.bottom + h / 2), 50 + 299 / 2.0f, 1.5f) << c.name;
