@@ -142,6 +142,9 @@ constexpr BuiltIn kBuiltIn[] = {
     {125, kOk, "Referenzfahrt",
      "Die Achse %s hat ihren Referenzschalter auf dem ganzen Weg nicht erreicht.\nDie Achse hat "
      "keine Referenz."},
+    {126, kOk, "Maschine",
+     "Das Programm wurde w\xE4hrend einer Bewegung beendet.\nDie angezeigte Position ist "
+     "unsicher:\nDer Draht kann woanders stehen."},
     {170, kOk, "Material", "Die Datei %s ist keine Materialdatenbank."},
     {171, kOk, "Material",
      "Die Materialdatenbank %s hat ein \xE4"

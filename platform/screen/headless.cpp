@@ -7,6 +7,7 @@
 #include "platform/screen/png.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,12 @@ bool HeadlessScreen::AddScript(const std::string &text, std::string *error) {
             if (!(in >> s.name)) return fail("snapshot needs a file name");
             s.kind = SNAPSHOT;
             added.push_back(s);
+        } else if (verb == "signal") {
+            if (!(in >> a) || !ParseNumber(a, v1) || v1 <= 0 || v1 >= 65)
+                return fail("signal needs a signal number");
+            s.kind = SIGNAL;
+            s.code = uint16_t(v1);
+            added.push_back(s);
         } else {
             return fail("unknown step \"" + verb + "\"");
         }
@@ -251,6 +258,11 @@ void HeadlessScreen::Pump() {
         }
         case SHIFT:
             SetShiftFlags(uint8_t(s.code));
+            break;
+        case SIGNAL:
+            // What was traced so far stays readable, as it does when a signal comes from outside.
+            if (textTrace) std::fflush(textTrace);
+            std::raise(int(s.code));
             break;
         case KEY:
             if (s.shift) {

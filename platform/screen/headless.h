@@ -12,6 +12,7 @@
 //   click X Y [BUTTON]     down and up
 //   wait MS                the next step comes MS milliseconds later (virtual time)
 //   snapshot NAME.png      writes the screen as it is then
+//   signal N               the program gets signal N, as from kill (9: killed outright)
 // The text trace (OpenTextTrace; the program opens the file J8CUT_TEXT_TRACE names) gets one line
 // for every text drawn where it can be seen at least in part, and one for every snapshot:
 //   text MS X Y WIDTH HEIGHT FONT COLOUR TEXT   (virtual time; the box in pixels; UTF-8 text,
@@ -63,7 +64,7 @@ public:
     int flushes = 0;
 
 private:
-    enum Kind { KEY, SHIFT, MOUSE, WAIT, SNAPSHOT };
+    enum Kind { KEY, SHIFT, MOUSE, WAIT, SNAPSHOT, SIGNAL };
     struct Step {
         Kind kind;
         uint16_t code = 0; // key code, shift flags
