@@ -145,6 +145,9 @@ constexpr BuiltIn kBuiltIn[] = {
     {126, kOk, "Maschine",
      "Das Programm wurde w\xE4hrend einer Bewegung beendet.\nDie angezeigte Position ist "
      "unsicher:\nDer Draht kann woanders stehen."},
+    {127, kOk, "IO-Karte",
+     "Die Anschl\xFCsse der IO-Karte k\xF6nnen nicht angesprochen werden:\n%s\nAusg\xE4nge, "
+     "Heizsensor, Kantensensor und Endschalter der Karte arbeiten nicht."},
     {170, kOk, "Material", "Die Datei %s ist keine Materialdatenbank."},
     {171, kOk, "Material",
      "Die Materialdatenbank %s hat ein \xE4"
