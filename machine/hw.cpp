@@ -368,11 +368,18 @@ bool HW::Write(ProFile &p) {
     ProFile::writeFailureHandler = told;
     if (written) {
         writeFailureTold = false;
-    } else if (!writeFailureTold) {
-        writeFailureTold = true;
-        if (told) told(kSettingsFile);
+        return true;
     }
-    return written;
+    if (!writeFailureTold) writeFailureTold = writeFailurePending = true;
+    TellWriteFailure();
+    return false;
+}
+
+void HW::TellWriteFailure() {
+    // During a move the keys belong to the move: a message could not be answered.
+    if (!writeFailurePending || IsKeyboardHooked()) return;
+    writeFailurePending = false;
+    if (ProFile::writeFailureHandler) ProFile::writeFailureHandler(kSettingsFile);
 }
 
 MoveUnderWay::MoveUnderWay(HW &hw)

@@ -35,6 +35,10 @@ public:
     // written. Every write of the file is atomic; the first failure shows message 7, further
     // ones stay quiet until a write succeeds again.
     bool SavePosition();
+    // Shows message 7 of a failed write that is still to be told, unless a move holds the
+    // keyboard (then the next call after the move tells it: the end of the motion, the poll of
+    // the I/O manager).
+    void TellWriteFailure();
     bool MotionOk() override;
 
     // The controller ports from lptPortNumbers (BIOS printer ports 1 to 3) or lptBase; the step
@@ -154,6 +158,7 @@ private:
     void LoadSettings();
     bool Write(ProFile &profile);
     bool writeFailureTold = false;
+    bool writeFailurePending = false;
     bool moveMarkInFile = false; // the file has the key of the mark
 };
 

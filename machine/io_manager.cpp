@@ -261,9 +261,13 @@ void IO_Manager::Unblock(int n) {
 
 void IO_Manager::Poll() {
     if (state != EV_DEVICE_ON) return;
-    // The card's ports are told on the main thread, once the program's screen is up.
-    if (std::string reason = TakeCardPortFailure(); !reason.empty())
-        ReportMessage(MSG_CARD_PORTS_REFUSED, reason.c_str());
+    // What the machine could not do is told on the main thread, once the program's screen is
+    // up and no move holds the keyboard.
+    if (machineObject && !machineObject->IsKeyboardHooked()) {
+        machineObject->TellWriteFailure();
+        if (std::string reason = TakeCardPortFailure(); !reason.empty())
+            ReportMessage(MSG_CARD_PORTS_REFUSED, reason.c_str());
+    }
     ZIL_TIME now;
     int32_t difference = now - lastProcessing;
     if (difference < 0) difference = -difference;

@@ -166,6 +166,7 @@ void EndMotion(HW &hw, int flag) {
     if (flag == 0) {
         hw.UnhookKeyboard();
         sharedData.controllerLampFlags.fetch_or(LAMP_REFRESH_1);
+        hw.TellWriteFailure();
     }
     hw.liveSpeed = 0;
     if (!sharedData.runTimeEstimate) BroadcastPositionChange();

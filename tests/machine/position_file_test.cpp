@@ -142,6 +142,8 @@ TEST_F(PositionFile, AFailedWriteIsToldOnce) {
         MoveTo(*hw, hw->position[0] + 100 * i, hw->position[1], hw->position[2], hw->position[3],
                500);
     }
+    EXPECT_EQ(messageSystem->Count(7), 0) << "told while the moves held the keyboard";
+    EndMotion(*hw, 0);
     EXPECT_EQ(messageSystem->Count(7), 1);
     EXPECT_EQ(ReadKept().abs, start.abs);
     EXPECT_FALSE(hw->SaveSettings());
@@ -152,6 +154,7 @@ TEST_F(PositionFile, AFailedWriteIsToldOnce) {
     EXPECT_EQ(ReadKept().abs[0], hw->position[0]);
     std::filesystem::create_directory("D8IVU.POS.$$$");
     MoveTo(*hw, hw->position[0] + 100, hw->position[1], hw->position[2], hw->position[3], 500);
+    EndMotion(*hw, 0);
     EXPECT_EQ(messageSystem->Count(7), 2);
     std::filesystem::remove("D8IVU.POS.$$$");
 }

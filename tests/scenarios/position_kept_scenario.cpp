@@ -117,3 +117,24 @@ TEST_F(Scenario, MachineSettingsThatCannotBeWrittenAtTheEndAreTold) {
         Shown("Die Datei D8IVU.POS kann nicht gelesen oder geschrieben werden.", "failed.png"));
     EXPECT_EQ(Read("D8IVU.POS"), settings);
 }
+
+// The position cannot be kept on disk: the operator is told once the move has ended (the keys
+// belong to the move while it runs), and not again after further moves or at the end.
+TEST_F(Scenario, APositionThatCannotBeKeptIsToldOnce) {
+    std::filesystem::create_directory(Path("D8IVU.POS.$$$"));
+    std::string settings = Read("D8IVU.POS");
+    Script script;
+    MoveToTheZeroPoint(script.Wait(200)).Wait(60000).Snapshot("moved.png");
+    script.Key(keys::kEnter).Wait(300);
+    // Maschine > Ursprung anfahren, back to the origin.
+    script.Key(keys::Alt('m')).Wait(100).Type("u").Wait(60000).Snapshot("back.png");
+    script.Key(keys::kAltF4).Wait(500).Key(keys::kEnter).Wait(300);
+    RunResult run = Run(script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string told = "Die Datei D8IVU.POS kann nicht gelesen oder geschrieben werden.";
+    EXPECT_TRUE(Shown(told, "moved.png"));
+    // Drawn only before the first snapshot: not after the second move, nor at the end.
+    for (const TracedText &t : Find(told))
+        EXPECT_EQ(t.snapshotsBefore, 0) << "told again at " << t.ms;
+    EXPECT_EQ(Read("D8IVU.POS"), settings);
+}
