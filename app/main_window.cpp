@@ -149,6 +149,7 @@ UI_WINDOW_OBJECT *ModelessKeyWindow(UIW_WINDOW *main) {
 void EndMove(HW &hw) {
     EndMotion(hw, 0);
     if (RunStateHas(RUN_HEAT_ON)) hw.HeatOff();
+    hw.SavePosition();
     ShowPointerImage(kPointerNormal);
     ReportMoveFailure(hw, nullptr);
 }

@@ -68,6 +68,9 @@ void (*mainWindowBuiltForTest)() = nullptr;
 
 namespace {
 
+// The program ended during a move the last time: the position is uncertain.
+constexpr int MSG_POSITION_UNCERTAIN = 127;
+
 // What start-up made beside the globals, and what it replaced, so that the exit handlers can
 // put things back.
 std::unique_ptr<Screen> screen;
@@ -644,6 +647,12 @@ int J8CutMain(int argc, char **argv) {
     ioManager->Event(UI_EVENT(EV_DEVICE_ON));
     ioManager->RunOutputFunction(OUT_PROGRAM_START);
     if (mainWindowBuiltForTest) mainWindowBuiltForTest();
+    // The program ended during a move: the operator is told that the position is uncertain
+    // and offered the reference run.
+    if (machineObject->positionUncertainAtStart) {
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_POSITION_UNCERTAIN);
+        window->Event(UI_EVENT(CMD_REFERENCE_RUN));
+    }
 
     // The one event loop of the program. Unless option f was given, a divide error or a
     // protection fault in it shows its message and ends the program with the machine stopped.
@@ -657,5 +666,8 @@ int J8CutMain(int argc, char **argv) {
     delete window;
     ioManager->RunOutputFunction(OUT_PROGRAM_END);
     WriteConfigFile();
+    // The machine settings while the screen can still tell a failure; the machine object's
+    // own write at its end repeats it only when something changed since.
+    if (machineObject->saveSettingsAtExit) machineObject->SaveSettings();
     return 0;
 }

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr char kSettingsFile[] = "D8IVU.POS";
+// In POSITIONEN: 1 while a move of the machine is under way, 0 when none is.
+constexpr char kMoveUnderWayKey[] = "BEWEGUNG";
 constexpr uint16_t kEscKey = 0x011B;
 constexpr int MSG_TAKE_DRAWING_ZERO = 66; // take the drawing's zero point? OK takes it
 
@@ -139,6 +141,14 @@ void HW::LoadSettings() {
     p.GetByte(referenceOrder[0]).GetByte(referenceOrder[1]);
     if (referenceOrder[0] != 'X' && referenceOrder[0] != 'Y') referenceOrder[0] = 'Y';
     if (referenceOrder[1] != 'X' && referenceOrder[1] != 'Y') referenceOrder[1] = 'X';
+    p.SetKey(kMoveUnderWayKey);
+    std::string underWay;
+    p.GetValue(underWay);
+    moveMarkInFile = !underWay.empty();
+    uint16_t mark = 0;
+    p.SetKey(kMoveUnderWayKey);
+    p.GetWord(mark);
+    positionUncertainAtStart = mark != 0;
 
     p.SetSection("EINSTELLUNGEN");
     p.SetKey("RW");
@@ -255,6 +265,13 @@ bool HW::SaveSettings() {
     p.PutFloat(sensorValues[0]).PutFloat(sensorValues[1]).PutWord(sensorWord);
     p.SetKey("AUTO_REF");
     p.PutByte(uint8_t(referenceOrder[0])).PutByte(uint8_t(referenceOrder[1]));
+    // A program that ends during a move (a fatal error) leaves the mark standing. A file that
+    // never had the mark gets none while no move is under way.
+    if (moveMarkInFile || movesUnderWay > 0) {
+        moveMarkInFile = true;
+        p.SetKey(kMoveUnderWayKey);
+        p.PutWord(movesUnderWay > 0 ? 1 : 0);
+    }
 
     p.SetSection("EINSTELLUNGEN");
     p.SetKey("RW");
@@ -314,7 +331,64 @@ bool HW::SaveSettings() {
     p.PutItem(pinMask);
     p.SetKey("PPOL");
     p.PutItem(pinPolarity);
-    return p.Save();
+    return Write(p);
+}
+
+bool HW::SavePosition() {
+    if (!saveSettingsAtExit || RunStateHas(RUN_SIMULATION) || sharedData.runTimeEstimate)
+        return true;
+    std::FILE *probe = std::fopen(kSettingsFile, "rb");
+    if (!probe) {
+        // The whole file, without taking the X zero points the user chose into the machine's
+        // as the write at the end does.
+        int32_t zero[4];
+        std::memcpy(zero, zeroPoint, sizeof zero);
+        bool written = SaveSettings();
+        std::memcpy(zeroPoint, zero, sizeof zero);
+        return written;
+    }
+    std::fclose(probe);
+    ProFile p(kSettingsFile);
+    p.SetSection("POSITIONEN");
+    p.SetKey("ABS");
+    p.PutLong(position[0]).PutLong(position[1]).PutLong(position[2]).PutLong(position[3]);
+    p.PutWord(rotaryPosition);
+    p.SetKey(kMoveUnderWayKey);
+    p.PutWord(movesUnderWay > 0 ? 1 : 0);
+    moveMarkInFile = true;
+    return Write(p);
+}
+
+bool HW::Write(ProFile &p) {
+    // The file is written after every move: a disk that refuses it is told once, not after
+    // every move again, until it takes the file again.
+    void (*told)(const char *) = ProFile::writeFailureHandler;
+    ProFile::writeFailureHandler = nullptr;
+    bool written = p.Save();
+    ProFile::writeFailureHandler = told;
+    if (written) {
+        writeFailureTold = false;
+        return true;
+    }
+    if (!writeFailureTold) writeFailureTold = writeFailurePending = true;
+    TellWriteFailure();
+    return false;
+}
+
+void HW::TellWriteFailure() {
+    // During a move the keys belong to the move: a message could not be answered.
+    if (!writeFailurePending || IsKeyboardHooked()) return;
+    writeFailurePending = false;
+    if (ProFile::writeFailureHandler) ProFile::writeFailureHandler(kSettingsFile);
+}
+
+MoveUnderWay::MoveUnderWay(HW &hw)
+    : hw(hw), counted(!RunStateHas(RUN_SIMULATION) && !sharedData.runTimeEstimate) {
+    if (counted && hw.movesUnderWay++ == 0) hw.SavePosition();
+}
+
+MoveUnderWay::~MoveUnderWay() {
+    if (counted && --hw.movesUnderWay == 0) hw.SavePosition();
 }
 
 void HW::ApplyPortSettings() {
@@ -366,7 +440,10 @@ HW::~HW() {
         if (sharedData.electronicsOptions & ELE_OUTPUT_A_START) SendCommand8(controller);
     }
     SyncDosTimeFromRtc();
-    if (saveSettingsAtExit) SaveSettings();
+    // The shell saves the settings while the screen still shows the failure; this is the last
+    // chance on the ways out that do not pass there.
+    if (saveSettingsAtExit && !SaveSettings())
+        std::fprintf(stderr, "%s could not be written\n", kSettingsFile);
     if (machineObject == this) machineObject = nullptr;
 }
 

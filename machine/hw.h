@@ -13,6 +13,8 @@
 #include "document/j8stream.h"
 #include "machine/j8_hw.h"
 
+class ProFile;
+
 class HW : public J8_HW {
 public:
     // Defaults, then the settings file, the installation settings, the port settings, the signal
@@ -26,6 +28,17 @@ public:
     void Init();
     // Writes "D8IVU.POS" from the object; false when the file could not be written.
     bool SaveSettings();
+    // Keeps the position current on disk: writes the position (ABS) and the mark of a move under
+    // way into "D8IVU.POS" at once and leaves its other settings as the file holds them (a file
+    // that is not there yet gets them all). Nothing is written in simulation, during the time
+    // estimate or while saveSettingsAtExit is cleared. False when the file could not be
+    // written. Every write of the file is atomic; the first failure shows message 7, further
+    // ones stay quiet until a write succeeds again.
+    bool SavePosition();
+    // Shows message 7 of a failed write that is still to be told, unless a move holds the
+    // keyboard (then the next call after the move tells it: the end of the motion, the poll of
+    // the I/O manager).
+    void TellWriteFailure();
     bool MotionOk() override;
 
     // The controller ports from lptPortNumbers (BIOS printer ports 1 to 3) or lptBase; the step
@@ -76,6 +89,11 @@ public:
     // Cleared while the operator has not yet agreed to go on with defaults: the object then
     // leaves the settings file as it is when it goes.
     bool saveSettingsAtExit = true;
+    // Moves of the machine under way (MoveUnderWay); "D8IVU.POS" carries the mark while one is.
+    int movesUnderWay = 0;
+    // "D8IVU.POS" carried the mark when it was read: the program ended during a move, and where
+    // the wire stands is not known.
+    bool positionUncertainAtStart = false;
 
     float wireGuideDistance = 500.0f;                  // DISTANZ-AB: mm between the wire guides
     uint8_t spindleType = 0;                           // SPINDELTYP
@@ -138,6 +156,26 @@ public:
 private:
     void Construct();
     void LoadSettings();
+    bool Write(ProFile &profile);
+    bool writeFailureTold = false;
+    bool writeFailurePending = false;
+    bool moveMarkInFile = false; // the file has the key of the mark
+};
+
+// A move of the machine: the outermost one writes the position with the mark of a move under way
+// into "D8IVU.POS" when it begins, and the position it reached without the mark when it ends, so
+// that a program that is killed or loses its power during the move leaves the last position it
+// knew and the mark behind. Moves in simulation and in the time estimate write nothing.
+class MoveUnderWay {
+public:
+    explicit MoveUnderWay(HW &hw);
+    ~MoveUnderWay();
+    MoveUnderWay(const MoveUnderWay &) = delete;
+    MoveUnderWay &operator=(const MoveUnderWay &) = delete;
+
+private:
+    HW &hw;
+    bool counted;
 };
 
 // The program's machine object; null until the shell has built it.

@@ -19,6 +19,7 @@
 #include "machine/shared_data.h"
 #include "machine/switch_inputs.h"
 #include "platform/kit/event_manager.h"
+#include "platform/pc/input_pump.h"
 #include "platform/pc/port_bus.h"
 #include "platform/pc/tick_clock.h"
 
@@ -30,6 +31,7 @@ uint16_t IO_Manager::languageCode = ('D' << 8) | 'E';
 namespace {
 
 constexpr char kConfigFile[] = "IOCONFIG.DAT";
+constexpr uint16_t kKeyEsc = 0x011B;
 constexpr int kMsgOutputFileDamaged = 403; // file name
 constexpr int kChannels = 10;
 // Includes of event texts nest at most this deep, and one text expands at most this many of
@@ -51,6 +53,22 @@ void SetChannel(int channel, bool high) {
         ImageByte(channel) |= ImageBit(channel);
     else
         ImageByte(channel) &= static_cast<uint8_t>(~ImageBit(channel));
+}
+
+// The piece of a relay wait after which the keyboard and the machine are asked again.
+constexpr uint32_t kWaitPieceMs = 100;
+
+// Esc waiting in the keyboard: the machine stops as it does for Esc during a move. With the
+// motion keyboard handler installed the key goes to it and sets the stop itself.
+bool EscPressed() {
+    PollInput();
+    bool esc = false;
+    while (uint16_t key = BiosKeyWaiting()) {
+        BiosReadKey();
+        if (key == kKeyEsc) esc = true;
+    }
+    if (esc) RunStateSet(RUN_STOP);
+    return esc;
 }
 
 // The card port; nothing is written in simulation or without a card.
@@ -145,7 +163,13 @@ void IO_Manager::RunOutputFunction(int n) {
     IoOutputDescriptor &d = descriptors[n];
     descriptors[n ^ 1].active = 0;
     d.active = 1;
-    if (d.delayBefore) WaitMilliseconds(uint32_t(d.delayBefore) * 100);
+    // A wait ended by Esc ends the function's other waits at once; its levels are still set and
+    // its pulses still end, so that a heat-off function switches off all the same.
+    bool waiting = true;
+    auto wait = [&](uint32_t ms) {
+        if (waiting) waiting = WaitMilliseconds(ms);
+    };
+    if (d.delayBefore) wait(DelayMilliseconds(d.delayBefore));
 
     bool highPulse = false;
     bool lowPulse = false;
@@ -182,25 +206,30 @@ void IO_Manager::RunOutputFunction(int n) {
         WriteOutputs();
     };
     if (h && !l) {
-        WaitMilliseconds(h);
+        wait(h);
         endPulses(true, false);
     } else if (l && !h) {
-        WaitMilliseconds(l);
+        wait(l);
         endPulses(false, true);
     } else if (h && l && h == l) {
-        WaitMilliseconds(h);
+        wait(h);
         endPulses(true, true);
     } else if (h && l) {
         bool highFirst = h < l;
         uint32_t shorter = highFirst ? h : l;
         uint32_t longer = highFirst ? l : h;
-        WaitMilliseconds(shorter);
+        wait(shorter);
         endPulses(highFirst, !highFirst);
-        WaitMilliseconds(longer - shorter);
+        wait(longer - shorter);
         endPulses(!highFirst, highFirst);
     }
 
-    if (d.delayAfter) WaitMilliseconds(uint32_t(d.delayAfter) * 100);
+    if (d.delayAfter) wait(DelayMilliseconds(d.delayAfter));
+}
+
+uint32_t IO_Manager::DelayMilliseconds(uint16_t delay) {
+    uint32_t tenths = delay & kIoTimeMask;
+    return delay & kIoUnitMark ? tenths * 6000 : tenths * 100;
 }
 
 void IO_Manager::SetActive(int n) {
@@ -233,6 +262,13 @@ void IO_Manager::Unblock(int n) {
 
 void IO_Manager::Poll() {
     if (state != EV_DEVICE_ON) return;
+    // What the machine could not do is told on the main thread, once the program's screen is
+    // up and no move holds the keyboard.
+    if (machineObject && !machineObject->IsKeyboardHooked()) {
+        machineObject->TellWriteFailure();
+        if (std::string reason = TakeCardPortFailure(); !reason.empty())
+            ReportMessage(MSG_CARD_PORTS_REFUSED, reason.c_str());
+    }
     ZIL_TIME now;
     int32_t difference = now - lastProcessing;
     if (difference < 0) difference = -difference;
@@ -330,23 +366,25 @@ void IO_Manager::WaitRelay(float seconds) {
     WaitMilliseconds(ms > 0 ? static_cast<uint32_t>(ms) : 0);
 }
 
-void IO_Manager::WaitMilliseconds(uint32_t ms) {
-    if (ms == 0 || !sharedData.clock) return;
-    // The pointer is changed for the wait by the mouse device once one exists.
-    // Inside a callback of the external cut program, every second tells it that the answer is
-    // still coming.
-    while (ms > 1000 && (!machineObject || machineObject->MotionOk())) {
-        sharedData.clock->Wait(kTicksPerSecond);
-        ms -= 1000;
-        CallbackKeepAlive();
+bool IO_Manager::WaitMilliseconds(uint32_t ms) {
+    if (ms == 0 || !sharedData.clock) return true;
+    // The pointer is changed for the wait by the mouse device once one exists. The wait goes in
+    // tenths of a second, and before each the keyboard is read: a delay of minutes must never
+    // hold the machine beyond the operator's Esc. Inside a callback of the external cut program,
+    // every second tells it that the answer is still coming.
+    uint32_t sinceKeepAlive = 0;
+    while (ms > 0) {
+        if (EscPressed() || (machineObject && !machineObject->MotionOk())) return false;
+        uint32_t piece = ms < kWaitPieceMs ? ms : kWaitPieceMs;
+        sharedData.clock->Wait(uint64_t(piece) * kTicksPerSecond / 1000);
+        ms -= piece;
+        sinceKeepAlive += piece;
+        if (sinceKeepAlive >= 1000) {
+            CallbackKeepAlive();
+            sinceKeepAlive = 0;
+        }
     }
-    // The rest goes as one 16-bit count of milliseconds; a stop leaves at most that much.
-    if (ms > 0xFFFF) ms = 0xFFFF;
-    for (; ms > 1000; ms -= 1000) {
-        sharedData.clock->Wait(kTicksPerSecond);
-        CallbackKeepAlive();
-    }
-    sharedData.clock->Wait(uint64_t(ms) * kTicksPerSecond / 1000);
+    return true;
 }
 
 std::string IO_Manager::SectionName(const char *prefix) const {

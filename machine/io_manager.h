@@ -128,9 +128,13 @@ public:
     // The text for an input word (lowest set bit), or null for 0; valid until the next call.
     const char *InputEventText(uint16_t bits);
 
-    // Waits the given time while the machine reports no stop; whole seconds are waited one by
-    // one so that a stop ends the wait early.
+    // Waits the given time in tenths of a second, one after the other; Esc, or a stop, limit or
+    // input error of the machine, ends the wait early.
     void WaitRelay(float seconds);
+
+    // The wait of a delay before or after: its number counts tenths of a second, or tenths of a
+    // minute when the unit mark "m" is set.
+    static uint32_t DelayMilliseconds(uint16_t delay);
 
     // Section "GENERAL" of an open "IOCONFIG.DAT": written from, or read into, the descriptors
     // of ioManager. Reading clears every active, blocked and blink mark.
@@ -154,7 +158,8 @@ public:
     IoOutputDescriptor descriptors[kOutputFunctions];
 
 private:
-    void WaitMilliseconds(uint32_t ms);
+    // False when Esc or the machine ended the wait early.
+    bool WaitMilliseconds(uint32_t ms);
     void LoadFrom(ProFile &profile);
     void SaveTo(ProFile &profile) const;
     void Expand(ProFile &profile, const std::string &text, int depth, size_t &at,

@@ -15,6 +15,7 @@
 #include "machine/broadcast.h"
 #include "machine/pci_scan.h"
 #include "machine/port_output.h"
+#include "machine/switch_inputs.h"
 
 namespace {
 constexpr int kClockPolls = 5000; // status reads before a missing clock edge counts as failed
@@ -302,6 +303,7 @@ void J8_HW::ComputePulseDivisor(uint16_t &pulseWidth) {
 
 void J8_HW::FindPciCard(uint16_t &pciCardCount) {
     int count = 0;
+    uint32_t ioCardPorts = 0;
     pciCardCount = 0;
     PciCardCount(count);
     for (int i = 0; i < count; ++i) {
@@ -309,6 +311,16 @@ void J8_HW::FindPciCard(uint16_t &pciCardCount) {
         uint16_t bases[6] = {};
         if (PciGetCard(i, kind, bases) != PCI_OK || kind != 1) continue;
         sharedData.ioCardBase = bases[2];
+        ioCardPorts = pciCards.cards[i].lengths[2];
         ++pciCardCount;
+    }
+    if (!sharedData.ioCardBase) return;
+    // The card's range as the system decodes it; one port when it does not tell.
+    uint16_t length = ioCardPorts == 0 || ioCardPorts > 0x100 ? 1 : uint16_t(ioCardPorts);
+    std::string error;
+    if (!Bus().OpenCardPorts(sharedData.ioCardBase, length, error)) {
+        CardPortsFailed(error);
+        // Nothing moves yet: the start does not stop anything.
+        RunStateClear(RUN_STOP);
     }
 }

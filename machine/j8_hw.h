@@ -104,6 +104,8 @@ public:
     static void ComputePulseDivisor(uint16_t &pulseWidth);
     // Scans the PCI bus: ioCardBase from the last machine I/O card found, pciCardCount = the
     // number of such cards (HW passes its field).
+    // The card's ports are then opened on the bus; a refusal makes the card absent and waits to
+    // be told (machine/switch_inputs.h).
     void FindPciCard(uint16_t &pciCardCount);
 
     // Printer port n (1 to 3) of the BIOS printer-port table; 0 when absent.

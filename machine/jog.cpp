@@ -163,9 +163,12 @@ int JogSteps(HW &hw, int32_t n, int xa, int ya, int xb, int yb, uint16_t speed) 
         d.channelRemainder[c] =
             static_cast<int32_t>(total - int64_t(d.channelInterval[c]) * d.channelSteps[c]);
     }
-    CallRunMotion(hw);
-    for (int i = 0; i < 4; ++i)
-        hw.position[i] = d.axisStepCounters[i].load();
+    {
+        MoveUnderWay underWay(hw);
+        CallRunMotion(hw);
+        for (int i = 0; i < 4; ++i)
+            hw.position[i] = d.axisStepCounters[i].load();
+    }
     hw.liveSpeed = 0;
     BroadcastPositionChange();
     return 1;
@@ -197,8 +200,11 @@ int JogRotary(HW &hw, float angle, float speed) {
         d.channelInterval[2] = static_cast<int32_t>(total / f);
         d.channelRemainder[2] = static_cast<int32_t>(total - d.channelInterval[2] * f);
     }
-    CallRunMotion(hw);
-    hw.rotaryPosition = d.rotaryStepCounter.load();
+    {
+        MoveUnderWay underWay(hw);
+        CallRunMotion(hw);
+        hw.rotaryPosition = d.rotaryStepCounter.load();
+    }
     hw.liveSpeed = 0;
     BroadcastPositionChange();
     return 1;

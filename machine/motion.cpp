@@ -166,6 +166,7 @@ void EndMotion(HW &hw, int flag) {
     if (flag == 0) {
         hw.UnhookKeyboard();
         sharedData.controllerLampFlags.fetch_or(LAMP_REFRESH_1);
+        hw.TellWriteFailure();
     }
     hw.liveSpeed = 0;
     if (!sharedData.runTimeEstimate) BroadcastPositionChange();
@@ -268,11 +269,14 @@ int MoveTo(HW &hw, int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint16_t spee
     bool mouseSwitched = false;
     MouseDriverOffForMove(mouseSwitched);
     const uint16_t stepBits[4] = {SIG_STEP_XA, SIG_STEP_YA, SIG_STEP_XB, SIG_STEP_YB};
-    RunLoop(hw, channels, stepBits, directions, leading, true,
-            [&](int i) { hw.position[i] += (directions & (2u << (2 * i))) ? -1 : 1; });
-    MouseDriverOnAfterMove(mouseSwitched);
-    for (int i = 0; i < 4; ++i)
-        sharedData.axisStepCounters[i].store(hw.position[i]);
+    {
+        MoveUnderWay underWay(hw);
+        RunLoop(hw, channels, stepBits, directions, leading, true,
+                [&](int i) { hw.position[i] += (directions & (2u << (2 * i))) ? -1 : 1; });
+        MouseDriverOnAfterMove(mouseSwitched);
+        for (int i = 0; i < 4; ++i)
+            sharedData.axisStepCounters[i].store(hw.position[i]);
+    }
 
     ReportInputError(hw);
     BroadcastPositionChange();
@@ -320,14 +324,17 @@ int MoveRotary(HW &hw, uint16_t target, float speed) {
     MouseDriverOffForMove(mouseSwitched);
     const uint16_t stepBits[1] = {SIG_STEP_R};
     // The keyboard stays live during a rotary move: a hot-wire machine must stop on demand.
-    RunLoop(hw, channels, stepBits, negative ? SIG_DIR_R : 0, 0, false, [&](int) {
-        int32_t p = int32_t(hw.rotaryPosition) + (negative ? -1 : 1);
-        if (p < 0) p += turn;
-        if (p >= turn) p -= turn;
-        hw.rotaryPosition = static_cast<uint16_t>(p);
-    });
-    MouseDriverOnAfterMove(mouseSwitched);
-    sharedData.rotaryStepCounter.store(hw.rotaryPosition);
+    {
+        MoveUnderWay underWay(hw);
+        RunLoop(hw, channels, stepBits, negative ? SIG_DIR_R : 0, 0, false, [&](int) {
+            int32_t p = int32_t(hw.rotaryPosition) + (negative ? -1 : 1);
+            if (p < 0) p += turn;
+            if (p >= turn) p -= turn;
+            hw.rotaryPosition = static_cast<uint16_t>(p);
+        });
+        MouseDriverOnAfterMove(mouseSwitched);
+        sharedData.rotaryStepCounter.store(hw.rotaryPosition);
+    }
     ReportInputError(hw);
     BroadcastPositionChange();
     return RunStateHas(RUN_STOP) ? 0 : 1;

@@ -45,6 +45,7 @@ int PciScan() {
             for (int bar = 0; bar < 6; ++bar) {
                 PciSelectRegister(bus, device, 0, 4 + bar);
                 card.bases[bar] = static_cast<uint16_t>(config->ReadData() & 0xFFFE);
+                card.lengths[bar] = config->IoRangeLength(bus, device, 0, bar);
             }
             card.kind = static_cast<uint16_t>(kind);
             ++pciCards.count;

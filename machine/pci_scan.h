@@ -22,6 +22,7 @@ enum : int {
 struct PciCard {
     uint16_t bases[6]; // I/O bases from base address registers 0 to 5, bit 0 cleared
     uint16_t kind;
+    uint32_t lengths[6]; // ports of each range where the system tells it, else 0
 };
 
 struct PciCardTable {

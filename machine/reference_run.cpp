@@ -235,9 +235,13 @@ void ReferenceRun(HW &hw) {
     sharedData.mouseDriverOff = 1;
     hw.TensionerOn();
     RunStateSet(RUN_REFERENCING);
-    for (char letter : hw.referenceOrder) {
-        int stopped = letter == 'X' ? ReferenceRunX(hw) : ReferenceRunY(hw);
-        if (stopped) break;
+    {
+        // One mark for the whole run: its moves and the steps off the switches.
+        MoveUnderWay underWay(hw);
+        for (char letter : hw.referenceOrder) {
+            int stopped = letter == 'X' ? ReferenceRunX(hw) : ReferenceRunY(hw);
+            if (stopped) break;
+        }
     }
     EndMotion(hw, 0);
     sharedData.mouseDriverOff = 0;

@@ -1,6 +1,8 @@
 // Switch inputs and card ports.
 #include "machine/switch_inputs.h"
 
+#include <mutex>
+
 #include "machine/shared_data.h"
 #include "platform/pc/port_bus.h"
 
@@ -68,12 +70,41 @@ uint16_t ReadStatusPort() {
                                  0x1300);
 }
 
+namespace {
+std::mutex cardFailureLock;
+std::string cardFailure;
+
+// A failed access gives no value of the card: it is told, never taken as the card's inputs.
+bool CardAccessFailed() {
+    std::string error = sharedData.bus->CardPortError();
+    if (error.empty()) return false;
+    CardPortsFailed(error);
+    return true;
+}
+} // namespace
+
 uint16_t ReadCardInputs() {
     if (RunStateHas(RUN_SIMULATION) || !sharedData.bus || !sharedData.ioCardBase) return 0x1300;
-    return sharedData.bus->In8(sharedData.ioCardBase);
+    uint8_t value = sharedData.bus->In8(sharedData.ioCardBase);
+    return CardAccessFailed() ? 0x1300 : value;
 }
 
 void WriteCardOutputs(uint8_t value) {
     if (RunStateHas(RUN_SIMULATION) || !sharedData.bus || !sharedData.ioCardBase) return;
     sharedData.bus->Out8(sharedData.ioCardBase, value);
+    CardAccessFailed();
+}
+
+void CardPortsFailed(const std::string &reason) {
+    sharedData.ioCardBase = 0;
+    RunStateSet(RUN_STOP);
+    std::lock_guard<std::mutex> hold(cardFailureLock);
+    cardFailure = reason;
+}
+
+std::string TakeCardPortFailure() {
+    std::lock_guard<std::mutex> hold(cardFailureLock);
+    std::string reason;
+    reason.swap(cardFailure);
+    return reason;
 }

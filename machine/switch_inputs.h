@@ -6,6 +6,8 @@
 // bits; switchOptions selects what is evaluated and which inputs are inverted.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 // Bits of switchOptions.
@@ -37,3 +39,11 @@ uint16_t ReadStatusPort();
 uint16_t ReadCardInputs();
 // Writes the card output port; nothing in simulation or without a card.
 void WriteCardOutputs(uint8_t value);
+
+// The card's ports cannot be reached (the system refused them, or an access of them failed):
+// from now on the card counts as absent, a move under way stops, and the reason waits to be told
+// (message 128).
+constexpr int MSG_CARD_PORTS_REFUSED = 128; // argument: the reason
+void CardPortsFailed(const std::string &reason);
+// The reason not told yet, taken away; empty when none waits.
+std::string TakeCardPortFailure();

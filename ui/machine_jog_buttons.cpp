@@ -200,6 +200,8 @@ void JogButtonBase::EndLoop() {
 
 bool JogButtonBase::AfterMove() {
     HW &hw = *machineObject;
+    // The single steps of a jog go without the mark of a move; their end is kept all the same.
+    hw.SavePosition();
     bool ok = true;
     if (RunStateHas(RUN_STOP_CURRENT)) {
         // Only this move was meant to stop.

@@ -143,6 +143,12 @@ constexpr BuiltIn kBuiltIn[] = {
      "Die Achse %s hat ihren Referenzschalter auf dem ganzen Weg nicht erreicht.\nDie Achse hat "
      "keine Referenz."},
     {126, kOk, "Schneideprogramm", "Das Schneideprogramm endete mit dem Code %d:\n%s"},
+    {127, kOk, "Maschine",
+     "Das Programm wurde w\xE4hrend einer Bewegung beendet.\nDie angezeigte Position ist "
+     "unsicher:\nDer Draht kann woanders stehen."},
+    {128, kOk, "IO-Karte",
+     "Die Anschl\xFCsse der IO-Karte k\xF6nnen nicht angesprochen werden:\n%s\nAusg\xE4nge, "
+     "Heizsensor, Kantensensor und Endschalter der Karte arbeiten nicht."},
     {170, kOk, "Material", "Die Datei %s ist keine Materialdatenbank."},
     {171, kOk, "Material",
      "Die Materialdatenbank %s hat ein \xE4"

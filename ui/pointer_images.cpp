@@ -102,14 +102,16 @@ std::vector<uint8_t> Record(const Picture &p) {
     return out;
 }
 
+// Built on first use and never destroyed: the exit handlers still show messages (the warning
+// that the wire may still be hot) after the destructors of the statics made during the run.
 const std::map<EVENT_TYPE, std::vector<uint8_t>> &Records() {
-    static const std::map<EVENT_TYPE, std::vector<uint8_t>> records = [] {
-        std::map<EVENT_TYPE, std::vector<uint8_t>> m;
+    static const auto *records = [] {
+        auto *m = new std::map<EVENT_TYPE, std::vector<uint8_t>>;
         for (const Picture &p : pictures)
-            m[p.id] = Record(p);
+            (*m)[p.id] = Record(p);
         return m;
     }();
-    return records;
+    return *records;
 }
 
 } // namespace
@@ -123,6 +125,6 @@ const std::vector<uint8_t> *PointerImageSet::Find(EVENT_TYPE id) const {
 }
 
 const PointerImageSet *MousePointerImages() {
-    static const PointerImageSet set{"UI_MOUSE"};
-    return &set;
+    static const auto *set = new PointerImageSet{"UI_MOUSE"};
+    return set;
 }

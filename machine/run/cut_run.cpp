@@ -547,7 +547,11 @@ void CutRun(HW &hw, int16_t code) {
 
     // Every end of a run: the heat goes off and the motion stops.
     if (!Simulating()) {
-        if (prepared) Runner().RunCutProgram();
+        if (prepared) {
+            // The external cut program moves the machine; the position it ends at is kept.
+            MoveUnderWay underWay(hw);
+            Runner().RunCutProgram();
+        }
         cutProgram.Abandon();
     } else {
         hw.HeatOff();

@@ -101,9 +101,10 @@ bool SelectMachineDevices(const std::string &choice, std::string &error, bool re
         return true;
     }
     static LinuxPpdevLayer layer;
+    static LinuxPortFileLayer portFile;
     static std::unique_ptr<PpdevPortBus> bus;
     static PciConfigSysfs pci;
-    auto opened = std::make_unique<PpdevPortBus>(layer);
+    auto opened = std::make_unique<PpdevPortBus>(layer, portFile);
     if (!opened->Open(paths, error)) return false;
     bus = std::move(opened);
     SetDefaultMachineDevices({bus.get(), &clock, &pci});

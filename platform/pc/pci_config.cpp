@@ -15,6 +15,22 @@ uint32_t PciConfigTable::Read(uint32_t address) {
     return 0xFFFFFFFF;
 }
 
+uint32_t PciConfigSysfs::IoRangeLength(int bus, int device, int function, int bar) {
+    char name[40];
+    std::snprintf(name, sizeof name, "/0000:%02x:%02x.%x/resource", bus, device, function);
+    std::FILE *file = std::fopen((root + name).c_str(), "r");
+    if (!file) return 0;
+    unsigned long long start = 0, end = 0, flags = 0;
+    bool found = false;
+    for (int line = 0; line <= bar; ++line) {
+        found = std::fscanf(file, "%llx %llx %llx", &start, &end, &flags) == 3;
+        if (!found) break;
+    }
+    std::fclose(file);
+    if (!found || start == 0 || end < start) return 0;
+    return uint32_t(end - start + 1);
+}
+
 uint32_t PciConfigSysfs::Read(uint32_t address) {
     if (!(address & 0x80000000u)) return 0xFFFFFFFF;
     char name[32];

@@ -15,6 +15,11 @@ public:
     void Select(uint32_t address) { selected = address; }
     // Data of the selected register; all ones where no device answers.
     uint32_t ReadData() { return Read(selected); }
+    // The number of I/O ports a base address register of a function decodes, where the system
+    // tells it; 0 when it is not known.
+    virtual uint32_t IoRangeLength(int /*bus*/, int /*device*/, int /*function*/, int /*bar*/) {
+        return 0;
+    }
 
 protected:
     virtual uint32_t Read(uint32_t address) = 0;
@@ -50,10 +55,12 @@ private:
 };
 
 // Reads root/0000:BB:DD.F/config (root is normally "/sys/bus/pci/devices"). A missing or short
-// file reads as all ones, as an empty slot does on the bus.
+// file reads as all ones, as an empty slot does on the bus. The length of an I/O range comes
+// from the line of its register in root/0000:BB:DD.F/resource ("start end flags").
 class PciConfigSysfs : public PciConfig {
 public:
     explicit PciConfigSysfs(std::string root = "/sys/bus/pci/devices") : root(std::move(root)) {}
+    uint32_t IoRangeLength(int bus, int device, int function, int bar) override;
 
 protected:
     uint32_t Read(uint32_t address) override;

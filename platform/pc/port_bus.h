@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class PortBus {
 public:
@@ -28,6 +29,15 @@ public:
     // Base address of printer port n (1 to 3) as the BIOS printer-port table lists it; 0 when
     // there is no such port.
     virtual uint16_t PrinterPortBase(int n) const = 0;
+
+    // Makes the ports of the I/O card, base to base + length - 1, reachable where the bus needs
+    // to ask the system for them; false with the reason in error when the system refuses them.
+    // A bus that answers the card's ports itself (the simulated machine) needs nothing.
+    virtual bool OpenCardPorts(uint16_t /*base*/, uint16_t /*length*/, std::string & /*error*/) {
+        return true;
+    }
+    // Why an access of the card's ports failed since they were opened; empty while none did.
+    virtual std::string CardPortError() const { return {}; }
 
     std::recursive_mutex &Mutex() { return mutex; }
 

@@ -79,7 +79,29 @@ const PpdevPortBus::Device *PpdevPortBus::Find(uint16_t port, uint16_t &offset) 
     return nullptr;
 }
 
+bool PpdevPortBus::OpenCardPorts(uint16_t base, uint16_t length, std::string &error) {
+    cardError.clear();
+    if (!card) {
+        error = "no access to I/O ports is set up for the card";
+        cardError = error;
+        return false;
+    }
+    if (card->Open(portFilePath, base, length, error)) return true;
+    cardError = error;
+    return false;
+}
+
+std::string PpdevPortBus::CardPortError() const {
+    return cardError;
+}
+
 uint8_t PpdevPortBus::Read8(uint16_t port) {
+    if (card && card->Covers(port)) {
+        uint8_t value = 0xFF;
+        if (card->Read(port, value)) return value;
+        cardError = card->Error();
+        return 0xFF;
+    }
     uint16_t offset = 0;
     const Device *d = Find(port, offset);
     if (!d) return 0xFF;
@@ -90,6 +112,10 @@ uint8_t PpdevPortBus::Read8(uint16_t port) {
 }
 
 void PpdevPortBus::Write8(uint16_t port, uint8_t value) {
+    if (card && card->Covers(port)) {
+        if (!card->Write(port, value)) cardError = card->Error();
+        return;
+    }
     uint16_t offset = 0;
     const Device *d = Find(port, offset);
     if (!d || offset == 1) return; // the status register cannot be written

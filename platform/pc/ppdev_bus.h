@@ -1,16 +1,22 @@
-// PortBus on real printer ports through Linux ppdev (/dev/parportN).
+// PortBus on real printer ports through Linux ppdev (/dev/parportN), and on the ports of the
+// PCI I/O card through the kernel's port file.
 //
 // Each device stands at the port address of one BIOS printer port (the first at 0x378, the
 // second at 0x278, the third at 0x3BC), so the program's port numbers work unchanged. The data
 // and control registers are written and read back, the status register read, through the ppdev
-// ioctls. The device layer is an interface so that tests run against a fake.
+// ioctls. The card's ports, once opened, go through the port file (platform/pc/port_file.h);
+// an access of them that fails is kept as the card's error. The device layers are interfaces so
+// that tests run against fakes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pc/port_bus.h"
+#include "platform/pc/port_file.h"
 
 // The few system calls ppdev needs.
 class PpdevDeviceLayer {
@@ -32,7 +38,13 @@ public:
 class PpdevPortBus : public PortBus {
 public:
     explicit PpdevPortBus(PpdevDeviceLayer &layer) : layer(layer) {}
+    // The card's ports through the port file at portFilePath (normally /dev/port).
+    PpdevPortBus(PpdevDeviceLayer &layer, PortFileLayer &portFile,
+                 std::string portFilePath = kPortFile)
+        : layer(layer), card(std::in_place, portFile), portFilePath(std::move(portFilePath)) {}
     ~PpdevPortBus() override;
+
+    static constexpr const char *kPortFile = "/dev/port";
 
     // Opens and claims the devices in order (at most three). On failure everything opened is
     // released again and error holds a message naming the device and the system's reason.
@@ -40,6 +52,8 @@ public:
     void CloseAll();
 
     uint16_t PrinterPortBase(int n) const override;
+    bool OpenCardPorts(uint16_t base, uint16_t length, std::string &error) override;
+    std::string CardPortError() const override;
 
 protected:
     uint8_t Read8(uint16_t port) override;
@@ -55,6 +69,9 @@ private:
 
     PpdevDeviceLayer &layer;
     std::vector<Device> devices;
+    std::optional<PortFileRange> card;
+    std::string portFilePath;
+    std::string cardError;
 };
 
 // Parses the machine choice "sim" or "parport:/dev/parportN[,/dev/parportM]" into the paths;

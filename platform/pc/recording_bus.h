@@ -21,6 +21,10 @@ public:
     RecordingPortBus(PortBus &inner, TickClock &clock) : inner(inner), clock(clock) {}
 
     uint16_t PrinterPortBase(int n) const override { return inner.PrinterPortBase(n); }
+    bool OpenCardPorts(uint16_t base, uint16_t length, std::string &error) override {
+        return inner.OpenCardPorts(base, length, error);
+    }
+    std::string CardPortError() const override { return inner.CardPortError(); }
 
     // Reads are recorded too unless switched off (the controller link polls a lot).
     void RecordReads(bool on) { recordReads = on; }

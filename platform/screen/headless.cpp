@@ -281,6 +281,8 @@ void HeadlessScreen::Pump() {
             AddWheel(int(s.ms));
             return;
         case SIGNAL:
+            // What was traced so far stays readable, as it does when a signal comes from outside.
+            if (textTrace) std::fflush(textTrace);
             kill(getpid(), s.code);
             return;
         }

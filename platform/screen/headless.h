@@ -13,7 +13,7 @@
 //   wheel N                the mouse wheel turns N notches (positive away from the user)
 //   wait MS                the next step comes MS milliseconds later (virtual time)
 //   snapshot NAME.png      writes the screen as it is then
-//   signal N               the program gets signal N (1 to 64), as if sent from outside
+//   signal N               the program gets signal N (1 to 64), as from kill (9: killed outright)
 // The text trace (OpenTextTrace; the program opens the file J8CUT_TEXT_TRACE names) gets one line
 // for every text drawn where it can be seen at least in part, and one for every snapshot:
 //   text MS X Y WIDTH HEIGHT FONT COLOUR TEXT   (virtual time; the box in pixels; UTF-8 text,

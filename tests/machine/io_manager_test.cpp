@@ -7,6 +7,7 @@
 #include "document/profile.h"
 #include "io_fixture.h"
 #include "platform/kit/event_manager.h"
+#include "platform/pc/input_pump.h"
 
 namespace {
 
@@ -156,6 +157,88 @@ TEST_F(IoManagerTest, ExclusivePairsRunOnceUntilThePartnerRan) {
     EXPECT_EQ(ioManager->IsActive(99), 0);
     ioManager->RunOutputFunction(14); // ignored
     ioManager->RunOutputFunction(-1);
+}
+
+// The delays count tenths of a second, or tenths of a minute with the unit mark "m" (bit 15):
+// "1.0m" is one minute, not the raw word times a tenth of a second.
+TEST_F(IoManagerTest, DelaysWithTheUnitMinutesWaitMinutes) {
+    struct Case {
+        const char *name;
+        const char *items;                     // function 2: card output 0 on
+        uint64_t switchedAfter, returnedAfter; // ticks after the call
+    } cases[] = {
+        {"1.0 s before", "0,0x0001,0,10,0,0,0", kTicksPerSecond, kTicksPerSecond},
+        {"1.0 m before", "0,0x0001,0,0x800A,0,0,0", 60 * kTicksPerSecond, 60 * kTicksPerSecond},
+        {"0.5 m after", "0,0x0001,0,0,0x8005,0,0", 0, 30 * kTicksPerSecond},
+        {"2.5 s after", "0,0x0001,0,0,25,0,0", 0, 25 * kTenth},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start(General(Function(2, c.items)));
+        sharedData.outputImage[0] = 0; // the card of the case before is cleared
+        ioManager->WriteOutputs();
+        io.ClearHistory();
+        uint64_t t0 = clock.Now();
+        ioManager->RunOutputFunction(2);
+        int on = FindCard(io.History(), 0x01, 0x01);
+        ASSERT_GE(on, 0);
+        EXPECT_EQ(io.History()[on].tick - t0, c.switchedAfter);
+        EXPECT_EQ(clock.Now() - t0, c.returnedAfter);
+    }
+}
+
+namespace {
+// Presses Esc once the machine's clock has reached the tick.
+VirtualTickClock *escClock = nullptr;
+uint64_t escTick = 0;
+bool escPressed = false;
+void PressEscAtTick() {
+    if (!escPressed && escClock && escClock->Now() >= escTick) {
+        escPressed = true;
+        PumpKey(0x01, 0x1B);
+    }
+}
+} // namespace
+
+// Esc ends every wait of an output function within a tenth of a second: the delay before, a
+// pulse and the delay after. The levels are still set and the pulse still ends, and the machine
+// takes the Esc as a stop.
+TEST_F(IoManagerTest, EscEndsEveryWaitOfAnOutputFunction) {
+    struct Case {
+        const char *name;
+        const char *items; // function 2
+    } cases[] = {
+        // output 0 on, 100.0 m before
+        {"delay before", "0,0x0001,0,0x83E8,0,0,0"},
+        // output 0 pulses high for 3000.0 s, then 100.0 m after
+        {"pulse and delay after", "0,0x0003,0,0,0x83E8,0,30000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start(General(Function(2, c.items)));
+        sharedData.outputImage[0] = 0;
+        ioManager->WriteOutputs();
+        BiosClearKeys();
+        escClock = &clock;
+        escTick = clock.Now() + 5 * kTicksPerSecond;
+        escPressed = false;
+        SetInputPoller(PressEscAtTick);
+        uint64_t t0 = clock.Now();
+        ioManager->RunOutputFunction(2);
+        SetInputPoller(nullptr);
+        escClock = nullptr;
+        EXPECT_TRUE(escPressed);
+        EXPECT_GE(clock.Now() - t0, 5 * kTicksPerSecond);
+        EXPECT_LE(clock.Now() - t0, 5 * kTicksPerSecond + kTenth) << "the wait went on after Esc";
+        EXPECT_EQ(io.Current().cardOutputs & 0x01, std::string(c.name) == "delay before" ? 1 : 0)
+            << "the function's levels are set and its pulse ends";
+        EXPECT_TRUE(RunStateHas(RUN_STOP));
+        RunStateClear(RUN_STOP);
+    }
 }
 
 TEST_F(IoManagerTest, PulsesEndAfterTheirOwnTimes) {

@@ -121,6 +121,24 @@ TEST_F(Scenario, EscStopsTheMoveToTheZeroPoint) {
     }
 }
 
+// A controller that does not confirm the heat going off at the end (here one that speaks the
+// other variant of the link): the warning that the wire may still be hot is the last thing the
+// program shows, and it ends normally once the operator gave up the retries.
+TEST_F(Scenario, TheWarningThatTheWireMayBeHotShowsAtTheEnd) {
+    Write("D8IVU.INS", "[ELEKTRONIK]\r\nPROTOCOL_VARIANT = 1\r\n");
+    RunResult run = Run(Script()
+                            .Wait(300)
+                            .Key(keys::kAltF4)
+                            .Wait(500)
+                            .Snapshot("hot.png")
+                            .Key(keys::kEsc) // Abbrechen
+                            .Wait(500)
+                            .Key(keys::kEsc)
+                            .Wait(500));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Vorsicht: Der Draht kann noch heiß sein!", "hot.png", true));
+}
+
 class CutStop : public Scenario {
 protected:
     void SetUp() override {

@@ -83,6 +83,9 @@ Script &Script::Wait(int ms) {
 Script &Script::Snapshot(const std::string &name) {
     return Line("snapshot " + name);
 }
+Script &Script::Signal(int number) {
+    return Line("signal " + std::to_string(number));
+}
 Script &Script::Line(const std::string &line) {
     text += line + "\n";
     return *this;

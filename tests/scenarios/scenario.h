@@ -60,6 +60,8 @@ public:
     Script &Up(int x, int y, const char *button = "left");
     Script &Wait(int ms);
     Script &Snapshot(const std::string &name);
+    // The program gets the signal at that moment, as from kill (SIGKILL: killed outright).
+    Script &Signal(int number);
     Script &Line(const std::string &line); // any other step, as written
     const std::string &Text() const { return text; }
 

@@ -10,6 +10,7 @@
 #include "support/screen_snapshot.h"
 #include "ui/pointer_images.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -344,4 +345,26 @@ TEST_F(MouseTest, ALoopThatFollowedTheLiveStateLeavesNoStaleClicks) {
     std::vector<UI_EVENT> put = Drain();
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(put[0].rawCode, RAW_CODE(0));
+}
+
+namespace {
+std::vector<uint8_t> busyAtStart;
+// Runs after the destructors of the statics made since it was registered.
+void CheckPointerImagesAtExit() {
+    const std::vector<uint8_t> *busy = MousePointerImages()->Find(POINTER_BUSY);
+    std::_Exit(busy && *busy == busyAtStart ? 0 : 7);
+}
+} // namespace
+
+// The exit handlers show messages (the warning that the wire may still be hot) and with them the
+// pointer: the images are still there after the statics made during the run are gone.
+TEST(PointerImagesAtExit, AreStillThereForTheExitHandlers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(CheckPointerImagesAtExit);
+            busyAtStart = *MousePointerImages()->Find(POINTER_BUSY);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

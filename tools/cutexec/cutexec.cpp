@@ -201,6 +201,12 @@ int main(int argc, char **argv) {
             return failed(EXEC_BAD_ARGUMENTS, "Die Maschine ist nicht erreichbar:\n" + error);
         }
         devices = DefaultMachineDevices();
+        // The I/O card's inputs that the run watches: its port through the system's port file,
+        // as the program reaches it; never read as all ones when the system refuses it.
+        if (block.cardInputs.port && !devices.bus->OpenCardPorts(block.cardInputs.port, 1, error)) {
+            std::fprintf(stderr, "cutexec: %s\n", error.c_str());
+            return EXEC_BAD_ARGUMENTS;
+        }
     }
     ExecHw hw(devices);
     ConfigureFromBlock(block);

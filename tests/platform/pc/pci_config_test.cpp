@@ -28,12 +28,19 @@ TEST(PciConfig, Table) {
     EXPECT_EQ(table.ReadData(), 0xFFFFFFFFu);
 }
 
+// A sysfs tree of its own with the folder of the function 02:1f.0.
+std::filesystem::path SysfsWithOneFunction() {
+    char pattern[] = "/tmp/j8pciXXXXXX";
+    if (!mkdtemp(pattern)) return {};
+    std::filesystem::path root = pattern;
+    std::filesystem::create_directories(root / "0000:02:1f.0");
+    return root;
+}
+
 TEST(PciConfig, Sysfs) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/j8pciXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fs::path root = pattern;
-    fs::create_directories(root / "0000:02:1f.0");
+    fs::path root = SysfsWithOneFunction();
+    ASSERT_FALSE(root.empty());
     {
         std::FILE *f = std::fopen((root / "0000:02:1f.0" / "config").c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -52,6 +59,30 @@ TEST(PciConfig, Sysfs) {
     EXPECT_EQ(pci.ReadData(), 0xFFFFFFFFu);
     pci.Select(Address(3, 0, 0, 0));
     EXPECT_EQ(pci.ReadData(), 0xFFFFFFFFu);
+    fs::remove_all(root);
+}
+
+// The length of an I/O range from the device's resource file, one line per base address
+// register; unknown (0) for an unused register, a missing line or a missing file.
+TEST(PciConfig, SysfsIoRangeLength) {
+    namespace fs = std::filesystem;
+    fs::path root = SysfsWithOneFunction();
+    ASSERT_FALSE(root.empty());
+    {
+        std::FILE *f = std::fopen((root / "0000:02:1f.0" / "resource").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("0x000000000000e000 0x000000000000e07f 0x0000000000040101\n"
+                   "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
+                   "0x000000000000d000 0x000000000000d00f 0x0000000000040101\n",
+                   f);
+        std::fclose(f);
+    }
+    PciConfigSysfs pci(root.string());
+    EXPECT_EQ(pci.IoRangeLength(2, 31, 0, 0), 0x80u);
+    EXPECT_EQ(pci.IoRangeLength(2, 31, 0, 1), 0u);
+    EXPECT_EQ(pci.IoRangeLength(2, 31, 0, 2), 0x10u);
+    EXPECT_EQ(pci.IoRangeLength(2, 31, 0, 3), 0u);
+    EXPECT_EQ(pci.IoRangeLength(3, 0, 0, 2), 0u);
     fs::remove_all(root);
 }
 
