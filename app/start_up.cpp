@@ -553,6 +553,10 @@ int J8CutMain(int argc, char **argv) {
         fatalExitObserverForTest = [](int) { SaveSimulatedStateAtEnd(); };
     }
     std::atexit(AtExitMachine);
+    // From the machine object on, every signal that ends the program stops the machine first:
+    // the start outputs and the questions before the main loop can already have the wire hot
+    // (option f leaves the handlers out, as it leaves out the main loop's guard).
+    if (guardsEnabled == 1) InstallFaultHandlers();
     // The questions about a missing or damaged machine settings file are asked on the
     // program's screen once it exists (step 24); a damaged file stays as it is until the
     // operator goes on.

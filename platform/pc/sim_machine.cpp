@@ -28,6 +28,10 @@ int AxisOfLetter(char c, bool &isStep) {
 
 SimMachine::SimMachine(TickClock *clock) : clock(clock) {
     SetWiring("AaBbCcDdEeXXXXXX", "1111111111XXXXXX");
+    // The program's stop on a signal sends its heat-off from the signal handler, perhaps while
+    // the interrupted program holds the allocator: the word log has its room beforehand.
+    for (SimController &c : controllers)
+        c.received.reserve(1 << 16);
 }
 
 void SimMachine::SetWiring(const char *pinMask, const char *pinPolarity) {

@@ -13,7 +13,7 @@
 namespace {
 
 // The heat field of the position display: a click in its middle switches the heat on.
-constexpr int kHeatFieldX = 580;
+constexpr int kHeatFieldX = 600;
 constexpr int kHeatFieldY = 403;
 
 struct Ending {
@@ -46,10 +46,14 @@ Script &StartMove(Script &script, const MoveKind &move) {
 } // namespace
 
 TEST_F(Scenario, EveryEndingSignalDuringAMoveLeavesTheHeatAndTheDrivesOff) {
+    // Each run starts where the first did: the end during a move leaves the position marked
+    // uncertain, which the next start would ask about first.
+    const std::string position = Read("D8IVU.POS");
     for (const MoveKind &move : kMoves) {
         for (const Ending &ending : kEndings) {
             SCOPED_TRACE(std::string(move.name) + ", " + ending.name);
             std::filesystem::remove(Path("machine.state"));
+            Write("D8IVU.POS", position);
             Script script;
             script.Wait(300).Click(kHeatFieldX, kHeatFieldY).Wait(300).Snapshot("hot.png");
             StartMove(script, move)
@@ -80,4 +84,19 @@ TEST_F(Scenario, EveryEndingSignalDuringAMoveLeavesTheHeatAndTheDrivesOff) {
             EXPECT_GT(moved, 0);
         }
     }
+}
+
+// A signal while the start still asks (the position left uncertain by an end during a move)
+// ends the program through the machine's stop as well, not by the signal's default.
+TEST_F(Scenario, ASignalDuringTheStartQuestionsEndsThroughTheMachineStop) {
+    std::string position = Read("D8IVU.POS");
+    const size_t section = position.find("[POSITIONEN]");
+    ASSERT_NE(section, std::string::npos) << position;
+    position.insert(position.find('\n', section) + 1, "BEWEGUNG = 1\n");
+    Write("D8IVU.POS", position);
+    RunResult run = Run(Script().Wait(500).Snapshot("asked.png").Signal(SIGTERM).Wait(500),
+                        {"J8CUT_SIM_STATE=" + Path("machine.state").string()});
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.output;
+    EXPECT_TRUE(Shown("unsicher", "asked.png"));
 }
