@@ -17,6 +17,7 @@
 #include "document/selection.h"
 #include "document/settings.h"
 #include "document/undo.h"
+#include "editor/point_reduction.h"
 #include "editor/tool_commands.h"
 #include "geometry/polygon_boolean.h"
 #include "geometry/polygon_contour.h"
@@ -700,6 +701,9 @@ void *GWIN::EditorInformation(int16_t request, void *data, int16_t objectID) {
     case CMD_SELECTION_NEXT_LAYER:
     case CMD_SELECTION_PREV_LAYER:
         c.SelectionToLayer(request);
+        return data;
+    case CMD_REDUCE_POINTS:
+        ReducePointsCommand(this, [this](const Box &old) { RedrawArea(&old, 0); });
         return data;
     case CMD_UNION:
     case CMD_SUBTRACT:
