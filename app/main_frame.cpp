@@ -92,6 +92,10 @@ constexpr HotKey kHotKeys[] = {
     {0x2D18, 10204}, // Ctrl-X mirror in y
     {0x3002, 10223}, // Ctrl-B mirror the drawing
     {0x310E, 10206}, // Ctrl-N scale
+    {0x1414, 10201}, // Ctrl-T move by typed values
+    {0x250B, 10209}, // Ctrl-K copy by typed values
+    {0x1117, 10203}, // Ctrl-W rotate by a typed angle
+    {0x260C, 10202}, // Ctrl-L align
     {0x1E01, 10213}, // Ctrl-A select all
     {0x1709, 10214}, // Ctrl-I invert the selection
     {0x0E00, 10210}, // Alt-Backspace undo

@@ -30,6 +30,8 @@
 #include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -255,6 +257,43 @@ TEST_F(MainFrame, HotKeysPostTheirCommands) {
         UI_EVENT posted;
         ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
         EXPECT_EQ(posted.type, c.command) << c.raw;
+    }
+}
+
+// The edit menu offers every dialog of the drawing window's commands, each also on a key of its
+// own; no two items of the menu share their marked letter and no key stands for two commands.
+TEST_F(MainFrame, TheEditMenuAndItsKeysReachEveryTransformDialog) {
+    UI_WINDOW_OBJECT *bar = window->Get(901);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsA(ID_PULL_DOWN_BAR));
+    UIW_POP_UP_MENU *menu = static_cast<UIW_PULL_DOWN_BAR *>(bar)->menu;
+    ASSERT_NE(menu, nullptr);
+    std::vector<EVENT_TYPE> values;
+    std::vector<char> letters;
+    for (UI_WINDOW_OBJECT *o = menu->First(); o; o = o->Next()) {
+        if (static_cast<UIW_POP_UP_ITEM *>(o)->Separator()) continue;
+        EVENT_TYPE value = 0;
+        o->Information(I_GET_VALUE, &value);
+        values.push_back(value);
+        const char letter = char(std::tolower(static_cast<unsigned char>(KitHotKey(o->text))));
+        EXPECT_NE(letter, 0) << o->text;
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << o->text;
+        letters.push_back(letter);
+    }
+    for (EVENT_TYPE command : {10201, 10202, 10203, 10206, 10209, 10219})
+        EXPECT_EQ(std::count(values.begin(), values.end(), command), 1) << command;
+
+    struct Case {
+        RAW_CODE raw;
+        EVENT_TYPE command;
+    } cases[] = {{0x1414, 10201}, {0x260C, 10202}, {0x1117, 10203}, {0x310E, 10206},
+                 {0x250B, 10209}, {0x2004, 12201}, {0x1312, 12202}, {0x2F16, 12203}};
+    for (const Case &c : cases) {
+        window->Event(UI_EVENT(KIT_EVENT_KEY, c.raw));
+        UI_EVENT posted;
+        ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
+        EXPECT_EQ(posted.type, c.command) << c.raw;
+        EXPECT_NE(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
     }
 }
 
