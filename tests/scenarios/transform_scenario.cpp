@@ -94,35 +94,45 @@ protected:
     }
 };
 
+// One of the dialogs with two value fields: the prompts of the fields (the field stands dx
+// pixels right of its prompt) and the values typed; OK, then the dialog is closed.
+struct TwoFields {
+    uint16_t key;
+    const char *name, *first, *second;
+    int dx;
+    const char *firstValue, *secondValue;
+};
+
+class TwoFieldScenario : public TransformScenario {
+protected:
+    std::vector<Extent> Fill(const TwoFields &d) {
+        if (!LearnDialog(d.key, kCtrlHeld, d.name)) {
+            ADD_FAILURE() << d.name << " did not open";
+            return {};
+        }
+        const TracedText first = At(d.first, d.name), second = At(d.second, d.name);
+        const TracedText ok = At("OK", d.name), close = At("Schließen", d.name);
+        BringTheDrawing();
+        return Apply(d.key, kCtrlHeld, [&](Script &s) {
+            Field(s, first, d.dx, d.firstValue);
+            Field(s, second, d.dx, d.secondValue);
+            Press(s, ok);
+            Press(s, close);
+        });
+    }
+};
+
 // Moved by 15 mm to the right and 5 mm down: both squares (at x 20 and 80, y 10, 30 mm wide).
-TEST_F(TransformScenario, TheMoveDialogMovesTheSelectionByTheTypedOffset) {
-    ASSERT_TRUE(LearnDialog(kCtrlT, kCtrlHeld, "move"));
-    const TracedText x = At("X:", "move"), y = At("Y:", "move");
-    const TracedText ok = At("OK", "move"), close = At("Schließen", "move");
-    BringTheDrawing();
-    std::vector<Extent> saved = Apply(kCtrlT, kCtrlHeld, [&](Script &s) {
-        Field(s, x, 90, "15");
-        Field(s, y, 90, "-5");
-        Press(s, ok);
-        Press(s, close);
-    });
+TEST_F(TwoFieldScenario, TheMoveDialogMovesTheSelectionByTheTypedOffset) {
+    std::vector<Extent> saved = Fill({kCtrlT, "move", "X:", "Y:", 90, "15", "-5"});
     ASSERT_EQ(saved.size(), 2u);
     ExpectExtent(saved[0], {35, 5, 65, 35});
     ExpectExtent(saved[1], {95, 5, 125, 35});
 }
 
 // The copy dialog adds a copy of both squares 50 mm higher; the originals stay.
-TEST_F(TransformScenario, TheCopyDialogAddsACopyAtTheTypedOffset) {
-    ASSERT_TRUE(LearnDialog(kCtrlK, kCtrlHeld, "copy"));
-    const TracedText x = At("X:", "copy"), y = At("Y:", "copy");
-    const TracedText ok = At("OK", "copy"), close = At("Schließen", "copy");
-    BringTheDrawing();
-    std::vector<Extent> saved = Apply(kCtrlK, kCtrlHeld, [&](Script &s) {
-        Field(s, x, 90, "0");
-        Field(s, y, 90, "50");
-        Press(s, ok);
-        Press(s, close);
-    });
+TEST_F(TwoFieldScenario, TheCopyDialogAddsACopyAtTheTypedOffset) {
+    std::vector<Extent> saved = Fill({kCtrlK, "copy", "X:", "Y:", 90, "0", "50"});
     ASSERT_EQ(saved.size(), 4u);
     int originals = 0, copies = 0;
     for (const Extent &e : saved) {
@@ -131,6 +141,15 @@ TEST_F(TransformScenario, TheCopyDialogAddsACopyAtTheTypedOffset) {
     }
     EXPECT_EQ(originals, 2);
     EXPECT_EQ(copies, 2);
+}
+
+// Twice the size in percent about the centre of the selection: the box 20..110 x 10..40 becomes
+// -25..155 x -5..55.
+TEST_F(TwoFieldScenario, TheSizeDialogScalesTheSelectionAboutItsCentre) {
+    std::vector<Extent> saved = Fill({kCtrlN, "size", "Breite:", "Höhe:", 110, "200", "200"});
+    ASSERT_EQ(saved.size(), 2u);
+    ExpectExtent(saved[0], {-25, -5, 35, 55});
+    ExpectExtent(saved[1], {95, -5, 155, 55});
 }
 
 // A quarter turn about the centre of the selection (65, 25): square 1 goes below it, square 2
@@ -162,24 +181,6 @@ TEST_F(TransformScenario, TheAlignDialogAlignsOnTheLastSelectedObject) {
     ASSERT_EQ(saved.size(), 2u);
     ExpectExtent(saved[0], {80, 10, 110, 40});
     ExpectExtent(saved[1], {80, 10, 110, 40});
-}
-
-// Twice the size in percent about the centre of the selection: the box 20..110 x 10..40 becomes
-// -25..155 x -5..55.
-TEST_F(TransformScenario, TheSizeDialogScalesTheSelectionAboutItsCentre) {
-    ASSERT_TRUE(LearnDialog(kCtrlN, kCtrlHeld, "size"));
-    const TracedText width = At("Breite:", "size"), height = At("Höhe:", "size");
-    const TracedText ok = At("OK", "size"), close = At("Schließen", "size");
-    BringTheDrawing();
-    std::vector<Extent> saved = Apply(kCtrlN, kCtrlHeld, [&](Script &s) {
-        Field(s, width, 110, "200");
-        Field(s, height, 110, "200");
-        Press(s, ok);
-        Press(s, close);
-    });
-    ASSERT_EQ(saved.size(), 2u);
-    ExpectExtent(saved[0], {-25, -5, 35, 55});
-    ExpectExtent(saved[1], {95, -5, 155, 55});
 }
 
 // The point reduction (Ctrl+Alt+R) with its first criterion, direction change by 1 degree: a
