@@ -16,7 +16,9 @@
 #include "ui/field_state.h"
 #include "ui/help_system.h"
 #include "ui/program_events.h"
+#include "ui/program_window.h"
 #include "ui/run_modal.h"
+#include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
@@ -55,8 +57,13 @@ void EmptyList(P_LIST &list) {
     list.Destroy();
 }
 
+// The row of the drawing tools: the drawing window's own, or the one of the window that holds
+// it.
 UIW_WINDOW *ToolBar() {
-    return drawingWindow ? dynamic_cast<UIW_WINDOW *>(drawingWindow->Get("SBAR2")) : nullptr;
+    if (auto *bar =
+            drawingWindow ? dynamic_cast<UIW_WINDOW *>(drawingWindow->Get("SBAR2")) : nullptr)
+        return bar;
+    return FindToolRow(programWindow, "SBAR2");
 }
 
 bool IsSelected(UI_WINDOW_OBJECT *o) {
@@ -209,7 +216,7 @@ KOFFSET_WIN::KOFFSET_WIN(bool addToScreen)
         }
         if (!IsSelected(objectTool) && !IsSelected(kerfTool)) {
             SelectOnly(bar, objectTool);
-            drawingWindow->Event(UI_EVENT(kToolLeave, objectTool));
+            drawingWindow->Information(int16_t(kToolLeave), objectTool);
         }
     }
     DisableField(Get(kFirstOrdinalField));
@@ -298,7 +305,7 @@ EVENT_TYPE KOFFSET_WIN::Event(const UI_EVENT &event) {
         if (UIW_WINDOW *bar = ToolBar()) {
             UI_WINDOW_OBJECT *button = bar->Get(kerf ? kKerfPointToolButton : kObjectToolButton);
             if (SelectOnly(bar, button))
-                drawingWindow->Event(UI_EVENT(kerf ? kToolKerfPoint : kToolLeave, button));
+                drawingWindow->Information(int16_t(kerf ? kToolKerfPoint : kToolLeave), button);
         }
         CheckFields();
         return ccode;

@@ -257,6 +257,15 @@ bool PressToolButton(UIW_WINDOW *window, EVENT_TYPE value) {
     return true;
 }
 
+UIW_WINDOW *FindToolRow(UIW_WINDOW *window, const char *name) {
+    UIW_WINDOW *found = nullptr;
+    if (window && name)
+        ForToolRows(window, [&](UIW_WINDOW *row) {
+            if (!found && row->stringID == name) found = row;
+        });
+    return found;
+}
+
 // Buttons with state pictures.
 
 SBUTTON::SBUTTON(int left, int top, int width, const char *label, uint16_t buttonFlags,
