@@ -4,6 +4,7 @@
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
@@ -114,6 +115,7 @@ void ResetCutWays(bool clearLinks) {
             for (gpoint *p = e->contour.First(); p; p = p->Next())
                 p->link = 0;
     }
+    documentModified = 1;
 }
 
 void RemoveSyncPoints() {
@@ -122,6 +124,7 @@ void RemoveSyncPoints() {
             p->flags &= uint16_t(~PF_SYNC);
         e->flags |= OF_CHANGED;
     }
+    documentModified = 1;
 }
 
 // ---- the cut-way window -------------------------------------------------------------------
@@ -164,7 +167,7 @@ EVENT_TYPE CUTWAY_DIALOG::Event(const UI_EVENT &event) {
         return event.type;
     case KIT_EVENT_DEINITIALISE: {
         if (cutWayDialog == this) cutWayDialog = nullptr;
-        viewFlags &= uint16_t(~VIEW_AUX_CUTS);
+        viewFlags &= uint16_t(~VIEW_CUT_ORDER);
         EVENT_TYPE ccode = UIW_WINDOW::Event(event);
         ZoomFit();
         return ccode;
