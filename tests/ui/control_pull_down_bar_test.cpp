@@ -208,6 +208,25 @@ TEST_F(Bars, CloseButtonSendsCloseOrTheCloseRequest) {
     }
 }
 
+// The window that holds the button decides, not the window on the screen around it.
+TEST_F(Bars, TheCloseButtonsOwnWindowDecidesWhatItSends) {
+    struct Case {
+        uint16_t outer, inner;
+        EVENT_TYPE sent;
+    } cases[] = {{WOAF_CLOSE_REQUEST, 0, KIT_EVENT_CLOSE},
+                 {0, WOAF_CLOSE_REQUEST, KIT_EVENT_WINDOW_CLOSE_REQUEST}};
+    for (const Case &c : cases) {
+        auto *outer = new Recorder(c.outer);
+        auto *inner = new UIW_WINDOW(0, 0, 280, 40, 0, c.inner);
+        auto *close = new UIW_CLOSE_BUTTON(0, 0, 200);
+        inner->AddObject(close);
+        outer->AddObject(inner);
+        windows->Add(outer);
+        EXPECT_EQ(close->value, c.sent) << c.outer << " " << c.inner;
+        windows->Close(outer);
+    }
+}
+
 TEST_F(Bars, PositionAreaLeavesTabToItsParentAndLaysOutAddedControls) {
     auto *w = new UIW_WINDOW("CONTROLS_BARS", storage.get());
     windows->Add(w);
