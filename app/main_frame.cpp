@@ -34,6 +34,7 @@
 #include "ui/field_state.h"
 #include "ui/file_dialog.h"
 #include "ui/grid_dialog.h"
+#include "ui/help_dialogs.h"
 #include "ui/help_system.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
@@ -316,7 +317,9 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
     case CMD_DOS_SHELL:
         return DosShell();
     case CMD_HELP_CONTENTS:
-        ShowHelpPage(HELP_DEFAULT_TOPIC);
+        // The topics window is made once; a window already open comes to the front.
+        if (!helpTopicsWindow) new INDEX_WINDOW;
+        if (windowManager && helpTopicsWindow) windowManager->Add(helpTopicsWindow);
         return ccode;
     case CMD_ABOUT:
         RunModal(this, new INFO_WINDOW);

@@ -23,6 +23,7 @@
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
 #include "ui/file_dialog.h"
+#include "ui/help_dialogs.h"
 #include "ui/message.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
@@ -295,6 +296,33 @@ TEST_F(MainFrame, TheEditMenuAndItsKeysReachEveryTransformDialog) {
         EXPECT_EQ(posted.type, c.command) << c.raw;
         EXPECT_NE(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
     }
+}
+
+// The view menu switches the coordinate-entry window; the help menu's contents are the topics
+// window, made once and brought to the front again.
+TEST_F(MainFrame, TheViewMenuReachesTheCoordinateWindowAndHelpTheTopics) {
+    UI_WINDOW_OBJECT *bar = window->Get(902);
+    ASSERT_NE(bar, nullptr);
+    UIW_POP_UP_MENU *menu = static_cast<UIW_PULL_DOWN_BAR *>(bar)->menu;
+    int items = 0;
+    for (UI_WINDOW_OBJECT *o = menu->First(); o; o = o->Next()) {
+        EVENT_TYPE value = 0;
+        o->Information(I_GET_VALUE, &value);
+        if (value == CMD_TOGGLE_POSITION_WINDOW) ++items;
+    }
+    EXPECT_EQ(items, 1);
+
+    ASSERT_EQ(helpTopicsWindow, nullptr);
+    window->Event(UI_EVENT(CMD_HELP_CONTENTS));
+    ASSERT_NE(helpTopicsWindow, nullptr);
+    UI_WINDOW_OBJECT *topics = helpTopicsWindow;
+    EXPECT_EQ(kit.windows->Front(), topics);
+    kit.windows->Add(window);
+    window->Event(UI_EVENT(CMD_HELP_CONTENTS));
+    EXPECT_EQ(helpTopicsWindow, topics);
+    EXPECT_EQ(kit.windows->Front(), topics);
+    kit.windows->Close(topics);
+    EXPECT_EQ(helpTopicsWindow, nullptr);
 }
 
 TEST_F(MainFrame, TheRecentFilesFillTheMenuAndTheFileLoadButtons) {
