@@ -13,6 +13,7 @@
 #include "document/layer.h"
 #include "document/message_table.h"
 #include "document/settings.h"
+#include "editor/gwin_events.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
@@ -226,6 +227,27 @@ TEST_F(InfoDialogs, TheCutOrderWindowSwapsWithAPair) {
         EXPECT_EQ(c->cutNumber, k.b) << k.name << ": the partner too";
         EXPECT_EQ(GetInteger(d->Get(380), -1), a->cutNumber) << k.name;
     }
+    kit->windows->Add(d);
+    kit->windows->Close(d);
+    EXPECT_EQ(elementInfoWindow, nullptr);
+}
+
+// The drawing window's refresh request makes the cut-order window show its element's number as
+// it is now, in place of what was typed there.
+TEST_F(InfoDialogs, TheDrawingWindowRefreshesTheCutOrderWindow) {
+    CutElement *a = Contour(0);
+    a->cutNumber = 1;
+    auto *d = new REIHE_INFO(nullptr);
+    elementInfoWindow = d;
+    d->Event(UI_EVENT(EV_REFRESH, a));
+    SetInteger(d->Get(380), 5);
+    a->cutNumber = 3;
+    {
+        GWIN drawing("DRAWING");
+        drawing.Event(UI_EVENT(EV_INFO_WINDOW_REFRESH));
+    }
+    EXPECT_EQ(GetInteger(d->Get(380), -1), 3);
+    EXPECT_EQ(d->element, a);
     kit->windows->Add(d);
     kit->windows->Close(d);
     EXPECT_EQ(elementInfoWindow, nullptr);
