@@ -38,6 +38,7 @@
 #include "platform/kit/window_manager.h"
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/drawing_window_ui.h"
+#include "ui/error_fatal.h"
 #include "ui/grid_dialog.h"
 #include "ui/machine_position_display.h"
 #include "ui/out_of_memory.h"
@@ -85,6 +86,7 @@ std::vector<Installed> HookTable() {
         {"out of memory: save as", outOfMemoryActions.saveDrawingAs != nullptr},
         {"out of memory: main window", outOfMemoryActions.closeMainWindow != nullptr},
         {"default material changed", defaultMaterialChanged != nullptr},
+        {"floating-point library errors", mathErrorHandler == MathErrorHook},
         {"control help page", controlHelpPage != nullptr},
         {"point info window", showPointInfoWindow != nullptr},
         {"status help request", statusHelpRequest != nullptr},
