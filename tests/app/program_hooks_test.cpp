@@ -34,6 +34,7 @@
 #include "machine/jog.h"
 #include "machine/run/cut_run.h"
 #include "machine/step_generator.h"
+#include "platform/kit/frame.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/window_manager.h"
 #include "ui/cut_parameter_dialogs.h"
@@ -87,6 +88,7 @@ std::vector<Installed> HookTable() {
         {"out of memory: main window", outOfMemoryActions.closeMainWindow != nullptr},
         {"default material changed", defaultMaterialChanged != nullptr},
         {"floating-point library errors", mathErrorHandler == MathErrorHook},
+        {"system button picture", systemButtonImage.width > 0 && systemButtonImage.height > 0},
         {"control help page", controlHelpPage != nullptr},
         {"point info window", showPointInfoWindow != nullptr},
         {"status help request", statusHelpRequest != nullptr},

@@ -1,5 +1,5 @@
 // A title given palettes of its own takes its colours there, current or not; with the kit's
-// table it keeps the kit's colours.
+// table it keeps the kit's colours. The system button shows the picture registered for it.
 #include "platform/gfx/draw.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -43,6 +43,44 @@ TEST(TitlePalette, AnOwnTableGivesTheTitleItsColours) {
         title->paletteMapTable = kitPaletteMapTable;
         KitRedisplay(title);
         EXPECT_EQ(GfxGetPixel(x, y), kitColour);
+        windows.Subtract(window);
+        delete window;
+    }
+    SetCurrentScreen(nullptr);
+}
+
+// The system button shows the registered picture, centred, where it has pixels; without one it
+// keeps its bar.
+TEST(SystemButton, ShowsTheRegisteredPicture) {
+    HeadlessScreen screen;
+    SetCurrentScreen(&screen);
+    {
+        UI_DISPLAY display(4);
+        UI_EVENT_MANAGER events(&display);
+        UI_WINDOW_MANAGER windows(&display, &events);
+        auto *window = new UIW_WINDOW(10, 10, 300, 200);
+        auto *button = new UIW_SYSTEM_BUTTON;
+        window->Add(button);
+        window->Add(new UIW_TITLE("Titel"));
+        windows.Add(window);
+        auto count = [&](int colour) {
+            int n = 0;
+            for (int y = button->region.top; y <= button->region.bottom; ++y)
+                for (int x = button->region.left; x <= button->region.right; ++x)
+                    n += GfxGetPixel(x, y) == colour;
+            return n;
+        };
+        // A 4 x 2 picture of colour 5 with a transparent corner.
+        systemButtonImage = {4, 2, {255, 5, 5, 5, 5, 5, 5, 5}};
+        KitRedisplay(button);
+        EXPECT_EQ(count(5), 7);
+        const int cx = button->region.left + (button->region.Width() - 4) / 2;
+        const int cy = button->region.top + (button->region.Height() - 2) / 2;
+        EXPECT_EQ(GfxGetPixel(cx + 1, cy), 5);
+        EXPECT_NE(GfxGetPixel(cx, cy), 5) << "transparent";
+        systemButtonImage = {};
+        KitRedisplay(button);
+        EXPECT_EQ(count(5), 0);
         windows.Subtract(window);
         delete window;
     }
