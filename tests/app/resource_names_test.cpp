@@ -8,6 +8,7 @@
 
 #include "document/block.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "editor/cut_way_windows.h"
@@ -171,6 +172,7 @@ protected:
         layerList.Clear();
         workpieceBlock.length = 0;
         viewFlags = 0;
+        documentModified = 0;
     }
     KitSession kit;
     MAIN_WINDOW *window = nullptr;
