@@ -1,11 +1,13 @@
 // The pull-down bar, the position-info area and the close button on the headless screen.
 #include "app/loader_tables.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "ui/close_button.h"
+#include "ui/field_state.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
 
@@ -182,6 +184,31 @@ TEST_F(Bars, ABarEndsBeforeTheNextOneOfItsLine) {
     ASSERT_GT(wide, 40);
     EXPECT_EQ(first->region.right, second->region.left - 1);
     EXPECT_EQ(second->region.Width(), display->TextWidth("Material", 2) + 2 * display->cellWidth);
+    windows->Close(w);
+}
+
+// A bar switched off while it holds the focus hands the focus to the next bar; the list
+// requests reach the pop-up menu.
+TEST_F(Bars, ASwitchedOffCurrentBarHandsTheFocusOn) {
+    auto *w = new UIW_WINDOW("CONTROLS_BARS", storage.get());
+    ASSERT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
+    windows->Add(w);
+    auto *file = dynamic_cast<UIW_PULL_DOWN_BAR *>(w->Get(970));
+    ASSERT_NE(file, nullptr);
+    auto *area = dynamic_cast<UIW_WINDOW *>(file->parent);
+    ASSERT_NE(area, nullptr);
+    KitSetCurrent(area, file);
+    ASSERT_EQ(area->Current(), file);
+    DisableField(file);
+    EXPECT_TRUE(file->woFlags & WOF_NON_SELECTABLE);
+    EXPECT_NE(area->Current(), file);
+    EXPECT_NE(area->Current(), nullptr);
+    EnableField(file);
+    EXPECT_FALSE(file->woFlags & WOF_NON_SELECTABLE);
+    // A bar that is not current keeps the focus where it is.
+    UI_WINDOW_OBJECT *current = area->Current();
+    DisableField(file);
+    EXPECT_EQ(area->Current(), current);
     windows->Close(w);
 }
 
