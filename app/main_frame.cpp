@@ -264,6 +264,16 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         if (drawingWindow) drawingWindow->Information(int16_t(code), event.data);
         return event.type;
     }
+    // A window inside this one that asks to be closed goes; the request is not this window's.
+    if (event.type == KIT_EVENT_WINDOW_CLOSE_REQUEST && event.data) {
+        auto *child = static_cast<UI_WINDOW_OBJECT *>(event.data);
+        if (child != this && Index(child) >= 0) {
+            RemoveChildWindow(child);
+            child->Event(UI_EVENT(KIT_EVENT_DEINITIALISE));
+            if (!(child->woAdvancedFlags & WOAF_NO_DESTROY)) delete child;
+            return event.type;
+        }
+    }
     // 2: hot keys.
     if (event.type == KIT_EVENT_KEY) {
         for (const HotKey *k = kHotKeys; k->raw; ++k)
@@ -656,12 +666,16 @@ EVENT_TYPE J8_MAIN_WINDOW::TogglePositionWindow() {
         Event(added);
         KitRedisplay(toolPositionWindow);
     } else {
-        UI_REGION covered = toolPositionWindow->region;
-        SubtractObject(toolPositionWindow);
-        Event(UI_EVENT(kKitChildRemoved));
-        Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, covered));
+        RemoveChildWindow(toolPositionWindow);
     }
     return CMD_TOGGLE_POSITION_WINDOW;
+}
+
+void J8_MAIN_WINDOW::RemoveChildWindow(UI_WINDOW_OBJECT *child) {
+    UI_REGION covered = child->region;
+    SubtractObject(child);
+    Event(UI_EVENT(kKitChildRemoved));
+    Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, covered));
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::DosShell() {

@@ -524,6 +524,7 @@ EVENT_TYPE MAIN_WINDOW::ContourOffsetWindow() {
     if (!contourOffsetWindow) return CMD_CONTOUR_OFFSET_WINDOW;
     AddObject(contourOffsetWindow);
     Event(UI_EVENT(kKitAddChild, 0, contourOffsetWindow->region));
+    KitRedisplay(contourOffsetWindow);
     return CMD_CONTOUR_OFFSET_WINDOW;
 }
 

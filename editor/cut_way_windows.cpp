@@ -75,7 +75,10 @@ bool IsSelected(UI_WINDOW_OBJECT *o) {
 bool SelectOnly(UIW_WINDOW *bar, UI_WINDOW_OBJECT *button) {
     bool was = IsSelected(button);
     for (UI_ELEMENT *o = bar->First(); o; o = o->Next())
-        if (auto *w = dynamic_cast<UI_WINDOW_OBJECT *>(o)) w->woStatus &= uint16_t(~WOS_SELECTED);
+        if (auto *w = dynamic_cast<UI_WINDOW_OBJECT *>(o); w && w != button && IsSelected(w)) {
+            w->woStatus &= uint16_t(~WOS_SELECTED);
+            KitRedisplay(w);
+        }
     if (button) {
         button->woStatus |= WOS_SELECTED;
         KitRedisplay(button);

@@ -325,6 +325,19 @@ TEST_F(MainFrame, TheViewMenuReachesTheCoordinateWindowAndHelpTheTopics) {
     EXPECT_EQ(helpTopicsWindow, nullptr);
 }
 
+// A window inside the main window that asks to be closed goes, and only it.
+TEST_F(MainFrame, AChildWindowsCloseRequestClosesOnlyIt) {
+    kit.windows->Add(window);
+    auto *child = new UIW_WINDOW(10, 40, 100, 60);
+    child->woAdvancedFlags |= WOAF_NO_DESTROY;
+    window->AddObject(child);
+    ASSERT_GE(window->Index(child), 0);
+    kit.windows->Event(UI_EVENT(KIT_EVENT_WINDOW_CLOSE_REQUEST, child));
+    EXPECT_LT(window->Index(child), 0);
+    EXPECT_GE(kit.windows->Index(window), 0) << "the main window stays";
+    delete child;
+}
+
 TEST_F(MainFrame, TheRecentFilesFillTheMenuAndTheFileLoadButtons) {
     UpdateRecentFiles(recentFiles, new FileName("d:\\work\\a.tkx"), window->fileBar);
     UpdateRecentFiles(recentFiles, new FileName("d:\\work\\b.tkx"), window->fileBar);
