@@ -33,8 +33,10 @@
 #include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
 #include "ui/program_events.h"
+#include "ui/program_window.h"
 #include "ui/ruler.h"
 #include "ui/run_modal.h"
+#include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 
 UIW_WINDOW *(*makeTransformDialog)(int16_t command) = nullptr;
@@ -216,8 +218,11 @@ void Commands::Group() {
 }
 
 void Commands::Ungroup() {
-    if (UI_WINDOW_OBJECT *item = w.Get(kUngroupItem))
-        if (item->woFlags & WOF_NON_SELECTABLE) return;
+    // The ungroup button: the drawing window's own, or the one in the rows of the window that
+    // holds it.
+    UI_WINDOW_OBJECT *item = w.Get(kUngroupItem);
+    if (!item) item = FindInToolRows(programWindow, kUngroupItem);
+    if (item && (item->woFlags & WOF_NON_SELECTABLE)) return;
     if (selection.Count() == 0) {
         ErrorBeep();
         return;

@@ -266,6 +266,15 @@ UIW_WINDOW *FindToolRow(UIW_WINDOW *window, const char *name) {
     return found;
 }
 
+UI_WINDOW_OBJECT *FindInToolRows(UIW_WINDOW *window, uint16_t number) {
+    UI_WINDOW_OBJECT *found = nullptr;
+    if (window)
+        ForToolRows(window, [&](UIW_WINDOW *row) {
+            if (!found) found = row->Get(number);
+        });
+    return found;
+}
+
 // Buttons with state pictures.
 
 SBUTTON::SBUTTON(int left, int top, int width, const char *label, uint16_t buttonFlags,

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 
 #include "document/block.h"
+#include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/globals.h"
 #include "document/layer.h"
@@ -211,6 +212,25 @@ TEST_F(MainWindowLookups, TheCutWayToolLocksTheAuxiliaryCutsItemAndGivesItBack) 
     EXPECT_FALSE(aux->woStatus & WOS_SELECTED);
     EXPECT_FALSE(aux->woFlags & WOF_NON_SELECTABLE);
     EXPECT_FALSE(viewFlags & VIEW_AUX_CUTS);
+}
+
+// Ungroup asks the ungroup button of the edit row: while the selection holds no group the button
+// is off and the command changes nothing.
+TEST_F(MainWindowLookups, UngroupDoesNothingWhileItsButtonIsOff) {
+    auto *e = new CutElement(0, 0, 1);
+    e->AddPoint(10, 5);
+    e->RecalcBox();
+    elementList.Add(e);
+    selection.Add(e);
+    selection.RecalcBox();
+    drawingWindow->UpdateMenuState();
+    UI_WINDOW_OBJECT *button = FindInToolRows(window, 667);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->woFlags & WOF_NON_SELECTABLE);
+    constexpr int16_t kUngroup = 10208; // the command of the edit menu and Ctrl+U
+    drawingWindow->Information(kUngroup, nullptr);
+    EXPECT_EQ(selection.Count(), 1) << "the selection stays";
+    selection.Clear(0);
 }
 
 } // namespace
