@@ -1,5 +1,6 @@
 // Automatic A/B pairing: both pairing modes, the grouping of new pairs out of old groups,
 // dissolving and exchanging, the selection filter, random drawings, and the dialog.
+#include "document/globals.h"
 #include "geometry/auto_pair.h"
 
 #include <random>
@@ -114,7 +115,9 @@ TEST_F(AutoPairTest, ExchangeTwiceGivesTheSidesBack) {
     auto e = AddNumbered(4);
     AutoPairObjects(0);
     ASSERT_TRUE(Paired(e[0], e[1]));
+    documentModified = 0;
     EXPECT_TRUE(ExchangeAllSides(false));
+    EXPECT_EQ(documentModified, 1) << "the drawing is to be saved";
     EXPECT_TRUE(Paired(e[1], e[0]));
     EXPECT_TRUE(Paired(e[3], e[2]));
     EXPECT_TRUE(ExchangeAllSides(false));

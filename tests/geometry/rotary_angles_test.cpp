@@ -1,4 +1,5 @@
 // Repetitions and the distribution of start angles over layers.
+#include "document/globals.h"
 #include "geometry/rotary_angles.h"
 
 #include <limits>
@@ -39,7 +40,10 @@ TEST_F(RotaryTest, DistributionOverExistingLayers) {
     for (const Case &c : cases) {
         layerList.Clear();
         Layers(c.layers);
+        documentModified = 0;
         DistributeStartAngles(c.first, c.last, c.start, c.end, false, 0);
+        // Only a distribution that set angles leaves the drawing to be saved.
+        EXPECT_EQ(documentModified != 0, c.angles.front() != -1) << c.name;
         std::vector<float> got = StartAngles(c.layers);
         ASSERT_EQ(got.size(), c.angles.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i)
