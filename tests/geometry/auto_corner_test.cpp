@@ -1,7 +1,6 @@
 // Automatic corner points: directions and turns, relevant points, sharp corners and gradual
 // bends on closed and open contours of both orientations, the pair tool, the removal of
 // synchronisation points, degenerate and random contours, and the dialog.
-#include "document/globals.h"
 #include "geometry/auto_corner.h"
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "auto_corner_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/settings.h"

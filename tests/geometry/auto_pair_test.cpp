@@ -1,6 +1,5 @@
 // Automatic A/B pairing: both pairing modes, the grouping of new pairs out of old groups,
 // dissolving and exchanging, the selection filter, random drawings, and the dialog.
-#include "document/globals.h"
 #include "geometry/auto_pair.h"
 
 #include <random>
@@ -13,6 +12,7 @@
 #include "auto_pair_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"

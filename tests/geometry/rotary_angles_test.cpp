@@ -1,5 +1,4 @@
 // Repetitions and the distribution of start angles over layers.
-#include "document/globals.h"
 #include "geometry/rotary_angles.h"
 
 #include <limits>
@@ -7,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/globals.h"
 #include "document/layer.h"
 #include "rotary_angles_fixture.h"
 
