@@ -34,6 +34,7 @@
 #include "ui/field_state.h"
 #include "ui/file_dialog.h"
 #include "ui/grid_dialog.h"
+#include "ui/help_dialogs.h"
 #include "ui/help_system.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
@@ -92,6 +93,10 @@ constexpr HotKey kHotKeys[] = {
     {0x2D18, 10204}, // Ctrl-X mirror in y
     {0x3002, 10223}, // Ctrl-B mirror the drawing
     {0x310E, 10206}, // Ctrl-N scale
+    {0x1414, 10201}, // Ctrl-T move by typed values
+    {0x250B, 10209}, // Ctrl-K copy by typed values
+    {0x1117, 10203}, // Ctrl-W rotate by a typed angle
+    {0x260C, 10202}, // Ctrl-L align
     {0x1E01, 10213}, // Ctrl-A select all
     {0x1709, 10214}, // Ctrl-I invert the selection
     {0x0E00, 10210}, // Alt-Backspace undo
@@ -259,6 +264,16 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
         if (drawingWindow) drawingWindow->Information(int16_t(code), event.data);
         return event.type;
     }
+    // A window inside this one that asks to be closed goes; the request is not this window's.
+    if (event.type == KIT_EVENT_WINDOW_CLOSE_REQUEST && event.data) {
+        auto *child = static_cast<UI_WINDOW_OBJECT *>(event.data);
+        if (child != this && Index(child) >= 0) {
+            RemoveChildWindow(child);
+            child->Event(UI_EVENT(KIT_EVENT_DEINITIALISE));
+            if (!(child->woAdvancedFlags & WOAF_NO_DESTROY)) delete child;
+            return event.type;
+        }
+    }
     // 2: hot keys.
     if (event.type == KIT_EVENT_KEY) {
         for (const HotKey *k = kHotKeys; k->raw; ++k)
@@ -317,7 +332,9 @@ EVENT_TYPE J8_MAIN_WINDOW::Event(const UI_EVENT &event) {
     case CMD_DOS_SHELL:
         return DosShell();
     case CMD_HELP_CONTENTS:
-        ShowHelpPage(HELP_DEFAULT_TOPIC);
+        // The topics window is made once; a window already open comes to the front.
+        if (!helpTopicsWindow) new INDEX_WINDOW;
+        if (windowManager && helpTopicsWindow) windowManager->Add(helpTopicsWindow);
         return ccode;
     case CMD_ABOUT:
         RunModal(this, new INFO_WINDOW);
@@ -669,12 +686,16 @@ EVENT_TYPE J8_MAIN_WINDOW::TogglePositionWindow() {
         Event(added);
         KitRedisplay(toolPositionWindow);
     } else {
-        UI_REGION covered = toolPositionWindow->region;
-        SubtractObject(toolPositionWindow);
-        Event(UI_EVENT(kKitChildRemoved));
-        Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, covered));
+        RemoveChildWindow(toolPositionWindow);
     }
     return CMD_TOGGLE_POSITION_WINDOW;
+}
+
+void J8_MAIN_WINDOW::RemoveChildWindow(UI_WINDOW_OBJECT *child) {
+    UI_REGION covered = child->region;
+    SubtractObject(child);
+    Event(UI_EVENT(kKitChildRemoved));
+    Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, covered));
 }
 
 EVENT_TYPE J8_MAIN_WINDOW::DosShell() {

@@ -105,6 +105,8 @@ private:
     // at the foot (the status line, whose fields are painted as the pointer moves and would draw
     // over the fields typed into, and the tool row) is moved up to stand on them.
     void PlaceAddedChild(const UI_REGION &added);
+    // Takes a window out of this one and repaints the place it covered.
+    void RemoveChildWindow(UI_WINDOW_OBJECT *child);
     EVENT_TYPE DosShell();
     EVENT_TYPE ViewContour(const UI_EVENT &event);
     EVENT_TYPE ViewEndMarkers(const UI_EVENT &event);

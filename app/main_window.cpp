@@ -503,6 +503,8 @@ EVENT_TYPE MAIN_WINDOW::Material() {
     }
     for (EbenenCfg *layer = layerList.First(); layer; layer = layer->Next())
         layer->material = currentMaterial;
+    // The drawing keeps the material of its layers and the values of its elements.
+    if (elementList.Count() > 0) documentModified = 1;
     MarkAllObjectsChanged();
     SetTitle(currentDrawingPath, 0);
     return CMD_MATERIAL;
@@ -525,6 +527,7 @@ EVENT_TYPE MAIN_WINDOW::ContourOffsetWindow() {
     if (!contourOffsetWindow) return CMD_CONTOUR_OFFSET_WINDOW;
     AddObject(contourOffsetWindow);
     Event(UI_EVENT(kKitAddChild, 0, contourOffsetWindow->region));
+    KitRedisplay(contourOffsetWindow);
     return CMD_CONTOUR_OFFSET_WINDOW;
 }
 

@@ -36,6 +36,7 @@
 #include "platform/screen/screen.h"
 #include "ui/critical_error_prompt.h"
 #include "ui/drawing_window_ui.h"
+#include "ui/error_fatal.h"
 #include "ui/error_win.h"
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
@@ -328,6 +329,7 @@ void InstallProgramHooks() {
     simulatedWireHook = ShowSimulatedWire;
     outOfMemoryActions = {DeleteHelpSystem, ClearKerfDisplay, SaveDrawingAs, CloseMainWindow};
     defaultMaterialChanged = ShowDefaultMaterial;
+    mathErrorHandler = MathErrorHook;
     controlHelpPage = ShowHelpPage;
     showPointInfoWindow = ShowPointInfo;
     mainWindowHooks.makeContourOffsetWindow = MakeContourOffsetWindow;
@@ -348,6 +350,7 @@ void RemoveProgramHooks() {
     drawingWindowUi = {};
     showPointInfoWindow = nullptr;
     controlHelpPage = nullptr;
+    mathErrorHandler = nullptr;
     defaultMaterialChanged = nullptr;
     outOfMemoryActions = {};
     simulatedWireHook = nullptr;

@@ -39,6 +39,7 @@
 #include "platform/kit/cursor.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
+#include "platform/kit/frame.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/language.h"
 #include "platform/kit/storage.h"
@@ -48,6 +49,7 @@
 #include "ui/compiled_fonts.h"
 #include "ui/error_fatal.h"
 #include "ui/error_win.h"
+#include "ui/help_dialogs.h"
 #include "ui/help_system.h"
 #include "ui/line_float.h"
 #include "ui/machine_loop_input.h"
@@ -275,6 +277,17 @@ void ShowLogo(const char *name, int x, int y) {
     GfxPutImage(&image, x, y, GFX_PUT_CENTRED | GFX_PUT_COPY);
 }
 
+// The picture of every window's system button, "syslogo" of the resource file's bitmaps; a
+// missing or short one leaves the button its bar.
+void LoadSystemButtonImage() {
+    systemButtonImage = {};
+    DIRECTORY_IMAGE image;
+    if (!LoadIndexImage("syslogo", image)) return;
+    systemButtonImage.width = image.width;
+    systemButtonImage.height = image.height;
+    systemButtonImage.pixels.assign(image.pixels.begin(), image.pixels.end());
+}
+
 } // namespace
 
 void ResetStartUpValues() {
@@ -468,6 +481,7 @@ void AtExitGui() {
     kitHelpSystem = nullptr;
     delete guiWindowManager;
     guiWindowManager = nullptr;
+    systemButtonImage = {};
     delete guiEventManager;
     guiEventManager = nullptr;
     delete guiDisplay;
@@ -611,6 +625,7 @@ int J8CutMain(int argc, char **argv) {
     guiEventManager->Add(new UID_MOUSE(EV_DEVICE_ON, -1202));
     guiEventManager->Add(new UID_CURSOR(EV_DEVICE_OFF, CURSOR_INSERT));
     guiWindowManager = new UI_WINDOW_MANAGER(guiDisplay, guiEventManager, ExitCallback);
+    LoadSystemButtonImage();
     InstallLoaderTables();
     kitBreakEvent = 0;
     // The messages are shown on the screen before the help system is built, so that its

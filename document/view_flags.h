@@ -10,7 +10,8 @@ enum : uint16_t {
     VIEW_CONTOUR = 0x0002,     // kerf paths
     VIEW_POINTS = 0x0004,
     VIEW_PROJECTED = 0x0008,
-    VIEW_AUX_CUTS = 0x0010, // cut way
+    VIEW_AUX_CUTS = 0x0010,  // cut way
+    VIEW_CUT_ORDER = 0x0020, // never set; the renumber and cut-way windows clear it
     VIEW_MACHINE = 0x0040,
     VIEW_3D = 0x0080,
     VIEW_BLOCK_DIAGONAL = 0x0200,

@@ -4,6 +4,7 @@
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
@@ -16,7 +17,9 @@
 #include "ui/field_state.h"
 #include "ui/help_system.h"
 #include "ui/program_events.h"
+#include "ui/program_window.h"
 #include "ui/run_modal.h"
+#include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
@@ -55,8 +58,13 @@ void EmptyList(P_LIST &list) {
     list.Destroy();
 }
 
+// The row of the drawing tools: the drawing window's own, or the one of the window that holds
+// it.
 UIW_WINDOW *ToolBar() {
-    return drawingWindow ? dynamic_cast<UIW_WINDOW *>(drawingWindow->Get("SBAR2")) : nullptr;
+    if (auto *bar =
+            drawingWindow ? dynamic_cast<UIW_WINDOW *>(drawingWindow->Get("SBAR2")) : nullptr)
+        return bar;
+    return FindToolRow(programWindow, "SBAR2");
 }
 
 bool IsSelected(UI_WINDOW_OBJECT *o) {
@@ -67,7 +75,10 @@ bool IsSelected(UI_WINDOW_OBJECT *o) {
 bool SelectOnly(UIW_WINDOW *bar, UI_WINDOW_OBJECT *button) {
     bool was = IsSelected(button);
     for (UI_ELEMENT *o = bar->First(); o; o = o->Next())
-        if (auto *w = dynamic_cast<UI_WINDOW_OBJECT *>(o)) w->woStatus &= uint16_t(~WOS_SELECTED);
+        if (auto *w = dynamic_cast<UI_WINDOW_OBJECT *>(o); w && w != button && IsSelected(w)) {
+            w->woStatus &= uint16_t(~WOS_SELECTED);
+            KitRedisplay(w);
+        }
     if (button) {
         button->woStatus |= WOS_SELECTED;
         KitRedisplay(button);
@@ -107,6 +118,7 @@ void ResetCutWays(bool clearLinks) {
             for (gpoint *p = e->contour.First(); p; p = p->Next())
                 p->link = 0;
     }
+    documentModified = 1;
 }
 
 void RemoveSyncPoints() {
@@ -115,6 +127,7 @@ void RemoveSyncPoints() {
             p->flags &= uint16_t(~PF_SYNC);
         e->flags |= OF_CHANGED;
     }
+    documentModified = 1;
 }
 
 // ---- the cut-way window -------------------------------------------------------------------
@@ -157,7 +170,7 @@ EVENT_TYPE CUTWAY_DIALOG::Event(const UI_EVENT &event) {
         return event.type;
     case KIT_EVENT_DEINITIALISE: {
         if (cutWayDialog == this) cutWayDialog = nullptr;
-        viewFlags &= uint16_t(~VIEW_AUX_CUTS);
+        viewFlags &= uint16_t(~VIEW_CUT_ORDER);
         EVENT_TYPE ccode = UIW_WINDOW::Event(event);
         ZoomFit();
         return ccode;
@@ -209,7 +222,7 @@ KOFFSET_WIN::KOFFSET_WIN(bool addToScreen)
         }
         if (!IsSelected(objectTool) && !IsSelected(kerfTool)) {
             SelectOnly(bar, objectTool);
-            drawingWindow->Event(UI_EVENT(kToolLeave, objectTool));
+            drawingWindow->Information(int16_t(kToolLeave), objectTool);
         }
     }
     DisableField(Get(kFirstOrdinalField));
@@ -298,7 +311,7 @@ EVENT_TYPE KOFFSET_WIN::Event(const UI_EVENT &event) {
         if (UIW_WINDOW *bar = ToolBar()) {
             UI_WINDOW_OBJECT *button = bar->Get(kerf ? kKerfPointToolButton : kObjectToolButton);
             if (SelectOnly(bar, button))
-                drawingWindow->Event(UI_EVENT(kerf ? kToolKerfPoint : kToolLeave, button));
+                drawingWindow->Information(int16_t(kerf ? kToolKerfPoint : kToolLeave), button);
         }
         CheckFields();
         return ccode;

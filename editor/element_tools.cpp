@@ -204,10 +204,9 @@ void RenumberRun(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
         std::snprintf(text, sizeof text, "%d", left);
         SetText(window->leftField, text);
     }
-    if (left == 0 && renumberWindow) {
-        const EVENT_TYPE answer = w.Event(UI_EVENT(KIT_EVENT_WINDOW_CLOSE_REQUEST));
-        if (kitEventManager) kitEventManager->Put(UI_EVENT(answer));
-    }
+    // The run is over: its window goes, whichever window is in front.
+    if (left == 0 && renumberWindow && UI_WINDOW_OBJECT::windowManager)
+        UI_WINDOW_OBJECT::windowManager->Close(renumberWindow);
 }
 
 void Renumber(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {

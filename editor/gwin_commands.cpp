@@ -18,6 +18,7 @@
 #include "document/selection.h"
 #include "document/settings.h"
 #include "document/undo.h"
+#include "editor/point_reduction.h"
 #include "editor/tool_commands.h"
 #include "geometry/polygon_boolean.h"
 #include "geometry/polygon_contour.h"
@@ -35,8 +36,10 @@
 #include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
 #include "ui/program_events.h"
+#include "ui/program_window.h"
 #include "ui/ruler.h"
 #include "ui/run_modal.h"
+#include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 
 UIW_WINDOW *(*makeTransformDialog)(int16_t command) = nullptr;
@@ -218,8 +221,11 @@ void Commands::Group() {
 }
 
 void Commands::Ungroup() {
-    if (UI_WINDOW_OBJECT *item = w.Get(kUngroupItem))
-        if (item->woFlags & WOF_NON_SELECTABLE) return;
+    // The ungroup button: the drawing window's own, or the one in the rows of the window that
+    // holds it.
+    UI_WINDOW_OBJECT *item = w.Get(kUngroupItem);
+    if (!item) item = FindInToolRows(programWindow, kUngroupItem);
+    if (item && (item->woFlags & WOF_NON_SELECTABLE)) return;
     if (selection.Count() == 0) {
         ErrorBeep();
         return;
@@ -724,6 +730,9 @@ void *GWIN::EditorInformation(int16_t request, void *data, int16_t objectID) {
     case CMD_SELECTION_NEXT_LAYER:
     case CMD_SELECTION_PREV_LAYER:
         c.SelectionToLayer(request);
+        return data;
+    case CMD_REDUCE_POINTS:
+        ReducePointsCommand(this, [this](const Box &old) { RedrawArea(&old, 0); });
         return data;
     case CMD_UNION:
     case CMD_SUBTRACT:

@@ -32,6 +32,7 @@ enum : int16_t {
     // 10215 and 10216 (all layers on, off) come with ui/layer_bar.h.
     CMD_SELECTION_NEXT_LAYER = 10217,
     CMD_SELECTION_PREV_LAYER = 10218,
+    CMD_REDUCE_POINTS = 10219,
     CMD_UNION = 10220,
     CMD_SUBTRACT = 10221,
     CMD_MIRROR_DRAWING = 10223,

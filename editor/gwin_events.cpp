@@ -17,6 +17,7 @@
 #include "document/settings.h"
 #include "document/undo.h"
 #include "editor/gwin_commands.h"
+#include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
 #include "machine/hw.h"
 #include "platform/kit/display.h"
@@ -30,6 +31,7 @@
 #include "ui/mouse_device.h"
 #include "ui/program_events.h"
 #include "ui/ruler.h"
+#include "ui/settings_dialog_base.h"
 #include "view/drawing_window.h"
 #include "view/painting.h"
 #include "view/view_flags.h"
@@ -100,6 +102,7 @@ public:
     void Nudge(const UI_EVENT &event, EVENT_TYPE ccode);
     EVENT_TYPE Key(const UI_EVENT &event);
     void LayerSelected(const UI_EVENT &event);
+    void RefreshCutOrderWindow();
     void UpdateScrollBars();
 
     bool editAllowed = false;
@@ -462,6 +465,18 @@ void Handler::ContourWalk() {
     FullRedraw();
 }
 
+// The cut-order window shows its element's number again; a number typed there is drawn anew
+// with the overlay.
+void Handler::RefreshCutOrderWindow() {
+    auto *window = dynamic_cast<REIHE_INFO *>(elementInfoWindow);
+    if (!window || !window->element) return;
+    if (GetInteger(window->Get(380), 0) != 0) {
+        OverlayOff();
+        OverlayOn();
+    }
+    window->Event(UI_EVENT(EV_REFRESH, window->element));
+}
+
 void Handler::LayerSelected(const UI_EVENT &event) {
     const int number = int16_t(event.rawCode);
     if (number >= 0) {
@@ -571,7 +586,7 @@ EVENT_TYPE GWIN::EditorEvent(const UI_EVENT &event) {
         scrollUpdate = 3;
         break;
     case EV_INFO_WINDOW_REFRESH:
-        // The cut-order window that this refreshes is not part of the program yet.
+        h.RefreshCutOrderWindow();
         break;
     case EV_LAYER_SELECTED:
         h.LayerSelected(event);

@@ -41,7 +41,6 @@ constexpr uint16_t kPointText = 38;
 constexpr uint16_t kKerfNone = 105, kKerfInside = 106, kKerfOutside = 107, kUnpaired = 108;
 constexpr uint16_t kLockParameters = 0x0400;
 constexpr uint16_t kOptionCleared = 0x0020;
-constexpr uint16_t kViewCutOrder = 0x0020;
 constexpr int kInfoFont = 5;
 constexpr int kPointFont = 4;
 constexpr int16_t kZoomFit = 12210;
@@ -230,8 +229,20 @@ void ELEMENT_INFO::Refresh() {
                              : std::string(MessageText(kUnpaired) ? MessageText(kUnpaired) : ""));
 }
 
+namespace {
+
+// What the element-information window changes of a contour.
+std::string ElementInfoState(const CutElement *e) {
+    return std::string(e->name ? e->name : "") + '|' + std::to_string(e->heat) + '|' +
+           std::to_string(e->speed) + '|' + std::to_string(e->startWait) + '|' +
+           std::to_string(e->endWait) + '|' + std::to_string(e->flags & ~OF_CHANGED);
+}
+
+} // namespace
+
 void ELEMENT_INFO::Take() {
     CutElement *a = ContourA(), *b = ContourB();
+    const std::string before = ElementInfoState(a) + ElementInfoState(b);
     std::string nameA = GetText(Get("BEZ_A"));
     if (!nameA.empty()) a->SetName(nameA.c_str());
     if (b != a) {
@@ -257,6 +268,7 @@ void ELEMENT_INFO::Take() {
         element->flags |= OF_INFO_FLAG_2;
     else
         element->flags &= uint16_t(~OF_INFO_FLAG_2);
+    if (ElementInfoState(a) + ElementInfoState(b) != before) documentModified = 1;
 }
 
 void ELEMENT_INFO::ShowDrawingInformation() {
@@ -365,6 +377,7 @@ EVENT_TYPE REIHE_INFO::Event(const UI_EVENT &event) {
             }
             element->cutNumber = n;
             if (CutElement *p = element->Partner()) p->cutNumber = n;
+            documentModified = 1;
             Overlay(GWIN_DRAW_OVERLAY);
         } else {
             SetInteger(Get(380), element->cutNumber);
@@ -406,7 +419,7 @@ EVENT_TYPE RENUMBER::Event(const UI_EVENT &event) {
         return event.type;
     case KIT_EVENT_DEINITIALISE: {
         if (renumberWindow == this) renumberWindow = nullptr;
-        viewFlags = uint16_t(viewFlags & ~kViewCutOrder);
+        viewFlags = uint16_t(viewFlags & ~VIEW_CUT_ORDER);
         EVENT_TYPE answer = UIW_WINDOW::Event(event);
         if (drawingWindow) drawingWindow->Information(kZoomFit, nullptr);
         return answer;

@@ -166,7 +166,7 @@ EVENT_TYPE REDUZIEREN::Event(const UI_EVENT &event) {
     }
 }
 
-bool ReducePointsCommand(UI_WINDOW_OBJECT *owner, void (*redraw)(const Box &area)) {
+bool ReducePointsCommand(UI_WINDOW_OBJECT *owner, const std::function<void(const Box &)> &redraw) {
     auto *dialog = new REDUZIEREN;
     if (!RunModal(owner, dialog)) return false;
     if (!ReduceSelectedContours()) return false;

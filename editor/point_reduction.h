@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "document/point.h"
 #include "platform/kit/window.h"
@@ -44,5 +45,5 @@ public:
 };
 
 // The command: runs the dialog and reduces the selection when it was accepted; true when
-// points were removed. The old extent of the selection is handed to redraw (may be null).
-bool ReducePointsCommand(UI_WINDOW_OBJECT *owner, void (*redraw)(const Box &area));
+// points were removed. The old extent of the selection is handed to redraw (may be empty).
+bool ReducePointsCommand(UI_WINDOW_OBJECT *owner, const std::function<void(const Box &)> &redraw);

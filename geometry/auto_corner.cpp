@@ -6,6 +6,7 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "geometry/contour_check.h"
@@ -169,6 +170,7 @@ bool AutoCornerPoints(int redraw) {
         }
         e->flags |= OF_CHANGED;
     }
+    if (changed) documentModified = 1;
     if (changed && redraw) RepaintDrawing();
     return changed;
 }
@@ -184,6 +186,9 @@ bool RemoveSyncPoints(bool selectedOnly) {
             }
         e->flags |= OF_CHANGED;
     }
-    if (changed) RepaintDrawing();
+    if (changed) {
+        documentModified = 1;
+        RepaintDrawing();
+    }
     return changed;
 }

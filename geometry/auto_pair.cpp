@@ -7,6 +7,7 @@
 #include "document/cut_element.h"
 #include "document/document_ui.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/selection.h"
 #include "document/settings.h"
@@ -157,6 +158,7 @@ bool ExchangeAllSides(bool selectedOnly) {
         done.insert(b->id);
         changed = true;
     }
+    if (changed) documentModified = 1;
     Repaint(changed);
     return changed;
 }

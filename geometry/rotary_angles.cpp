@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/globals.h"
 #include "document/layer.h"
 
 int16_t RepetitionAngleStep(int16_t count) {
@@ -32,5 +33,6 @@ int DistributeStartAngles(int first, int last, float startAngle, float endAngle,
         angle += step;
         if (setPathAngle) layer->pathAngle = pathAngle;
     }
+    documentModified = 1;
     return n;
 }

@@ -37,13 +37,11 @@ void UIW_CLOSE_BUTTON::Init(uint16_t buttonFlags) {
 }
 
 void UIW_CLOSE_BUTTON::Layout() {
+    // The window that holds the button decides whether it asks for the close or closes.
     UIW_WINDOW *window = ParentWindow();
-    // The window asked for the request: the root window's flag decides for a button in a title.
-    UI_WINDOW_OBJECT *owner = window;
-    while (owner && owner->parent && !(owner->woAdvancedFlags & WOAF_CLOSE_REQUEST))
-        owner = owner->parent;
-    value = owner && (owner->woAdvancedFlags & WOAF_CLOSE_REQUEST) ? KIT_EVENT_WINDOW_CLOSE_REQUEST
-                                                                   : KIT_EVENT_CLOSE;
+    value = window && (window->woAdvancedFlags & WOAF_CLOSE_REQUEST)
+                ? KIT_EVENT_WINDOW_CLOSE_REQUEST
+                : KIT_EVENT_CLOSE;
     text.clear();
     int side = KitLineHeight(this);
     region.left = int16_t(region.right - side + 1);

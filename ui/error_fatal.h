@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "platform/dos/math_error.h"
+
 // Exit codes of the fatal ends.
 inline constexpr int kFaultExitCode = 1;
 // The out-of-memory end reports a failure, so it does not end with 0.
@@ -79,15 +81,6 @@ int RunWithFaultGuard(int (*body)());
 // The end taken on Ctrl-Break: the machine stops and the program ends.
 [[noreturn]] void CtrlBreakExit();
 
-// One error of the floating-point library: kind 1 "DOMAIN" to 7 "STACKFAULT", the function's
-// name, its arguments and the result the computation goes on with.
-struct MathErrorRecord {
-    int16_t kind;
-    const char *name;
-    double arg1;
-    double arg2;
-    double retval;
-};
 extern const char *const mathErrorNames[8];
 // Shows message 101 and returns 1: the error is taken as handled and the computation goes on
 // with retval.

@@ -30,6 +30,11 @@ bool NonSelectableFontRegistered() {
 
 void DisableField(UI_WINDOW_OBJECT *object) {
     if (!object || (object->woFlags & WOF_NON_SELECTABLE)) return;
+    if (auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(object)) {
+        uint16_t flag = WOF_NON_SELECTABLE;
+        bar->Information(I_SET_FLAGS, &flag);
+        return;
+    }
     object->woFlags |= WOF_NON_SELECTABLE;
     Redisplay(object);
 }

@@ -115,7 +115,27 @@ void *UIW_PULL_DOWN_BAR::Information(int16_t request, void *data, int16_t object
         if (data) *static_cast<UIW_POP_UP_MENU **>(data) = menu;
         return menu;
     }
+    // The list requests are the pop-up menu's.
+    if (request >= kFirstListRequest && request <= kLastListRequest)
+        return menu->Information(request, data, objectID);
+    if (request == I_SET_FLAGS || request == I_CLEAR_FLAGS) {
+        void *answer = UIW_BUTTON::Information(request, data, objectID);
+        FlagsChanged();
+        return answer;
+    }
     return UIW_BUTTON::Information(request, data, objectID);
+}
+
+void UIW_PULL_DOWN_BAR::FlagsChanged() {
+    auto *window = dynamic_cast<UIW_WINDOW *>(parent);
+    if (!window || screenID == ID_NONE) return;
+    // A bar that can no longer be chosen hands the focus on to the next one.
+    if ((woFlags & WOF_NON_SELECTABLE) && window->Current() == this) {
+        KitMoveFocus(window, true, true);
+        KitRedisplay(window);
+    } else {
+        KitRedisplay(this);
+    }
 }
 
 void UIW_PULL_DOWN_BAR::OpenMenu() {

@@ -18,7 +18,13 @@ public:
 
     EVENT_TYPE Event(const UI_EVENT &event) override;
     EVENT_TYPE DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) override;
+    // Also: the flags requests of the kit change the bar's flags and then act as a change of
+    // them does (see FlagsChanged); the list requests go to the pop-up menu.
     void *Information(int16_t request, void *data, int16_t objectID = 0) override;
+    // While the bar is on the screen: one that can no longer be chosen and holds its window's
+    // focus hands the focus on, and the window is repainted; otherwise the bar is.
+    void FlagsChanged();
+    static constexpr int16_t kFirstListRequest = 16, kLastListRequest = 21;
     // Laid out where it is stored, but never over the bar after it in the same line: a bar is as
     // wide as its text and two cells, which may be wider than the place the resource gave it,
     // and its highlight would paint over the next bar's text.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "document/globals.h"
 #include "document/layer.h"
 #include "geometry/rotary_angles.h"
 #include "platform/kit/control.h"
@@ -59,12 +60,20 @@ EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
     case CMD_SHOW_ANGLE_STEP:
         SetShort(this, REPEAT_ANGLE_STEP, RepetitionAngleStep(GetShort(this, REPEAT_COUNT, 0)));
         return ccode;
-    case CMD_OK:
-        layerList.repeatFirstLayer = GetShort(this, REPEAT_FIRST_LAYER, layerList.repeatFirstLayer);
-        layerList.repeatLastLayer = GetShort(this, REPEAT_LAST_LAYER, layerList.repeatLastLayer);
-        layerList.repeatCount = GetShort(this, REPEAT_COUNT, layerList.repeatCount);
+    case CMD_OK: {
+        const int16_t first = GetShort(this, REPEAT_FIRST_LAYER, layerList.repeatFirstLayer);
+        const int16_t last = GetShort(this, REPEAT_LAST_LAYER, layerList.repeatLastLayer);
+        const int16_t count = GetShort(this, REPEAT_COUNT, layerList.repeatCount);
+        // The drawing keeps the repetition.
+        if (first != layerList.repeatFirstLayer || last != layerList.repeatLastLayer ||
+            count != layerList.repeatCount)
+            documentModified = 1;
+        layerList.repeatFirstLayer = first;
+        layerList.repeatLastLayer = last;
+        layerList.repeatCount = count;
         CloseDialog();
         return ccode;
+    }
     default:
         return ToolDialogEvent(this, event, ccode);
     }

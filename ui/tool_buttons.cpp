@@ -257,6 +257,24 @@ bool PressToolButton(UIW_WINDOW *window, EVENT_TYPE value) {
     return true;
 }
 
+UIW_WINDOW *FindToolRow(UIW_WINDOW *window, const char *name) {
+    UIW_WINDOW *found = nullptr;
+    if (window && name)
+        ForToolRows(window, [&](UIW_WINDOW *row) {
+            if (!found && row->stringID == name) found = row;
+        });
+    return found;
+}
+
+UI_WINDOW_OBJECT *FindInToolRows(UIW_WINDOW *window, uint16_t number) {
+    UI_WINDOW_OBJECT *found = nullptr;
+    if (window)
+        ForToolRows(window, [&](UIW_WINDOW *row) {
+            if (!found) found = row->Get(number);
+        });
+    return found;
+}
+
 // Buttons with state pictures.
 
 SBUTTON::SBUTTON(int left, int top, int width, const char *label, uint16_t buttonFlags,

@@ -106,6 +106,10 @@ private:
 // tools are released first, then the value goes out with the button. True when the window has
 // such a tool button (one already pressed stays so and sends nothing).
 bool PressToolButton(UIW_WINDOW *window, EVENT_TYPE value);
+// The row of the window by its name, shown or not; null when there is none.
+UIW_WINDOW *FindToolRow(UIW_WINDOW *window, const char *name);
+// The object of that number in one of the window's rows, shown or not; null when there is none.
+UI_WINDOW_OBJECT *FindInToolRows(UIW_WINDOW *window, uint16_t number);
 
 // The state pictures of the SBUTTONs, loaded with the first and freed with the last.
 struct StatusButtonImages {

@@ -1,6 +1,7 @@
 // Border, title line and system button of a window.
 #include "platform/kit/frame.h"
 
+#include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
 #include "platform/kit/window_manager.h"
 
@@ -133,6 +134,8 @@ EVENT_TYPE UIW_TITLE::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     return ccode;
 }
 
+KIT_DECORATION_IMAGE systemButtonImage;
+
 UIW_SYSTEM_BUTTON::UIW_SYSTEM_BUTTON() {
     Init();
 }
@@ -163,6 +166,19 @@ EVENT_TYPE UIW_SYSTEM_BUTTON::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
     if (!display) return ccode;
     KitFill(this, region, KIT_LIGHT_GREY);
     KitDrawBevel(this, region, true);
+    const KIT_DECORATION_IMAGE &image = systemButtonImage;
+    if (!image.pixels.empty() && image.pixels.size() >= size_t(image.width) * image.height) {
+        const int left = region.left + (region.Width() - image.width) / 2;
+        const int top = region.top + (region.Height() - image.height) / 2;
+        display->ForEachPiece(screenID, region, &region, [&](const UI_REGION &) {
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x) {
+                    const uint8_t c = image.pixels[size_t(y) * image.width + x];
+                    if (c != 255) GfxPutPixel(left + x, top + y, c);
+                }
+        });
+        return ccode;
+    }
     // The bar of the system menu.
     int h = region.Height();
     UI_REGION bar{int16_t(region.left + 4), int16_t(region.top + h / 2 - 1),

@@ -4,6 +4,9 @@
 // out in what is left.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/kit/control.h"
 
 class UIW_BORDER : public UI_WINDOW_OBJECT {
@@ -37,6 +40,15 @@ public:
 private:
     void Init();
 };
+
+// The picture every system button shows in place of its bar: one colour byte per pixel, row
+// by row, 255 transparent. None while it has no pixels.
+struct KIT_DECORATION_IMAGE {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+extern KIT_DECORATION_IMAGE systemButtonImage;
 
 class UIW_SYSTEM_BUTTON : public UI_WINDOW_OBJECT {
 public:

@@ -24,6 +24,7 @@
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
 #include "ui/file_dialog.h"
+#include "ui/help_dialogs.h"
 #include "ui/message.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
@@ -31,6 +32,8 @@
 #include "ui/tool_buttons.h"
 #include "view/drawing_window.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -345,6 +348,83 @@ TEST_F(MainFrame, HotKeysPostTheirCommands) {
         ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
         EXPECT_EQ(posted.type, c.command) << c.raw;
     }
+}
+
+// The edit menu offers every dialog of the drawing window's commands, each also on a key of its
+// own; no two items of the menu share their marked letter and no key stands for two commands.
+TEST_F(MainFrame, TheEditMenuAndItsKeysReachEveryTransformDialog) {
+    UI_WINDOW_OBJECT *bar = window->Get(901);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsA(ID_PULL_DOWN_BAR));
+    UIW_POP_UP_MENU *menu = static_cast<UIW_PULL_DOWN_BAR *>(bar)->menu;
+    ASSERT_NE(menu, nullptr);
+    std::vector<EVENT_TYPE> values;
+    std::vector<char> letters;
+    for (UI_WINDOW_OBJECT *o = menu->First(); o; o = o->Next()) {
+        if (static_cast<UIW_POP_UP_ITEM *>(o)->Separator()) continue;
+        EVENT_TYPE value = 0;
+        o->Information(I_GET_VALUE, &value);
+        values.push_back(value);
+        const char letter = char(std::tolower(static_cast<unsigned char>(KitHotKey(o->text))));
+        EXPECT_NE(letter, 0) << o->text;
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << o->text;
+        letters.push_back(letter);
+    }
+    for (EVENT_TYPE command : {10201, 10202, 10203, 10206, 10209, 10219})
+        EXPECT_EQ(std::count(values.begin(), values.end(), command), 1) << command;
+
+    struct Case {
+        RAW_CODE raw;
+        EVENT_TYPE command;
+    } cases[] = {{0x1414, 10201}, {0x260C, 10202}, {0x1117, 10203}, {0x310E, 10206},
+                 {0x250B, 10209}, {0x2004, 12201}, {0x1312, 12202}, {0x2F16, 12203}};
+    for (const Case &c : cases) {
+        window->Event(UI_EVENT(KIT_EVENT_KEY, c.raw));
+        UI_EVENT posted;
+        ASSERT_EQ(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
+        EXPECT_EQ(posted.type, c.command) << c.raw;
+        EXPECT_NE(kit.events->Get(posted, Q_NO_BLOCK), KIT_GET_OK) << c.raw;
+    }
+}
+
+// The view menu switches the coordinate-entry window; the help menu's contents are the topics
+// window, made once and brought to the front again.
+TEST_F(MainFrame, TheViewMenuReachesTheCoordinateWindowAndHelpTheTopics) {
+    UI_WINDOW_OBJECT *bar = window->Get(902);
+    ASSERT_NE(bar, nullptr);
+    UIW_POP_UP_MENU *menu = static_cast<UIW_PULL_DOWN_BAR *>(bar)->menu;
+    int items = 0;
+    for (UI_WINDOW_OBJECT *o = menu->First(); o; o = o->Next()) {
+        EVENT_TYPE value = 0;
+        o->Information(I_GET_VALUE, &value);
+        if (value == CMD_TOGGLE_POSITION_WINDOW) ++items;
+    }
+    EXPECT_EQ(items, 1);
+
+    ASSERT_EQ(helpTopicsWindow, nullptr);
+    window->Event(UI_EVENT(CMD_HELP_CONTENTS));
+    ASSERT_NE(helpTopicsWindow, nullptr);
+    UI_WINDOW_OBJECT *topics = helpTopicsWindow;
+    EXPECT_EQ(kit.windows->Front(), topics);
+    kit.windows->Add(window);
+    window->Event(UI_EVENT(CMD_HELP_CONTENTS));
+    EXPECT_EQ(helpTopicsWindow, topics);
+    EXPECT_EQ(kit.windows->Front(), topics);
+    kit.windows->Close(topics);
+    EXPECT_EQ(helpTopicsWindow, nullptr);
+}
+
+// A window inside the main window that asks to be closed goes, and only it.
+TEST_F(MainFrame, AChildWindowsCloseRequestClosesOnlyIt) {
+    kit.windows->Add(window);
+    auto *child = new UIW_WINDOW(10, 40, 100, 60);
+    child->woAdvancedFlags |= WOAF_NO_DESTROY;
+    window->AddObject(child);
+    ASSERT_GE(window->Index(child), 0);
+    kit.windows->Event(UI_EVENT(KIT_EVENT_WINDOW_CLOSE_REQUEST, child));
+    EXPECT_LT(window->Index(child), 0);
+    EXPECT_GE(kit.windows->Index(window), 0) << "the main window stays";
+    delete child;
 }
 
 TEST_F(MainFrame, TheRecentFilesFillTheMenuAndTheFileLoadButtons) {

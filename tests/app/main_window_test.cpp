@@ -68,6 +68,7 @@ protected:
         mainWindowHooks = MainWindowHooks{};
         elementList.Clear();
         layerList.Clear();
+        documentModified = 0;
         currentMaterial.Clear();
         delete recentFiles;
         recentFiles = nullptr;
@@ -282,11 +283,14 @@ TEST_F(MainWindowTest, TheChosenMaterialGoesToTheMachineTheElementsAndTheLayers)
     elementList.Add(e);
     ASSERT_NE(layerList.First(), nullptr); // the element's layer
     // Cancel changes nothing.
+    documentModified = 0;
     events->Put(UI_EVENT(CMD_CANCEL));
     Command(CMD_MATERIAL);
     EXPECT_EQ(e->speed, 0);
+    EXPECT_EQ(documentModified, 0);
     events->Put(UI_EVENT(CMD_OK));
     Command(CMD_MATERIAL);
+    EXPECT_EQ(documentModified, 1) << "the drawing is to be saved";
     HW &hw = *machineObject;
     EXPECT_EQ(hw.cutSpeed, 80);
     EXPECT_FLOAT_EQ(hw.heatValue, 5.5f);

@@ -35,10 +35,12 @@
 #include "machine/jog.h"
 #include "machine/run/cut_run.h"
 #include "machine/step_generator.h"
+#include "platform/kit/frame.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/window_manager.h"
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/drawing_window_ui.h"
+#include "ui/error_fatal.h"
 #include "ui/grid_dialog.h"
 #include "ui/line_float.h"
 #include "ui/machine_position_display.h"
@@ -87,6 +89,8 @@ std::vector<Installed> HookTable() {
         {"out of memory: save as", outOfMemoryActions.saveDrawingAs != nullptr},
         {"out of memory: main window", outOfMemoryActions.closeMainWindow != nullptr},
         {"default material changed", defaultMaterialChanged != nullptr},
+        {"floating-point library errors", mathErrorHandler == MathErrorHook},
+        {"system button picture", systemButtonImage.width > 0 && systemButtonImage.height > 0},
         {"control help page", controlHelpPage != nullptr},
         {"point info window", showPointInfoWindow != nullptr},
         {"status help request", statusHelpRequest != nullptr},

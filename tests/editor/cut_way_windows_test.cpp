@@ -3,6 +3,7 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/message_table.h"
 #include "document/selection.h"
@@ -78,13 +79,16 @@ TEST_F(CutWayWindows, TheKerfPointDialogMarksEveryElementChangedEvenWithoutSyncP
     auto *dialog = new KORR_POINT_DIALOG;
     ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
     kit.Script("key 0x011B\n");
+    documentModified = 0;
     EXPECT_EQ(RunModal(nullptr, dialog), 0);
     EXPECT_TRUE(synced->contour.First()->flags & PF_SYNC);
     EXPECT_FALSE(plain->flags & OF_CHANGED);
+    EXPECT_EQ(documentModified, 0);
 
     dialog = new KORR_POINT_DIALOG;
     kit.events->Put(UI_EVENT(CMD_OK));
     EXPECT_EQ(RunModal(nullptr, dialog), 1);
+    EXPECT_EQ(documentModified, 1) << "the drawing is to be saved";
     for (gpoint *p = synced->contour.First(); p; p = p->Next()) {
         EXPECT_FALSE(p->flags & PF_SYNC);
         EXPECT_TRUE(p->flags & PF_SELECTED) << "other marks stay";
@@ -105,7 +109,9 @@ TEST_F(CutWayWindows, TheCutWayWindowEmptiesLeadsAndOnRequestTheLinks) {
     CUTWAY_DIALOG dialog;
     ASSERT_EQ(dialog.woStatus & WOS_READ_ERROR, 0) << dialog.loadError;
     fill();
+    documentModified = 0;
     dialog.Event(UI_EVENT(CMD_OK));
+    EXPECT_EQ(documentModified, 1);
     EXPECT_EQ(a->leadIn.Count() + a->leadOut.Count() + b->leadIn.Count(), 0);
     EXPECT_EQ(a->contour.Get(1)->link, 7u) << "the reset keeps the links";
     // The first element in cut order is the selection.
@@ -113,7 +119,9 @@ TEST_F(CutWayWindows, TheCutWayWindowEmptiesLeadsAndOnRequestTheLinks) {
     EXPECT_EQ(selection.First()->object, elementList.FindByCutNumber(a->cutNumber));
 
     fill();
+    documentModified = 0;
     dialog.Event(UI_EVENT(CMD_CUT_WAY_CLEAR_LINKS));
+    EXPECT_EQ(documentModified, 1);
     for (CutElement *e : {a, b}) {
         EXPECT_EQ(e->leadIn.Count() + e->leadOut.Count(), 0);
         EXPECT_EQ(e->contour.Count(), 3) << "the points stay";
@@ -125,10 +133,11 @@ TEST_F(CutWayWindows, TheCutWayWindowEmptiesLeadsAndOnRequestTheLinks) {
 TEST_F(CutWayWindows, TheWindowsForgetThemselvesWhenRemoved) {
     auto *cutWay = new CUTWAY_DIALOG;
     cutWayDialog = cutWay;
-    viewFlags = VIEW_AUX_CUTS | VIEW_POINTS;
+    viewFlags = VIEW_CUT_ORDER | VIEW_AUX_CUTS | VIEW_POINTS;
     cutWay->Event(UI_EVENT(KIT_EVENT_DEINITIALISE));
     EXPECT_EQ(cutWayDialog, nullptr);
-    EXPECT_EQ(viewFlags, VIEW_POINTS);
+    // The auxiliary cuts stay as their menu item shows them.
+    EXPECT_EQ(viewFlags, VIEW_AUX_CUTS | VIEW_POINTS);
     delete cutWay;
     viewFlags = 0;
 

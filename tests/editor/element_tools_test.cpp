@@ -9,7 +9,9 @@
 #include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
+#include "editor/info_dialogs.h"
 #include "platform/kit/storage.h"
+#include "platform/kit/window_manager.h"
 #include "view/mouse_fixture.h"
 
 using view_test::MouseFixture;
@@ -75,6 +77,30 @@ TEST_F(ElementTools, RenumberStepsAndSwaps) {
     EXPECT_EQ(c->cutNumber, 2);
     EXPECT_EQ(a->cutNumber, 0);
     EXPECT_EQ(b->cutNumber, 0);
+}
+
+// A renumbering run numbers the elements in the order clicked; when the last one has its
+// number the run ends and its window closes by itself.
+TEST_F(ElementTools, TheEndOfARenumberingRunClosesItsWindow) {
+    CutElement *a = Add(Square(10, 10, 20));
+    CutElement *b = Add(Square(40, 10, 20));
+    a->cutNumber = b->cutNumber = 0;
+    auto runWindow = std::make_unique<UIW_WINDOW>(0, 0, 10, 4);
+    runWindow->woAdvancedFlags |= WOAF_NO_DESTROY;
+    windows->Add(runWindow.get());
+    renumberWindow = runWindow.get();
+    renumberRunActive = 1;
+    renumberNext = 1;
+    window->toolWord = TW_RENUMBER;
+    ClickSquare(40, 10);
+    EXPECT_EQ(b->cutNumber, 1);
+    EXPECT_GE(windows->Index(runWindow.get()), 0) << "one element is left";
+    ClickSquare(10, 10);
+    EXPECT_EQ(a->cutNumber, 2);
+    EXPECT_EQ(renumberRunActive, 0);
+    EXPECT_LT(windows->Index(runWindow.get()), 0) << "the run's window closed";
+    EXPECT_GE(windows->Index(static_cast<UI_WINDOW_OBJECT *>(window)), 0);
+    renumberWindow = nullptr;
 }
 
 TEST_F(ElementTools, CutDirectionSetsTheStartAtTheNearerCornerWithAnUndoStep) {

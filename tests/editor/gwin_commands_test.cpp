@@ -10,15 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "app/loader_tables.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "editor/point_reduction.h"
+#include "platform/kit/window_manager.h"
+#include "ui/run_modal.h"
 #include "view/view_fixture.h"
 
 namespace {
@@ -506,6 +511,58 @@ TEST_F(Commands, ZoomInKeepsTheCentreAndZoomBackSteps) {
     EXPECT_EQ(window->toolWord, TW_OBJECT | TW_ZOOM_WINDOW);
     Run(CMD_ZOOM_FIT);
     EXPECT_EQ(window->toolWord, TW_OBJECT);
+}
+
+// Point reduction is one of the window's commands: its dialog comes from the program's resource
+// file, and only an accepted dialog thins the selection, as one undo step.
+TEST_F(Commands, ReducePointsAsksForTheCriterionAndThinsTheSelection) {
+    ZIL_STORAGE resources((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
+    kitResourceStorage = &resources;
+    InstallLoaderTables();
+    UI_WINDOW_MANAGER windows(display.get(), events.get());
+    reductionCriterion = REDUCE_BY_DIRECTION;
+    reductionAngle = 1.0f;
+    // A 10 mm square traced with a point every millimetre.
+    CutElement *traced = new CutElement(0, 0, 2);
+    for (int side = 0; side < 4; side++)
+        for (int i = 1; i <= 10; i++) {
+            const float t = float(i);
+            const float x[] = {t, 10, 10 - t, 0}, y[] = {0, t, 10, 10 - t};
+            traced->AddPoint(x[side], y[side]);
+        }
+    traced->Close();
+    traced->RecalcBox();
+    elementList.Add(traced);
+    Select({traced});
+    selection.RecalcBox();
+    ASSERT_EQ(traced->contour.Count(), 41);
+
+    // Cancelled, nothing changes.
+    events->Put(UI_EVENT(CMD_CANCEL));
+    EXPECT_EQ(Run(CMD_REDUCE_POINTS), &marker);
+    EXPECT_EQ(traced->contour.Count(), 41);
+    EXPECT_EQ(undoBuffer.StepCount(), 0);
+    EXPECT_EQ(windows.Front(), nullptr);
+
+    events->Put(UI_EVENT(CMD_OK));
+    documentModified = 0;
+    EXPECT_EQ(Run(CMD_REDUCE_POINTS), &marker);
+    EXPECT_EQ(traced->contour.Count(), 5); // the corners and the closing point
+    EXPECT_EQ(undoBuffer.StepCount(), 1);
+    EXPECT_EQ(documentModified, 1);
+    EXPECT_EQ(windows.Front(), nullptr);
+
+    // Under the edit lock the command does nothing.
+    Run(CMD_UNDO);
+    EXPECT_EQ(traced->contour.Count(), 41);
+    menuLockMask = MENU_LOCK_EDIT;
+    events->Put(UI_EVENT(CMD_OK));
+    Run(CMD_REDUCE_POINTS);
+    EXPECT_EQ(traced->contour.Count(), 41);
+    UI_EVENT left;
+    events->Get(left, Q_NO_BLOCK);
+    kitResourceStorage = storage.get();
+    UI_WINDOW_OBJECT::windowManager = nullptr;
 }
 
 TEST(ReferenceOffset, NinePointsOfTheBox) {

@@ -9,9 +9,11 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/message_table.h"
 #include "document/settings.h"
+#include "editor/gwin_events.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
@@ -101,7 +103,9 @@ TEST_F(InfoDialogs, ApplyOnAnUnpairedElementChangesOnlyIt) {
     SetReal(d->Get(504), 3);
     SetReal(d->Get(250), 1.234f);
     SetCheck(d->Get(382), true);
+    documentModified = 0;
     d->Event(UI_EVENT(CMD_APPLY));
+    EXPECT_EQ(documentModified, 1) << "the drawing changed";
     EXPECT_STREQ(e->name, "Neu");
     EXPECT_FLOAT_EQ(e->heat, 3);
     EXPECT_EQ(e->startWait, 123);
@@ -110,6 +114,9 @@ TEST_F(InfoDialogs, ApplyOnAnUnpairedElementChangesOnlyIt) {
     EXPECT_FLOAT_EQ(other->heat, otherValue);
     EXPECT_EQ(other->flags & (uint16_t(OF_INFO_FLAG_1) | uint16_t(OF_CHANGED)), 0);
     EXPECT_EQ(kit->windows->Index(d), 0) << "apply leaves the window open";
+    documentModified = 0;
+    d->Event(UI_EVENT(CMD_APPLY));
+    EXPECT_EQ(documentModified, 0) << "the same values again change nothing";
     kit->events->Put(UI_EVENT(CMD_CANCEL));
     EXPECT_EQ(RunModal(nullptr, d), 0);
 }
@@ -201,22 +208,46 @@ TEST_F(InfoDialogs, TheCutOrderWindowSwapsWithAPair) {
         const char *name;
         int32_t typed;
         int16_t a, b; // afterwards
+        bool modified;
     };
     const int16_t top = elementList.nextCutNumber;
     const Case cases[] = {
-        {"0 is refused", 0, 1, 2},
-        {"beyond the last number", top + 1, 1, 2},
-        {"the same number", 1, 1, 2},
-        {"the number of the pair", 2, 2, 1},
+        {"0 is refused", 0, 1, 2, false},
+        {"beyond the last number", top + 1, 1, 2, false},
+        {"the same number", 1, 1, 2, false},
+        {"the number of the pair", 2, 2, 1, true},
     };
     for (const Case &k : cases) {
         SetInteger(d->Get(380), k.typed);
+        documentModified = 0;
         d->Event(UI_EVENT(CMD_OK));
+        EXPECT_EQ(documentModified != 0, k.modified) << k.name;
         EXPECT_EQ(a->cutNumber, k.a) << k.name;
         EXPECT_EQ(b->cutNumber, k.b) << k.name;
         EXPECT_EQ(c->cutNumber, k.b) << k.name << ": the partner too";
         EXPECT_EQ(GetInteger(d->Get(380), -1), a->cutNumber) << k.name;
     }
+    kit->windows->Add(d);
+    kit->windows->Close(d);
+    EXPECT_EQ(elementInfoWindow, nullptr);
+}
+
+// The drawing window's refresh request makes the cut-order window show its element's number as
+// it is now, in place of what was typed there.
+TEST_F(InfoDialogs, TheDrawingWindowRefreshesTheCutOrderWindow) {
+    CutElement *a = Contour(0);
+    a->cutNumber = 1;
+    auto *d = new REIHE_INFO(nullptr);
+    elementInfoWindow = d;
+    d->Event(UI_EVENT(EV_REFRESH, a));
+    SetInteger(d->Get(380), 5);
+    a->cutNumber = 3;
+    {
+        GWIN drawing("DRAWING");
+        drawing.Event(UI_EVENT(EV_INFO_WINDOW_REFRESH));
+    }
+    EXPECT_EQ(GetInteger(d->Get(380), -1), 3);
+    EXPECT_EQ(d->element, a);
     kit->windows->Add(d);
     kit->windows->Close(d);
     EXPECT_EQ(elementInfoWindow, nullptr);

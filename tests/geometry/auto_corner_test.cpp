@@ -14,6 +14,7 @@
 #include "auto_corner_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/settings.h"
@@ -66,7 +67,9 @@ TEST_F(AutoCornerTest, RectanglePairGetsEightSynchronisationPoints) {
     CutElement *a = Add(kRectangle);
     CutElement *b = Add(Reversed({{5, 5}, {25, 5}, {25, 15}, {5, 15}, {5, 5}}));
     Pair(a, b);
+    documentModified = 0;
     EXPECT_TRUE(AutoCornerPoints(1));
+    EXPECT_EQ(documentModified, 1) << "the drawing is to be saved";
     EXPECT_EQ(Flagged(a, PF_SYNC), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(Flagged(b, PF_SYNC), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(b->flags & OF_CHANGED);
@@ -168,7 +171,9 @@ TEST_F(AutoCornerTest, RemoveSyncPointsFollowsTheSelection) {
         for (gpoint *p = e->contour.First(); p; p = p->Next())
             p->flags |= PF_SYNC | PF_STOP;
     selection.Add(b);
+    documentModified = 0;
     EXPECT_TRUE(RemoveSyncPoints(true));
+    EXPECT_EQ(documentModified, 1) << "the drawing is to be saved";
     EXPECT_EQ(Flagged(a, PF_SYNC).size(), 5u);
     EXPECT_TRUE(Flagged(b, PF_SYNC).empty());
     EXPECT_EQ(Flagged(b, PF_STOP).size(), 5u) << "other point flags stay";

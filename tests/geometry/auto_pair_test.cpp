@@ -12,6 +12,7 @@
 #include "auto_pair_fixture.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
@@ -114,7 +115,9 @@ TEST_F(AutoPairTest, ExchangeTwiceGivesTheSidesBack) {
     auto e = AddNumbered(4);
     AutoPairObjects(0);
     ASSERT_TRUE(Paired(e[0], e[1]));
+    documentModified = 0;
     EXPECT_TRUE(ExchangeAllSides(false));
+    EXPECT_EQ(documentModified, 1) << "the drawing is to be saved";
     EXPECT_TRUE(Paired(e[1], e[0]));
     EXPECT_TRUE(Paired(e[3], e[2]));
     EXPECT_TRUE(ExchangeAllSides(false));

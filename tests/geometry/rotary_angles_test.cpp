@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/globals.h"
 #include "document/layer.h"
 #include "rotary_angles_fixture.h"
 
@@ -39,7 +40,10 @@ TEST_F(RotaryTest, DistributionOverExistingLayers) {
     for (const Case &c : cases) {
         layerList.Clear();
         Layers(c.layers);
+        documentModified = 0;
         DistributeStartAngles(c.first, c.last, c.start, c.end, false, 0);
+        // Only a distribution that set angles leaves the drawing to be saved.
+        EXPECT_EQ(documentModified != 0, c.angles.front() != -1) << c.name;
         std::vector<float> got = StartAngles(c.layers);
         ASSERT_EQ(got.size(), c.angles.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i)

@@ -1,5 +1,5 @@
 // Help as a user reaches it: F1 in a dialog shows the page of the dialog's help context, the
-// help menu shows the contents, and the help window's Esc leaves the program as it was.
+// help menu shows the topics window, and the help window's Esc leaves the program as it was.
 #include "scenario.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST_F(Scenario, F1InTheFileDialogShowsItsHelpPage) {
     EXPECT_GT(help.Differences(dialog, 0, 0, 639, 479), 10000) << "the help window is in front";
 }
 
-TEST_F(Scenario, TheHelpMenuShowsTheContents) {
+TEST_F(Scenario, TheHelpMenuShowsTheTopics) {
     Script script;
     script.Wait(200)
         .Key(keys::Alt('x')) // "Extras"
@@ -55,9 +55,7 @@ TEST_F(Scenario, TheHelpMenuShowsTheContents) {
         .Key(keys::kEnter);
     RunResult run = Run(SnapshotHelpAndQuit(script));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(Shown("Inhalt", "help.png"));
-    EXPECT_TRUE(Shown("J8CUT - Hilfe", "help.png"));
-    EXPECT_TRUE(Shown("F1 zeigt in jedem Fenster die Hilfe", "help.png"));
+    EXPECT_TRUE(Shown("Hilfethemen", "help.png")) << "the topics window";
 }
 
 // A right click on a lamp of the position display shows the lamp's help.

@@ -1,11 +1,13 @@
 // The pull-down bar, the position-info area and the close button on the headless screen.
 #include "app/loader_tables.h"
+#include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "ui/close_button.h"
+#include "ui/field_state.h"
 #include "ui/position_info.h"
 #include "ui/pull_down_bar.h"
 
@@ -185,6 +187,31 @@ TEST_F(Bars, ABarEndsBeforeTheNextOneOfItsLine) {
     windows->Close(w);
 }
 
+// A bar switched off while it holds the focus hands the focus to the next bar; the list
+// requests reach the pop-up menu.
+TEST_F(Bars, ASwitchedOffCurrentBarHandsTheFocusOn) {
+    auto *w = new UIW_WINDOW("CONTROLS_BARS", storage.get());
+    ASSERT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
+    windows->Add(w);
+    auto *file = dynamic_cast<UIW_PULL_DOWN_BAR *>(w->Get(970));
+    ASSERT_NE(file, nullptr);
+    auto *area = dynamic_cast<UIW_WINDOW *>(file->parent);
+    ASSERT_NE(area, nullptr);
+    KitSetCurrent(area, file);
+    ASSERT_EQ(area->Current(), file);
+    DisableField(file);
+    EXPECT_TRUE(file->woFlags & WOF_NON_SELECTABLE);
+    EXPECT_NE(area->Current(), file);
+    EXPECT_NE(area->Current(), nullptr);
+    EnableField(file);
+    EXPECT_FALSE(file->woFlags & WOF_NON_SELECTABLE);
+    // A bar that is not current keeps the focus where it is.
+    UI_WINDOW_OBJECT *current = area->Current();
+    DisableField(file);
+    EXPECT_EQ(area->Current(), current);
+    windows->Close(w);
+}
+
 TEST_F(Bars, CloseButtonSendsCloseOrTheCloseRequest) {
     for (uint16_t advanced : {uint16_t(0), WOAF_CLOSE_REQUEST}) {
         auto *w = new Recorder(advanced);
@@ -205,6 +232,25 @@ TEST_F(Bars, CloseButtonSendsCloseOrTheCloseRequest) {
         EVENT_TYPE expected = advanced ? KIT_EVENT_WINDOW_CLOSE_REQUEST : KIT_EVENT_CLOSE;
         EXPECT_EQ(Queued(), std::vector<EVENT_TYPE>{expected}) << advanced;
         windows->Close(w);
+    }
+}
+
+// The window that holds the button decides, not the window on the screen around it.
+TEST_F(Bars, TheCloseButtonsOwnWindowDecidesWhatItSends) {
+    struct Case {
+        uint16_t outer, inner;
+        EVENT_TYPE sent;
+    } cases[] = {{WOAF_CLOSE_REQUEST, 0, KIT_EVENT_CLOSE},
+                 {0, WOAF_CLOSE_REQUEST, KIT_EVENT_WINDOW_CLOSE_REQUEST}};
+    for (const Case &c : cases) {
+        auto *outer = new Recorder(c.outer);
+        auto *inner = new UIW_WINDOW(0, 0, 280, 40, 0, c.inner);
+        auto *close = new UIW_CLOSE_BUTTON(0, 0, 200);
+        inner->AddObject(close);
+        outer->AddObject(inner);
+        windows->Add(outer);
+        EXPECT_EQ(close->value, c.sent) << c.outer << " " << c.inner;
+        windows->Close(outer);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/globals.h"
 #include "document/layer.h"
 #include "geometry/rotary_angles_fixture.h"
 #include "platform/kit/control.h"
@@ -68,15 +69,23 @@ TEST_F(RotaryDialogs, RepetitionsAreStoredOnlyOnOk) {
 
     // Help without a help system does nothing.
     EXPECT_EQ(dialog->Event(UI_EVENT(CMD_DIALOG_HELP)), CMD_DIALOG_HELP);
+    documentModified = 0;
     events->Put(UI_EVENT(CMD_CANCEL));
     EXPECT_EQ(RunModal(nullptr, dialog), 0);
     EXPECT_EQ(layerList.repeatCount, 7);
+    // OK with the values as they were leaves the drawing unmodified.
+    dialog = new WIEDERHOLUNGEN;
+    events->Put(UI_EVENT(CMD_OK));
+    EXPECT_EQ(RunModal(nullptr, dialog), 1);
+    EXPECT_EQ(documentModified, 0);
 
     dialog = new WIEDERHOLUNGEN;
     SetShort(dialog, REPEAT_FIRST_LAYER, 3);
     SetShort(dialog, REPEAT_COUNT, 4);
     events->Put(UI_EVENT(CMD_OK));
     EXPECT_EQ(RunModal(nullptr, dialog), 1);
+    EXPECT_EQ(documentModified, 1) << "the drawing keeps the repetition";
+    documentModified = 0;
     EXPECT_EQ(layerList.repeatFirstLayer, 3);
     EXPECT_EQ(layerList.repeatLastLayer, 5);
     EXPECT_EQ(layerList.repeatCount, 4);

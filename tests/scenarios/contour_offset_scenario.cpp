@@ -1,0 +1,68 @@
+// The contour-offset window of the tools menu in the running program: it opens on the screen,
+// and its second mode ("between two synchronisation points") takes the kerf-point tool, whose
+// button in the tools row then shows pressed; the first mode gives the drawing tool back. OK
+// closes the window and leaves the program running.
+#include "scenario.h"
+
+#include <string>
+
+namespace {
+
+constexpr uint16_t kLetterV = 0x2F76; // v: "Konturversatz..." in the tools menu
+
+Script &OpenTheWindow(Script &script) {
+    return script.Wait(500).Key(keys::Alt('w')).Wait(300).Key(kLetterV).Wait(800);
+}
+
+const TracedText *Drawn(const std::vector<TracedText> &texts, const std::string &text) {
+    const TracedText *found = nullptr;
+    for (const TracedText &t : texts)
+        if (t.text == text) found = &t;
+    return found;
+}
+
+} // namespace
+
+TEST_F(Scenario, TheContourOffsetModesChooseTheToolOfTheToolsRow) {
+    Script look;
+    OpenTheWindow(look).Snapshot("open.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4);
+    RunResult learn = Run(look);
+    ASSERT_EQ(learn.exitCode, 0) << learn.output;
+    ASSERT_TRUE(Shown("Konturversatz", "open.png")) << "the window is on the screen";
+    const TracedText *between = Drawn(Texts(), "zwischen zwei Synchronpunkten");
+    const TracedText *selected = Drawn(Texts(), "markierte Punkte versetzen");
+    const TracedText *kerfPoint = Drawn(Texts(), "K-Punkt");
+    const TracedText *draw = Drawn(Texts(), "Zeichnen");
+    const TracedText *ok = Drawn(Texts(), "OK");
+    ASSERT_TRUE(between && selected && kerfPoint && draw && ok);
+    const TracedText b = *between, s = *selected, k = *kerfPoint, d = *draw, o = *ok;
+
+    Script script;
+    OpenTheWindow(script)
+        .Click(b.x + 10, b.y + b.height / 2)
+        .Wait(300)
+        .Snapshot("kerf.png")
+        .Click(s.x + 10, s.y + s.height / 2)
+        .Wait(300)
+        .Snapshot("draw.png")
+        .Click(o.x + o.width / 2, o.y + o.height / 2)
+        .Wait(300)
+        .Snapshot("closed.png")
+        .Key(keys::kAltF4);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // A pressed tool button has a dark face: its text stands on dark grey.
+    const Rgb dark = StandardColour(8);
+    auto pressed = [&](const Picture &shot, const TracedText &t) {
+        return shot.Count(t.x, t.y, t.x + t.width - 1, t.y + t.height - 1, dark) > 20;
+    };
+    const Picture kerf = Snapshot("kerf.png"), back = Snapshot("draw.png");
+    EXPECT_TRUE(pressed(kerf, k)) << "the kerf-point tool is taken";
+    EXPECT_FALSE(pressed(kerf, d));
+    EXPECT_TRUE(pressed(back, d)) << "the drawing tool comes back";
+    EXPECT_FALSE(pressed(back, k));
+    // Closed, the window leaves the drawing window in its place, and the main window is there.
+    const Picture closed = Snapshot("closed.png");
+    EXPECT_EQ(closed.At(b.x + 10, b.y + b.height / 2), StandardColour(15));
+    EXPECT_TRUE(Shown("Werkzeuge", "closed.png", true));
+}
