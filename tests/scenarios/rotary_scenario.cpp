@@ -114,8 +114,13 @@ TEST_F(Rotary, TheCutTurnsTheTableToEachLayersAngle) {
     Distribute(script).Key(keys::Alt('m')).Wait(100);
     for (int i = 0; i < 7; ++i) // Schneiden
         script.Key(keys::kDown);
-    RunResult run = Run(
-        script.Key(keys::kEnter).Wait(kLongerThanTheCutMs).Snapshot("cut.png").Key(keys::kAltF4));
+    // The distribution changed the drawing: the exit question is answered No.
+    RunResult run = Run(script.Key(keys::kEnter)
+                            .Wait(kLongerThanTheCutMs)
+                            .Snapshot("cut.png")
+                            .Key(keys::kAltF4)
+                            .Wait(300)
+                            .Type("n"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(Shown("Der Schnitt wurde unterbrochen."));
     std::vector<long> kept = Values(Read("D8IVU.POS"), "ABS");

@@ -98,3 +98,15 @@ TEST_F(Scenario, TheMouseWheelScrollsTheDrawingAsTheScrollBarDoes) {
     EXPECT_EQ(down.Differences(opened, left, top, right, bottom), 0) << "and came back";
     EXPECT_EQ(arrow.Differences(up, left, top, right, bottom), 0) << "as by the bar's arrow";
 }
+
+// "Alles markieren" of the edit menu can be chosen while nothing is selected, which is when it
+// is wanted.
+TEST_F(Scenario, SelectAllOfTheEditMenuSelectsTheWholeDrawing) {
+    Write("pair.tkx", ScenarioDataFile("view_pair.tkx"));
+    Script s;
+    OpenDrawing(s.Wait(300), "pair.tkx");
+    s.Key(keys::Alt('b')).Wait(200).Type("m").Wait(300).Snapshot("selected.png");
+    RunResult run = Run(s.Key(keys::kAltF4).Wait(300));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("2 Objekte", "selected.png"));
+}

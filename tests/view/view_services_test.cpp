@@ -422,12 +422,12 @@ TEST_F(Services, EditMenuOfTheMainWindowFollowsTheSelection) {
     elementList.Add(e);
     inner->UpdateMenuState();
     EXPECT_TRUE(greyed(653));  // dissolve a group: nothing selected
-    EXPECT_TRUE(greyed(654));  // select all needs a box
+    EXPECT_FALSE(greyed(649)); // select all is what a user takes when nothing is selected
     EXPECT_FALSE(greyed(652)); // left as it was
     selection.Add(e);
     inner->UpdateMenuState();
     EXPECT_FALSE(greyed(653));
-    EXPECT_FALSE(greyed(654));
+    EXPECT_FALSE(greyed(649));
     EXPECT_FALSE(greyed(655));
     selection.Clear(0);
     frame.reset();
