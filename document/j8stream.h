@@ -117,6 +117,8 @@ public:
     // Reads that would go past `position` fail (the chunk reader bounds each payload this way);
     // a negative limit removes the bound.
     void SetLimit(int32_t position) { limit = position; }
+    // The bound set last; negative when there is none.
+    int32_t Limit() const { return limit; }
 
     // The drawing-file version of this program's own streams.
     static int16_t OwnVersion();
