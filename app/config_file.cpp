@@ -122,63 +122,8 @@ void ReadColours(ProFile &file) {
     }
 }
 
-} // namespace
-
-void ResetConfigValues() {
-    unitMode = 0;
-    pickDistance = 4;
-    gridStepX = gridStepY = 1.0f;
-    gridFlags = 0;
-    keyRepeatRate = 6;
-    doubleClickTime = 25;
-    basicOptions = menuLockMask = 0;
-    geoValues = GeoDialogValues{};
-    reservedResolution = 0.001f;
-    nudgeStepShift = 0.1f;
-    nudgeStepCtrl = 1.0f;
-    nudgeStep = 10.0f;
-    autoAssignFlags = 0;
-    autoAssignValues[0] = 45.0f;
-    autoAssignValues[1] = 60.0f;
-    autoAssignValues[2] = 50.0f;
-    edgeCount = 5;
-    edgeLimit = 5.0f;
-    settingsPassword.Clear();
-    for (GfxRgb &c : paletteRgb)
-        c = GfxRgb{};
-    cutProgramCommand[0] = cutProgramParams[0] = '\0';
-}
-
-void ReadConfigFile() {
-    bool existed = FileExists(kConfigFileName);
-    if (!existed && MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_CONFIG_FILE) != ANSWER_OK)
-        std::exit(1);
-    ReadDefaultSettingsPassword();
-    ProFile file(kConfigFileName);
-    ReadGeneral(file);
-    if (!existed) ScanFilterDlls(file);
-    ReadRecentFiles(file);
-    ReadColours(file);
-    cutProgramCommand[0] = cutProgramParams[0] = '\0';
-    file.SetSection("CUTPRG");
-    file.SetKey("CMD");
-    file.GetString(cutProgramCommand);
-    file.SetKey("PAR");
-    file.GetString(cutProgramParams);
-    // A damaged file is told once, and kept as it is before the first rewrite puts defaults in
-    // place of what could not be read.
-    if (existed && file.Exists() && (file.Damaged() || !file.HasSection("GENERAL"))) {
-        file.KeepCopy(kDamagedConfigCopy);
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_FILE_DAMAGED, kConfigFileName,
-                                     kDamagedConfigCopy);
-    }
-    if (settingsPassword.Unreadable())
-        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_PASSWORD_UNREADABLE,
-                                     kConfigFileName);
-}
-
-void WriteConfigFile() {
-    ProFile file(kConfigFileName);
+// Puts every rewritten key into the open file.
+void PutConfigValues(ProFile &file) {
     file.SetSection("GENERAL");
     file.SetKey("RASTER");
     file.PutFloat(gridStepX).PutFloat(gridStepY).PutWord(gridFlags);
@@ -221,5 +166,71 @@ void WriteConfigFile() {
         file.SetKey(kRecentKeys[k]);
         file.PutItem(f->path);
     }
+}
+
+} // namespace
+
+void ResetConfigValues() {
+    unitMode = 0;
+    pickDistance = 4;
+    gridStepX = gridStepY = 1.0f;
+    gridFlags = 0;
+    keyRepeatRate = 6;
+    doubleClickTime = 25;
+    basicOptions = menuLockMask = 0;
+    geoValues = GeoDialogValues{};
+    reservedResolution = 0.001f;
+    nudgeStepShift = 0.1f;
+    nudgeStepCtrl = 1.0f;
+    nudgeStep = 10.0f;
+    autoAssignFlags = 0;
+    autoAssignValues[0] = 45.0f;
+    autoAssignValues[1] = 60.0f;
+    autoAssignValues[2] = 50.0f;
+    edgeCount = 5;
+    edgeLimit = 5.0f;
+    settingsPassword.Clear();
+    for (GfxRgb &c : paletteRgb)
+        c = GfxRgb{};
+    cutProgramCommand[0] = cutProgramParams[0] = '\0';
+}
+
+void ReadConfigFile() {
+    bool existed = FileExists(kConfigFileName);
+    if (!existed && MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_NO_CONFIG_FILE) != ANSWER_OK)
+        std::exit(1);
+    ReadDefaultSettingsPassword();
+    ProFile file(kConfigFileName);
+    ReadGeneral(file);
+    // Once the operator has taken the defaults, the file is made whole at once, so that a run
+    // that ends before its shutdown (Esc at a later start-up question) leaves a file the next
+    // start can read.
+    if (!existed) {
+        PutConfigValues(file);
+        ScanFilterDlls(file);
+    }
+    ReadRecentFiles(file);
+    ReadColours(file);
+    cutProgramCommand[0] = cutProgramParams[0] = '\0';
+    file.SetSection("CUTPRG");
+    file.SetKey("CMD");
+    file.GetString(cutProgramCommand);
+    file.SetKey("PAR");
+    file.GetString(cutProgramParams);
+    // A damaged file is told once, and kept as it is before the first rewrite puts defaults in
+    // place of what could not be read.
+    if (existed && file.Exists() && (file.Damaged() || !file.HasSection("GENERAL"))) {
+        file.KeepCopy(kDamagedConfigCopy);
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_FILE_DAMAGED, kConfigFileName,
+                                     kDamagedConfigCopy);
+    }
+    if (settingsPassword.Unreadable())
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_PASSWORD_UNREADABLE,
+                                     kConfigFileName);
+}
+
+void WriteConfigFile() {
+    ProFile file(kConfigFileName);
+    PutConfigValues(file);
     file.Save();
 }

@@ -108,3 +108,37 @@ TEST_F(Scenario, ADamagedGeneralSettingsFileIsReportedAndKept) {
     EXPECT_TRUE(Shown("Die Einstellungsdatei D8IVU.CFG ist beschädigt", "told.png"));
     EXPECT_EQ(Read("D8IVU.BAD"), damaged);
 }
+
+// The operator takes the default settings and then ends at the question about the machine
+// settings: the settings file is whole, and the next start takes it without a word.
+TEST_F(Scenario, EndingAtTheMachineFileQuestionAfterTheDefaultsLeavesAWholeSettingsFile) {
+    Fresh();
+    for (uint16_t end : {keys::kEsc, keys::kAltF4}) {
+        std::filesystem::remove(Path("D8IVU.CFG"));
+        std::filesystem::remove(Path("D8IVU.POS"));
+        RunResult run = Run(Script()
+                                .Wait(200)
+                                .Key(keys::kEnter) // the settings file is made
+                                .Wait(200)
+                                .Snapshot("asked.png")
+                                .Key(end)
+                                .Wait(200));
+        EXPECT_EQ(run.exitCode, end == keys::kEsc ? 1 : 0) << run.output;
+        EXPECT_TRUE(Shown("D8IVU.POS fehlt", "asked.png"));
+        std::string written = Read("D8IVU.CFG");
+        EXPECT_NE(written.find("[GENERAL]"), std::string::npos) << written;
+        EXPECT_NE(written.find("FANG                 = 4"), std::string::npos) << written;
+
+        std::filesystem::remove(Path("D8IVU.POS"));
+        run = Run(Script()
+                      .Wait(200)
+                      .Snapshot("second.png")
+                      .Key(keys::kEnter)
+                      .Wait(200)
+                      .Key(keys::kAltF4));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(Shown("beschädigt", "second.png"));
+        EXPECT_FALSE(Shown("D8IVU.CFG fehlt", "second.png"));
+        EXPECT_FALSE(Exists("D8IVU.BAD"));
+    }
+}
