@@ -155,7 +155,8 @@ public:
 
 private:
     void WaitMilliseconds(uint32_t ms);
-    void LoadFrom(ProFile &profile);
+    // False when a key of a function is there with fewer than its seven items (a cut file).
+    bool LoadFrom(ProFile &profile);
     void SaveTo(ProFile &profile) const;
     void Expand(ProFile &profile, const std::string &text, int depth, size_t &at,
                 int &includesLeft);
