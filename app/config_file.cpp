@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include "app/filter_scan.h"
+#include "app/layer_colour_dialog.h"
 #include "app/recent_files.h"
 #include "app/settings_password.h"
+#include "document/j8stream.h"
 #include "document/profile.h"
 #include "ui/message.h"
 
@@ -227,6 +229,13 @@ void ReadConfigFile() {
     if (settingsPassword.Unreadable())
         MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_SETTINGS_PASSWORD_UNREADABLE,
                                      kConfigFileName);
+}
+
+void RemoveStaleTemporaries() {
+    for (FileName *f = recentFiles ? recentFiles->First() : nullptr; f; f = f->Next())
+        RemoveStaleSaveTemporary(f->path);
+    for (const char *name : {kConfigFileName, "D8IVU.POS", "IOCONFIG.DAT", kLayerColourFile})
+        RemoveStaleSaveTemporary(name);
 }
 
 void WriteConfigFile() {

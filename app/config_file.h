@@ -29,5 +29,10 @@ void ReadConfigFile();
 // Writes the rewritten keys; the file changes only when a value did.
 void WriteConfigFile();
 
+// Removes what saves that were cut off (killed program, power cut) left behind: the temporary
+// file beside each recent drawing and beside the settings files of the working folder. Start-up
+// runs it once the recent drawings are known.
+void RemoveStaleTemporaries();
+
 // Sets every value above to its value at start (tests; the program starts with them).
 void ResetConfigValues();

@@ -148,6 +148,12 @@ private:
     int32_t bufferStart = 0;
 };
 
+// The file a save by name writes before it replaces its target: the target's name with ".$$$"
+// appended. A save that was cut off (killed program, power cut) leaves it behind.
+std::string SaveTemporaryName(const std::string &target);
+// Removes such a leftover beside the target, if there is one.
+void RemoveStaleSaveTemporary(const std::string &target);
+
 class j8ofstream {
 public:
     // State bits, as the run time's stream state word has them.

@@ -150,6 +150,24 @@ TEST_F(SettingsTest, TheDefaultsTakenAndNoShutdownLeaveASoundFile) {
     EXPECT_EQ(ReadText(kConfigFileName), written);
 }
 
+// What saves that were cut off left beside the recent drawings and the settings files goes at
+// start-up; the files themselves and other files stay.
+TEST_F(SettingsTest, TheTemporariesOfCutOffSavesAreRemoved) {
+    std::filesystem::create_directory("ZEICH");
+    for (const char *name :
+         {"ZEICH/FLUEGEL.TKX", "ZEICH/FLUEGEL.TKX.$$$", "D8IVU.CFG", "D8IVU.CFG.$$$",
+          "D8IVU.POS.$$$", "IOCONFIG.DAT.$$$", "ebenen.set.$$$", "OTHER.TKX.$$$", "FLUEGEL.$$$"})
+        WriteText(name, std::string(1000, 'x'));
+    recentFiles->Add(new FileName("ZEICH/FLUEGEL.TKX"));
+    recentFiles->Add(new FileName("GONE.TKX"));
+    RemoveStaleTemporaries();
+    for (const char *gone : {"ZEICH/FLUEGEL.TKX.$$$", "D8IVU.CFG.$$$", "D8IVU.POS.$$$",
+                             "IOCONFIG.DAT.$$$", "ebenen.set.$$$"})
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    for (const char *kept : {"ZEICH/FLUEGEL.TKX", "D8IVU.CFG", "OTHER.TKX.$$$", "FLUEGEL.$$$"})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+
 TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileByteForByte) {
     messageSystem->Script({ANSWER_OK});
     ReadConfigFile();
