@@ -319,3 +319,17 @@ TEST_F(Scenario, AMaterialDatabaseWithACutRecordIsToldAndKept) {
     EXPECT_EQ(Read("MAT.DAT"), database);
     EXPECT_EQ(Read("MAT.BAD"), database);
 }
+
+// A save that was cut off left its temporary file beside the drawing: the next start removes
+// it, and the drawing stays as it was.
+TEST_F(Scenario, AStartRemovesWhatACutOffSaveLeftBesideTheLastDrawing) {
+    const std::string drawing = ScenarioDataFile("view_pair.tkx");
+    ASSERT_FALSE(drawing.empty());
+    Write("last.tkx", drawing);
+    Write("last.tkx.$$$", drawing.substr(0, drawing.size() / 2));
+    Write("D8IVU.CFG", Read("D8IVU.CFG") + "[LastUsed]\r\n1 = last.tkx\r\n");
+    RunResult run = Run(Script().Wait(300).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Exists("last.tkx.$$$"));
+    EXPECT_EQ(Read("last.tkx"), drawing);
+}
