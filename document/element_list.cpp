@@ -215,8 +215,9 @@ int ReadElementsChunk(j8ifstream &s) {
     }
     loadingIds = nullptr;
     loadingRenames = nullptr;
-    // Objects that took fresh ids (a second element chunk, an id stored twice) keep their A/B
-    // links: a link names the id its partner has now.
+    // Objects that took fresh ids (a second element chunk, a drawing that already had them)
+    // keep their A/B links: a link names the id that the first object of this chunk storing the
+    // linked id has now.
     for (CutObject *o = before ? before->Next() : elementList.First(); o; o = o->Next())
         RenamePartners(o, renames);
     // The objects fill the payload of a file of this program's layout or an older one: bytes
