@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include "app/filter_scan.h"
+#include "app/layer_colour_dialog.h"
 #include "app/recent_files.h"
 #include "app/settings_password.h"
+#include "document/j8stream.h"
 #include "document/profile.h"
 #include "ui/message.h"
 
@@ -123,6 +125,52 @@ void ReadColours(ProFile &file) {
     }
 }
 
+// Puts every rewritten key into the open file.
+void PutConfigValues(ProFile &file) {
+    file.SetSection("GENERAL");
+    file.SetKey("RASTER");
+    file.PutFloat(gridStepX).PutFloat(gridStepY).PutWord(gridFlags);
+    file.SetKey("FANG");
+    file.PutWord(pickDistance);
+    file.SetKey("GRUNDEINSTELLUNGEN");
+    file.Binary().PutWord(basicOptions);
+    file.Binary().PutWord(menuLockMask);
+
+    const GeoDialogValues &g = geoValues;
+    file.SetKey("GEO");
+    file.PutFloat(g.moveDx).PutFloat(g.moveDy).PutWord(g.moveReference).PutWord(g.moveOptions);
+    file.PutWord(g.moveMode).PutFloat(g.duplicateDx).PutFloat(g.duplicateDy);
+    file.PutWord(g.duplicateMode).PutWord(g.duplicateReference).PutWord(g.duplicateOptions);
+    file.PutFloat(g.rotateAngle);
+
+    file.SetKey("AUFLOESUNG");
+    file.PutFloat(reservedResolution).PutFloat(nudgeStepShift).PutFloat(nudgeStepCtrl);
+    file.PutFloat(nudgeStep);
+    file.SetKey("AUTOASSIGN");
+    file.PutWord(autoAssignFlags);
+    for (float v : autoAssignValues)
+        file.PutFloat(v);
+    file.SetKey("EDGE");
+    file.PutWord(uint16_t(edgeCount)).PutFloat(edgeLimit);
+
+    // The stored hash goes back as it was read unless the password changed; no stored password
+    // (the installation's default applies) writes nothing, so the default keeps applying. A
+    // password taken away in the basic settings leaves the key empty, so that it does not come
+    // back at the next start.
+    if (!settingsPassword.Stored().empty() || settingsPassword.Changed()) {
+        file.SetKey("PWD");
+        file.PutItem(settingsPassword.Stored().c_str());
+    }
+
+    file.SetSection("LastUsed");
+    int k = 0;
+    for (FileName *f = recentFiles ? recentFiles->First() : nullptr; f && k < kRecentFilesMax;
+         f = f->Next(), ++k) {
+        file.SetKey(kRecentKeys[k]);
+        file.PutItem(f->path);
+    }
+}
+
 } // namespace
 
 bool CheckGridSteps(float &x, float &y) {
@@ -169,7 +217,13 @@ void ReadConfigFile() {
     ReadDefaultSettingsPassword();
     ProFile file(kConfigFileName);
     const bool usable = ReadGeneral(file);
-    if (!existed) ScanFilterDlls(file);
+    // Once the operator has taken the defaults, the file is made whole at once, so that a run
+    // that ends before its shutdown (Esc at a later start-up question) leaves a file the next
+    // start can read.
+    if (!existed) {
+        PutConfigValues(file);
+        ScanFilterDlls(file);
+    }
     ReadRecentFiles(file);
     ReadColours(file);
     cutProgramCommand[0] = cutProgramParams[0] = '\0';
@@ -190,49 +244,15 @@ void ReadConfigFile() {
                                      kConfigFileName);
 }
 
+void RemoveStaleTemporaries() {
+    for (FileName *f = recentFiles ? recentFiles->First() : nullptr; f; f = f->Next())
+        RemoveStaleSaveTemporary(f->path);
+    for (const char *name : {kConfigFileName, "D8IVU.POS", "IOCONFIG.DAT", kLayerColourFile})
+        RemoveStaleSaveTemporary(name);
+}
+
 void WriteConfigFile() {
     ProFile file(kConfigFileName);
-    file.SetSection("GENERAL");
-    file.SetKey("RASTER");
-    file.PutFloat(gridStepX).PutFloat(gridStepY).PutWord(gridFlags);
-    file.SetKey("FANG");
-    file.PutWord(pickDistance);
-    file.SetKey("GRUNDEINSTELLUNGEN");
-    file.Binary().PutWord(basicOptions);
-    file.Binary().PutWord(menuLockMask);
-
-    const GeoDialogValues &g = geoValues;
-    file.SetKey("GEO");
-    file.PutFloat(g.moveDx).PutFloat(g.moveDy).PutWord(g.moveReference).PutWord(g.moveOptions);
-    file.PutWord(g.moveMode).PutFloat(g.duplicateDx).PutFloat(g.duplicateDy);
-    file.PutWord(g.duplicateMode).PutWord(g.duplicateReference).PutWord(g.duplicateOptions);
-    file.PutFloat(g.rotateAngle);
-
-    file.SetKey("AUFLOESUNG");
-    file.PutFloat(reservedResolution).PutFloat(nudgeStepShift).PutFloat(nudgeStepCtrl);
-    file.PutFloat(nudgeStep);
-    file.SetKey("AUTOASSIGN");
-    file.PutWord(autoAssignFlags);
-    for (float v : autoAssignValues)
-        file.PutFloat(v);
-    file.SetKey("EDGE");
-    file.PutWord(uint16_t(edgeCount)).PutFloat(edgeLimit);
-
-    // The stored hash goes back as it was read unless the password changed; no stored password
-    // (the installation's default applies) writes nothing, so the default keeps applying. A
-    // password taken away in the basic settings leaves the key empty, so that it does not come
-    // back at the next start.
-    if (!settingsPassword.Stored().empty() || settingsPassword.Changed()) {
-        file.SetKey("PWD");
-        file.PutItem(settingsPassword.Stored().c_str());
-    }
-
-    file.SetSection("LastUsed");
-    int k = 0;
-    for (FileName *f = recentFiles ? recentFiles->First() : nullptr; f && k < kRecentFilesMax;
-         f = f->Next(), ++k) {
-        file.SetKey(kRecentKeys[k]);
-        file.PutItem(f->path);
-    }
+    PutConfigValues(file);
     file.Save();
 }

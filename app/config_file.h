@@ -35,5 +35,10 @@ void WriteConfigFile();
 // step was met: the file then counts as damaged.
 bool CheckGridSteps(float &x, float &y);
 
+// Removes what saves that were cut off (killed program, power cut) left behind: the temporary
+// file beside each recent drawing and beside the settings files of the working folder. Start-up
+// runs it once the recent drawings are known.
+void RemoveStaleTemporaries();
+
 // Sets every value above to its value at start (tests; the program starts with them).
 void ResetConfigValues();

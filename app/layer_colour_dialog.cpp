@@ -47,12 +47,19 @@ int Position(const UIW_WINDOW *list, const UI_WINDOW_OBJECT *item) {
 bool ReadLayerColourFile(const char *fileName) {
     int handle = DosOpen(fileName, DOS_OPEN_READ);
     if (handle < 0) return false;
-    uint8_t bytes[kLayerColourFileSize] = {};
-    int32_t n = DosRead(handle, bytes, kLayerColourFileSize);
+    // One byte more than the table tells a longer file.
+    uint8_t bytes[kLayerColourFileSize + 1] = {};
+    int32_t n = DosRead(handle, bytes, kLayerColourFileSize + 1);
     DosClose(handle);
     if (n < 0) return false;
-    for (int i = 0; i < 256; i++)
+    bool damaged = n != kLayerColourFileSize;
+    for (int i = 0; i < 256; i++) {
         layerColorTable[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        damaged = damaged || bytes[2 * i] >= LAYER_PALETTE_COUNT ||
+                  bytes[2 * i + 1] >= LAYER_PALETTE_COUNT;
+    }
+    if (damaged)
+        MY_ERROR_SYSTEM::ReportError(messageSystem, MSG_LAYER_COLOUR_FILE_DAMAGED, fileName);
     return true;
 }
 

@@ -21,8 +21,13 @@ constexpr uint16_t LAYER_COLOURS_A = 550;
 constexpr uint16_t LAYER_COLOURS_B = 551;
 constexpr uint16_t LAYER_COLOUR_LAYERS = 552;
 
+// Told when the file is not exactly the table or names a colour beyond the palette; argument:
+// the file name. The file stays as it is.
+inline constexpr int MSG_LAYER_COLOUR_FILE_DAMAGED = 404;
+
 // Reads the file into layerColorTable: up to 512 bytes, entries the file does not reach become
-// 0. A file that cannot be opened leaves the default table. True when the file was read.
+// 0. A file that cannot be opened leaves the default table. True when the file was read; a
+// damaged one is read all the same, and told.
 bool ReadLayerColourFile(const char *fileName = kLayerColourFile);
 // Writes the whole table (512 bytes) through a temporary file that then replaces the old one;
 // false (the old file kept) when that failed.

@@ -638,6 +638,7 @@ int J8CutMain(int argc, char **argv) {
 
     // 23, 24: the general settings; a first event may already end the program.
     ReadConfigFile();
+    RemoveStaleTemporaries();
     UI_EVENT event;
     if (guiEventManager->Get(event, Q_NO_BLOCK) == KIT_GET_OK &&
         guiWindowManager->Event(event) == KIT_EVENT_EXIT)

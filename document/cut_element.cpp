@@ -4,6 +4,7 @@
 #include "document/document_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,6 +60,7 @@ template <class LinkOf> void SavePoints(j8ofstream &s, const P_LIST &list, LinkO
 // value. Runs of records are decoded straight from the stream's buffer; a record at a buffer
 // boundary, near the stream's limit or after an error goes through the ordinary reads. Stops at
 // the first error, as the ordinary reads of each point do.
+// A point that is not finite makes the record damaged.
 template <class Fill> void LoadPoints(j8ifstream &s, P_LIST &list, int count, Fill fill) {
     for (int i = 0; i < count && s.Good();) {
         size_t run = std::min(size_t(count - i), s.Buffered() / kPointRecord);
@@ -66,18 +68,22 @@ template <class Fill> void LoadPoints(j8ifstream &s, P_LIST &list, int count, Fi
             gpoint *p = new gpoint;
             uint32_t link = 0;
             s.ReadLong(p->x).ReadLong(p->y).ReadShort(p->flags).ReadLong(link);
+            if (!FiniteCoordinates(p->x, p->y)) s.SetError();
             fill(*p, link);
             list.Add(p);
             i++;
             continue;
         }
         const uint8_t *in = s.Take(run * kPointRecord);
+        bool finite = true;
         for (size_t j = 0; j < run; j++, in += kPointRecord) {
             gpoint *p = new gpoint(FloatFromBits(GetLE32(in)), FloatFromBits(GetLE32(in + 4)));
+            finite = finite && FiniteCoordinates(p->x, p->y);
             p->flags = GetLE16(in + 8);
             fill(*p, GetLE32(in + 10));
             list.Add(p);
         }
+        if (!finite) s.SetError();
         i += int(run);
     }
 }
@@ -108,6 +114,7 @@ void LoadPath(j8ifstream &s, P_LIST &path, int count, int contourCount, int vers
     for (int i = 0; i < count && s.Good(); i++) {
         gpoint *p = new gpoint;
         s.ReadLong(p->x).ReadLong(p->y);
+        if (!FiniteCoordinates(p->x, p->y)) s.SetError();
         if (version >= 17) {
             uint8_t f;
             uint32_t unusable; // not a link in these versions
@@ -131,6 +138,7 @@ void LoadLead(j8ifstream &s, P_LIST &path, int version) {
     for (int i = 0; i < count && s.Good(); i++) {
         gpoint *p = new gpoint;
         s.ReadLong(p->x).ReadLong(p->y);
+        if (!FiniteCoordinates(p->x, p->y)) s.SetError();
         if (version >= 31) s.ReadShort(p->flags);
         path.Add(p);
     }
@@ -380,7 +388,7 @@ void CutElement::Load(j8ifstream &s, int16_t mode) {
     int16_t n = 0;
     s.ReadByte(layer).ReadShort(cutNumber).ReadShort(n).ReadLong(reserved).ReadLong(partnerId);
     s.ReadShort(speed).ReadLong(heat).ReadShort(startWait).ReadShort(endWait);
-    if (n < 0) s.SetError();
+    if (n < 0 || !std::isfinite(heat) || !std::isfinite(cornerLoopLength)) s.SetError();
     if (layer == 0) layer = 1;
     elementList.nextCutNumber = MaxShort(elementList.nextCutNumber, cutNumber);
 
@@ -397,6 +405,7 @@ void CutElement::Load(j8ifstream &s, int16_t mode) {
         gpoint *p = new gpoint;
         uint8_t f = 0;
         s.ReadLong(p->x).ReadLong(p->y).ReadByte(f);
+        if (!FiniteCoordinates(p->x, p->y)) s.SetError();
         p->flags = f & keptFlags;
         if (v >= 17) s.ReadLong(p->link);
         contour.Add(p);

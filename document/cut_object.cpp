@@ -41,6 +41,7 @@ Element *CutObject::NextElement() {
 
 void CutObject::Load(j8ifstream &stream, int16_t mode) {
     stream.ReadLong(box.left).ReadLong(box.top).ReadLong(box.right).ReadLong(box.bottom);
+    if (!BoxFinite(box)) stream.SetError();
     uint32_t stored = 0;
     stream.ReadLong(stored);
     if (mode == LOAD_IMPORT) {
@@ -54,7 +55,7 @@ void CutObject::Load(j8ifstream &stream, int16_t mode) {
         id = ++objectIdCounter;
     else
         id = stored;
-    NoteLoadedId(id);
+    NoteLoadedId(stored, id);
 }
 
 void CutObject::Save(j8ofstream &stream, int16_t) {

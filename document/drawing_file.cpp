@@ -14,6 +14,7 @@ const char kDrawingMagic[] = "J8TKX V3.1/V4R6";
 namespace {
 
 constexpr char kEndMark[] = "\nEND";
+constexpr char kElementsTag[] = "\nELS";
 constexpr int16_t kMsgDiskError = 43;
 
 const ChunkHandler *Lookup(const ChunkHandler *table, const char *tag, uint8_t version) {
@@ -38,6 +39,10 @@ bool IsDrawingHeader(const char *headerText) {
 
 int ReadDrawingChunks(j8ifstream &stream, const ChunkHandler *table) {
     if (!table) table = drawingChunkTable;
+    // Every drawing this program writes has its element chunk, an empty drawing too: a file
+    // without one that can be read holds no drawing, and must not pass for an empty one.
+    const ChunkHandler *elements = Lookup(table, kElementsTag, kChunkVersion);
+    bool elementsRead = !elements || !elements->reader;
     criticalErrorFlag = 0;
     while (stream.Good() && !criticalErrorFlag) {
         char tag[5] = {};
@@ -47,7 +52,7 @@ int ReadDrawingChunks(j8ifstream &stream, const ChunkHandler *table) {
             stream.ReadByte(tag[i]);
         stream.ReadByte(version).ReadLong(end);
         int32_t payload = stream.Tell();
-        if (std::memcmp(tag, kEndMark, 4) == 0) return 1;
+        if (std::memcmp(tag, kEndMark, 4) == 0) return elementsRead ? 1 : 0;
         if (!stream.Good()) break;   // the file ends inside a frame
         if (end < payload) return 0; // damaged end offset
         const ChunkHandler *h = Lookup(table, tag, version);
@@ -58,6 +63,7 @@ int ReadDrawingChunks(j8ifstream &stream, const ChunkHandler *table) {
             h->reader(stream);
             stream.SetLimit(-1);
             if (!stream.Good()) break;
+            if (h == elements) elementsRead = true;
         }
         stream.Seek(end);
     }

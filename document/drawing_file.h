@@ -39,7 +39,9 @@ bool IsDrawingHeader(const char *headerText);
 
 // Reads the chunks of an opened stream (behind its header) with the table, or the program's
 // table when none is given. 1 when the end mark was reached, 0 for a damaged or truncated file
-// or after a DOS critical error (whose prompt this shows once).
+// or after a DOS critical error (whose prompt this shows once). When the table reads the
+// element chunk "\nELS", a file without one that it could read (no chunks at all, a damaged
+// tag, another version) is damaged as well: it holds no drawing, not an empty one.
 int ReadDrawingChunks(j8ifstream &stream, const ChunkHandler *table = nullptr);
 
 // Writes every chunk of the table that has a writer, then the end mark, then closes the stream

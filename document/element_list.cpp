@@ -3,11 +3,13 @@
 #include "document/document_ui.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
+#include "document/drawing_file.h"
 #include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
@@ -22,6 +24,23 @@ void PutNotification(int16_t code) {
 
 // Ids of the drawing while a chunk is read; null outside a load.
 std::unordered_set<uint32_t> *loadingIds = nullptr;
+// The id each stored id of the chunk being read was given, for the first object that stored it:
+// a partner link names its partner by the stored id.
+std::unordered_map<uint32_t, uint32_t> *loadingRenames = nullptr;
+
+// Points the partner links of the loaded object, and of everything in it, at the ids their
+// partners were given.
+void RenamePartners(CutObject *o, const std::unordered_map<uint32_t, uint32_t> &renames) {
+    if (!o->IsElement()) {
+        for (CutObject *c = static_cast<Gruppe *>(o)->First(); c; c = c->Next())
+            RenamePartners(c, renames);
+        return;
+    }
+    auto *e = static_cast<CutElement *>(o);
+    if (e->partnerId == 0) return;
+    auto found = renames.find(e->partnerId);
+    if (found != renames.end()) e->partnerId = found->second;
+}
 
 void CollectIds(CutObject *o, std::unordered_set<uint32_t> &ids) {
     ids.insert(o->id);
@@ -57,8 +76,9 @@ bool LoadedIdInUse(uint32_t id) {
     return elementList.FindById(id) != nullptr;
 }
 
-void NoteLoadedId(uint32_t id) {
+void NoteLoadedId(uint32_t stored, uint32_t id) {
     if (loadingIds) loadingIds->insert(id);
+    if (loadingRenames && stored != 0) loadingRenames->emplace(stored, id);
 }
 
 ElementListe::ElementListe() {
@@ -168,12 +188,18 @@ void ElementListe::RenumberCutOrder() {
 int ReadElementsChunk(j8ifstream &s) {
     s.ReadLong(elementList.box.left).ReadLong(elementList.box.top);
     s.ReadLong(elementList.box.right).ReadLong(elementList.box.bottom);
+    if (!BoxFinite(elementList.box)) s.SetError();
     int16_t count = 0;
     s.ReadShort(count);
+    // A negative count stands for no drawing at all.
+    if (count < 0) s.SetError();
     std::unordered_set<uint32_t> ids;
     for (CutObject *o = elementList.First(); o; o = o->Next())
         CollectIds(o, ids);
+    std::unordered_map<uint32_t, uint32_t> renames;
     loadingIds = &ids;
+    loadingRenames = &renames;
+    CutObject *before = elementList.Last();
     for (int i = 0; i < count && s.Good(); i++) {
         int16_t kind = -1;
         s.ReadShort(kind);
@@ -188,6 +214,16 @@ int ReadElementsChunk(j8ifstream &s) {
         elementList.UI_LIST::Add(o);
     }
     loadingIds = nullptr;
+    loadingRenames = nullptr;
+    // Objects that took fresh ids (a second element chunk, a drawing that already had them)
+    // keep their A/B links: a link names the id that the first object of this chunk storing the
+    // linked id has now.
+    for (CutObject *o = before ? before->Next() : elementList.First(); o; o = o->Next())
+        RenamePartners(o, renames);
+    // The objects fill the payload of a file of this program's layout or an older one: bytes
+    // behind them mean a count that lost objects.
+    if (s.Good() && s.Limit() >= 0 && s.Tell() < s.Limit() && s.FileVersion() <= kDrawingVersion)
+        s.SetError();
     layerList.PurgeUnused();
     return 0;
 }

@@ -42,8 +42,8 @@ extern ElementListe elementList;
 // True when the id is already taken by an object of the drawing or by one read earlier in the
 // same load; such an id is replaced by a fresh one.
 bool LoadedIdInUse(uint32_t id);
-// Notes an id given to a loaded object.
-void NoteLoadedId(uint32_t id);
+// Notes the id given to a loaded object that the file stored as `stored`.
+void NoteLoadedId(uint32_t stored, uint32_t id);
 
 // True when every object of the drawing fits its record's count fields; otherwise shows
 // message 8 with the file name.

@@ -172,9 +172,19 @@ void j8ifstream::Seek(int32_t pos) {
 
 // ---------------------------------------------------------------------------------------------
 
+std::string SaveTemporaryName(const std::string &target) {
+    return target + ".$$$";
+}
+
+void RemoveStaleSaveTemporary(const std::string &target) {
+    DosDelete(SaveTemporaryName(target).c_str());
+}
+
 j8ofstream::j8ofstream(const char *fileName, const char *header, int, int) : sink(Sink::File) {
     target = fileName;
-    temporary = target + ".$$$";
+    temporary = SaveTemporaryName(target);
+    // What a save that was cut off left there goes first.
+    RemoveStaleSaveTemporary(target);
     handle = DosCreate(temporary.c_str());
     if (handle < 0) {
         sink = Sink::Closed;

@@ -117,6 +117,8 @@ public:
     // Reads that would go past `position` fail (the chunk reader bounds each payload this way);
     // a negative limit removes the bound.
     void SetLimit(int32_t position) { limit = position; }
+    // The bound set last; negative when there is none.
+    int32_t Limit() const { return limit; }
 
     // The drawing-file version of this program's own streams.
     static int16_t OwnVersion();
@@ -145,6 +147,12 @@ private:
     size_t bufferEnd = 0;
     int32_t bufferStart = 0;
 };
+
+// The file a save by name writes before it replaces its target: the target's name with ".$$$"
+// appended. A save that was cut off (killed program, power cut) leaves it behind.
+std::string SaveTemporaryName(const std::string &target);
+// Removes such a leftover beside the target, if there is one.
+void RemoveStaleSaveTemporary(const std::string &target);
 
 class j8ofstream {
 public:

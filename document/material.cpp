@@ -14,6 +14,7 @@ namespace {
 
 constexpr char kDataFile[] = "MAT.DAT";
 constexpr char kCopyFile[] = "MAT.BAK";
+constexpr char kDamagedCopy[] = "MAT.BAD";
 
 struct FieldInfo {
     size_t offset;
@@ -66,6 +67,25 @@ int16_t RecordCount(std::FILE *f, const MaterialFileHeader &header) {
     if (length <= 0 || header.recordLength == 0) return 0;
     long n = length / header.recordLength;
     return int16_t(n > 32767 ? 32767 : n);
+}
+
+// A database whose last record was cut off is told, and kept as it is under its own name
+// before anything is worked on, since every rewrite keeps the whole records only.
+void KeepCutDatabase(std::FILE *f, const MaterialFileHeader &header) {
+    long length = FileLength(f) - header.headerLength;
+    if (length <= 0 || header.recordLength == 0 || length % header.recordLength == 0) return;
+    std::vector<char> bytes(size_t(FileLength(f)));
+    std::fseek(f, 0, SEEK_SET);
+    bool ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::string temporary = std::string(kDamagedCopy) + ".$$$";
+    if (ok) {
+        std::FILE *copy = std::fopen(temporary.c_str(), "wb");
+        ok = copy && std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
+        if (copy && std::fclose(copy) != 0) ok = false;
+        ok = ok && std::rename(temporary.c_str(), kDamagedCopy) == 0;
+        if (!ok) std::remove(temporary.c_str());
+    }
+    materialReportError(MSG_MATERIAL_FILE_DAMAGED, kDataFile);
 }
 
 // Record n at the header's stride; a stride shorter than a record leaves blank fields behind.
@@ -265,6 +285,7 @@ bool AppendMaterialRecord(const MaterialRecord &record) {
         std::fclose(f);
         return false;
     } else {
+        KeepCutDatabase(f, materialHeader);
         ok = true;
     }
     if (ok) {
@@ -336,7 +357,10 @@ int MaterialDatabase::Open() {
         Close();
         materialReportError(MSG_MATERIAL_NOT_A_DATABASE, kDataFile);
         return MSG_MATERIAL_NOT_A_DATABASE;
-    } else if (materialHeader.recordLength != kMaterialRecordLength) {
+    } else {
+        KeepCutDatabase(handle, materialHeader);
+    }
+    if (materialHeader.recordLength != kMaterialRecordLength) {
         int16_t stored = RecordCount(handle, materialHeader);
         std::vector<MaterialRecord> records;
         for (int i = 0; i < stored; ++i)

@@ -28,6 +28,8 @@ enum : int {
     MSG_MATERIAL_NOT_A_DATABASE = 170,
     // "MAT.DAT" still has an older record layout; the database window converts it first
     MSG_MATERIAL_OLD_LAYOUT = 171,
+    // The last record of "MAT.DAT" is cut off; the file is kept as "MAT.BAD"; argument: its name
+    MSG_MATERIAL_FILE_DAMAGED = 172,
 };
 
 // How the material code shows a numbered message: the message system unless a test or tool

@@ -1,6 +1,7 @@
 // Contour points, point lists and boxes: the single-precision geometry of the drawing.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "document/node_pool.h"
@@ -50,6 +51,14 @@ void BoxAddBox(Box &box, const Box &other);
 bool BoxDiffers(const Box &a, const Box &b);
 float BoxWidth(const Box &box);
 float BoxHeight(const Box &box);
+// Whether stored coordinates can stand for a place: neither is infinite or not a number. A
+// drawing file whose values fail this is damaged.
+inline bool FiniteCoordinates(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+inline bool BoxFinite(const Box &box) {
+    return FiniteCoordinates(box.left, box.top) && FiniteCoordinates(box.right, box.bottom);
+}
 
 // Points come from a pool of their own.
 class gpoint : public UI_ELEMENT, public PooledNode<gpoint> {

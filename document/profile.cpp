@@ -2,6 +2,7 @@
 #include "document/profile.h"
 #include "document/document_ui.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,42 @@ bool ParseInteger(const std::string &item, int maxBinaryDigits, uint32_t &value)
     long long v = std::strtoll(t.c_str(), &end, 10);
     if (end == t.c_str()) return false;
     value = uint32_t(uint64_t(v));
+    return true;
+}
+
+// The same for a number that must lie in 0..max: a minus sign or a larger value, in any form,
+// does not parse.
+bool ParseUnsigned(const std::string &item, uint32_t max, uint32_t &value) {
+    std::string t = TrimRight(item);
+    if (t.empty() || t[0] == '-' || t[0] == '+') return false;
+    char last = t.back();
+    bool hexPrefix = t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    unsigned long long v = 0;
+    if (hexPrefix || last == 'h' || last == 'H') {
+        std::string digits = hexPrefix ? t.substr(2) : t.substr(0, t.size() - 1);
+        if (!hexPrefix && digits.size() > 1 && digits[0] == '0' &&
+            (digits[1] == 'x' || digits[1] == 'X'))
+            digits.erase(0, 2);
+        if (digits.empty() || digits.size() > 16 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        v = std::strtoull(digits.c_str(), nullptr, 16);
+    } else if (last == 'b' || last == 'B') {
+        std::string digits = t.substr(0, t.size() - 1);
+        if (digits.empty() || digits.find_first_not_of("01") != std::string::npos) return false;
+        size_t first = digits.find('1');
+        if (first != std::string::npos && digits.size() - first > 32) return false;
+        for (char c : digits)
+            v = v << 1 | unsigned(c == '1');
+    } else {
+        size_t n = 0;
+        while (n < t.size() && t[n] >= '0' && t[n] <= '9')
+            ++n;
+        if (n == 0 || n > 19) return false;
+        v = std::strtoull(t.substr(0, n).c_str(), nullptr, 10);
+    }
+    if (v > max) return false;
+    value = uint32_t(v);
     return true;
 }
 
@@ -383,6 +420,45 @@ ProFile &ProFile::GetWord(uint16_t &target) {
     else
         NoteBadValue();
     return *this;
+}
+
+bool ProFile::GetUnsigned(uint32_t max, uint32_t &value) {
+    std::string item;
+    if (!NextItem(item)) return false;
+    size_t b = item.find_first_not_of(' ');
+    if (b == std::string::npos) return false;
+    if (max == 0xFF && item[b] == '\'') {
+        if (item.size() <= b + 1) return false;
+        value = uint8_t(item[b + 1]);
+        return true;
+    }
+    if (ParseUnsigned(item.substr(b), max, value)) return true;
+    NoteBadValue();
+    return false;
+}
+
+ProFile &ProFile::GetUnsignedWord(uint16_t &target) {
+    uint32_t v;
+    if (GetUnsigned(0xFFFF, v)) target = uint16_t(v);
+    return *this;
+}
+
+ProFile &ProFile::GetUnsignedByte(uint8_t &target) {
+    uint32_t v;
+    if (GetUnsigned(0xFF, v)) target = uint8_t(v);
+    return *this;
+}
+
+bool ProFile::KeyExists() {
+    LookupKey();
+    return currentKey != nullptr;
+}
+
+int ProFile::ItemCount() {
+    LookupKey();
+    if (!currentKey || !currentKey->hasValue || currentKey->value.empty()) return 0;
+    const std::string &v = currentKey->value;
+    return int(std::count(v.begin(), v.end(), ',')) + 1;
 }
 
 ProFile &ProFile::GetWord(int16_t &target) {

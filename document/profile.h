@@ -81,6 +81,14 @@ public:
     ProFile &GetFloat(float &target);
     // The key's whole value text; empty when the key has none.
     ProFile &GetValue(std::string &text);
+    // Gets of a number that must fit the target unsigned: a negative or larger number, in any
+    // form, is a bad value (the target keeps what it held). The byte also takes the character
+    // form.
+    ProFile &GetUnsignedWord(uint16_t &target);
+    ProFile &GetUnsignedByte(uint8_t &target);
+    // Whether the current key is in the file, and how many items its value has (0 for none).
+    bool KeyExists();
+    int ItemCount();
 
     // Puts append one item to the pending value of the current key.
     ProFile &PutItem(const char *text);
@@ -127,6 +135,9 @@ private:
     section *FindSection() const;
     bool NextItem(std::string &item);
     void NoteBadValue();
+    // The next item as a number in 0..max (a byte, max 0xFF, also in the character form); false
+    // when there is none, and for a bad value, which is noted.
+    bool GetUnsigned(uint32_t max, uint32_t &value);
     void MarkChanged() {
         modified = 1;
         saveFailed = false;

@@ -90,10 +90,10 @@ IO_Manager::IO_Manager() : UI_DEVICE(kIoDeviceType, EV_DEVICE_OFF) {
     if (kitEventManager) kitEventManager->Add(this);
     {
         ProFile profile(kConfigFile);
-        LoadFrom(profile);
+        bool whole = LoadFrom(profile);
         // A missing file gives functions that do nothing, silently; a damaged one is told, as
         // its unreadable functions then do nothing either.
-        if (profile.Exists() && (profile.Damaged() || !profile.HasSection("GENERAL")))
+        if (profile.Exists() && (!whole || profile.Damaged() || !profile.HasSection("GENERAL")))
             ReportMessage(kMsgOutputFileDamaged, kConfigFile);
     }
     ready = 1;
@@ -111,21 +111,26 @@ EVENT_TYPE IO_Manager::Event(const UI_EVENT &event) {
     return event.type;
 }
 
-void IO_Manager::LoadFrom(ProFile &profile) {
+bool IO_Manager::LoadFrom(ProFile &profile) {
     profile.SetSection("GENERAL");
+    bool whole = true;
     for (int n = 0; n < kOutputFunctions; ++n) {
         char key[8];
         std::snprintf(key, sizeof key, "O%d", n + 1);
         profile.SetKey(key);
+        if (profile.KeyExists() && profile.ItemCount() < 7) whole = false;
+        // Every item is a raw 16-bit word or a byte: a negative or larger number is damage,
+        // never a value that wrapped.
         IoOutputDescriptor d;
         uint16_t high = 0;
         uint16_t low = 0;
-        profile.GetWord(high).GetWord(low).GetByte(d.relayActions);
-        profile.GetWord(d.delayBefore).GetWord(d.delayAfter);
-        profile.GetWord(d.lowTime).GetWord(d.highTime);
+        profile.GetUnsignedWord(high).GetUnsignedWord(low).GetUnsignedByte(d.relayActions);
+        profile.GetUnsignedWord(d.delayBefore).GetUnsignedWord(d.delayAfter);
+        profile.GetUnsignedWord(d.lowTime).GetUnsignedWord(d.highTime);
         d.outputActions = static_cast<uint32_t>(high) << 16 | low;
         descriptors[n] = d;
     }
+    return whole;
 }
 
 void IO_Manager::SaveTo(ProFile &profile) const {

@@ -160,7 +160,8 @@ public:
 private:
     // False when Esc or the machine ended the wait early.
     bool WaitMilliseconds(uint32_t ms);
-    void LoadFrom(ProFile &profile);
+    // False when a key of a function is there with fewer than its seven items (a cut file).
+    bool LoadFrom(ProFile &profile);
     void SaveTo(ProFile &profile) const;
     void Expand(ProFile &profile, const std::string &text, int depth, size_t &at,
                 int &includesLeft);

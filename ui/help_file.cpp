@@ -218,11 +218,11 @@ HelpOpenResult HelpOpenFile(const std::string &name, std::string *backupName) {
     }
     int32_t size = DosSeek(h, 0, DOS_SEEK_END);
     if (size >= 0 && size < HELP_MIN_FILE_SIZE) {
-        // Too short to hold an index: replace it by an empty help file. A file that holds
-        // anything is kept under another name first.
+        // Too short to hold an index: replace it by an empty help file. A file that was there,
+        // even an empty one, is kept under another name first and the replacement is told.
         DosClose(h);
         h = -1;
-        if (size > 0) {
+        if (!created) {
             std::string backup = name.substr(0, name.rfind('.')) + ".BAK";
             if (DosRename(name.c_str(), backup.c_str()) != 0) return HELP_OPEN_UNUSABLE;
             if (backupName) *backupName = backup;

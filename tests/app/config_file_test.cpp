@@ -108,29 +108,64 @@ TEST_F(SettingsTest, MissingFileRefusedEndsTheProgramWithExitCode1) {
     EXPECT_FALSE(std::filesystem::exists(kConfigFileName));
 }
 
-// The file a first start writes at its end: every rewritten key in its written form, most of
-// them at their values at start.
+// The file a first start writes: every rewritten key in its written form, most of them at
+// their values at start, as soon as the operator has taken the defaults; the recent drawings
+// follow at its end.
 TEST_F(SettingsTest, MissingFileAcceptedGivesDefaultsAndTheFirstWriteMakesTheFile) {
     messageSystem->Script({ANSWER_OK});
     ReadConfigFile();
     ASSERT_EQ(messageSystem->Count(MSG_NO_CONFIG_FILE), 1);
-    EXPECT_FALSE(std::filesystem::exists(kConfigFileName)); // nothing to write yet
     EXPECT_EQ(pickDistance, 4);
-    recentFiles->Add(new FileName("C:\\ZEICH\\FLUEGEL.TKX"));
-    WriteConfigFile();
     const std::string stamp = "   //***** generated at 01-01-26 00:00:00";
     const std::string rule = "\r\n//" + std::string(70, '*') + "\r\n";
-    EXPECT_EQ(ReadText(kConfigFileName),
-              rule + "[GENERAL]" + stamp + "\r\n\r\n" +
-                  "RASTER               = 1.000,1.000,0\r\n"
-                  "FANG                 = 4\r\n"
-                  "GRUNDEINSTELLUNGEN   = 0000000000000000b,0000000000000000b\r\n"
-                  "GEO                  = 0.000,0.000,0,0,0,0.000,0.000,1,0,0,0.000\r\n"
-                  "AUFLOESUNG           = 0.001,0.100,1.000,10.000\r\n"
-                  "AUTOASSIGN           = 0,45.000,60.000,50.000\r\n"
-                  "EDGE                 = 5,5.000\r\n" +
-                  rule + "[LastUsed]" + stamp + "\r\n\r\n" +
-                  "1                    = C:\\ZEICH\\FLUEGEL.TKX\r\n");
+    const std::string general =
+        rule + "[GENERAL]" + stamp + "\r\n\r\n" +
+        "RASTER               = 1.000,1.000,0\r\n"
+        "FANG                 = 4\r\n"
+        "GRUNDEINSTELLUNGEN   = 0000000000000000b,0000000000000000b\r\n"
+        "GEO                  = 0.000,0.000,0,0,0,0.000,0.000,1,0,0,0.000\r\n"
+        "AUFLOESUNG           = 0.001,0.100,1.000,10.000\r\n"
+        "AUTOASSIGN           = 0,45.000,60.000,50.000\r\n"
+        "EDGE                 = 5,5.000\r\n";
+    EXPECT_EQ(ReadText(kConfigFileName), general) << "the defaults are written at once";
+    recentFiles->Add(new FileName("C:\\ZEICH\\FLUEGEL.TKX"));
+    WriteConfigFile();
+    EXPECT_EQ(ReadText(kConfigFileName), general + rule + "[LastUsed]" + stamp + "\r\n\r\n" +
+                                             "1                    = C:\\ZEICH\\FLUEGEL.TKX\r\n");
+}
+
+// A run that ends after the defaults were taken, before its shutdown writes anything, leaves a
+// file that the next start reads as sound.
+TEST_F(SettingsTest, TheDefaultsTakenAndNoShutdownLeaveASoundFile) {
+    messageSystem->Script({ANSWER_OK});
+    ReadConfigFile();
+    ASSERT_TRUE(std::filesystem::exists(kConfigFileName));
+    std::string written = ReadText(kConfigFileName);
+    ResetConfigValues();
+    messageSystem->Reset();
+    ReadConfigFile();
+    EXPECT_EQ(messageSystem->Count(MSG_NO_CONFIG_FILE), 0);
+    EXPECT_EQ(messageSystem->Count(MSG_SETTINGS_FILE_DAMAGED), 0);
+    EXPECT_FALSE(std::filesystem::exists(kDamagedConfigCopy));
+    EXPECT_EQ(ReadText(kConfigFileName), written);
+}
+
+// What saves that were cut off left beside the recent drawings and the settings files goes at
+// start-up; the files themselves and other files stay.
+TEST_F(SettingsTest, TheTemporariesOfCutOffSavesAreRemoved) {
+    std::filesystem::create_directory("ZEICH");
+    for (const char *name :
+         {"ZEICH/FLUEGEL.TKX", "ZEICH/FLUEGEL.TKX.$$$", "D8IVU.CFG", "D8IVU.CFG.$$$",
+          "D8IVU.POS.$$$", "IOCONFIG.DAT.$$$", "ebenen.set.$$$", "OTHER.TKX.$$$", "FLUEGEL.$$$"})
+        WriteText(name, std::string(1000, 'x'));
+    recentFiles->Add(new FileName("ZEICH/FLUEGEL.TKX"));
+    recentFiles->Add(new FileName("GONE.TKX"));
+    RemoveStaleTemporaries();
+    for (const char *gone : {"ZEICH/FLUEGEL.TKX.$$$", "D8IVU.CFG.$$$", "D8IVU.POS.$$$",
+                             "IOCONFIG.DAT.$$$", "ebenen.set.$$$"})
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    for (const char *kept : {"ZEICH/FLUEGEL.TKX", "D8IVU.CFG", "OTHER.TKX.$$$", "FLUEGEL.$$$"})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }
 
 TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileByteForByte) {

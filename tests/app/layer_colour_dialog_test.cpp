@@ -65,6 +65,47 @@ TEST_F(LayerColours, TheFileIsTheTableAsLittleEndianWords) {
     EXPECT_EQ(layerColorTable[0], 0x0403);
 }
 
+// A file that is not the table, or names colours the palette does not have, is told once and
+// stays as it is.
+TEST_F(LayerColours, ADamagedFileIsToldAndKept) {
+    std::string table;
+    for (int n = 0; n < 256; n++)
+        table += std::string{char(7 + n % 6), char(1 + n % 6)};
+    std::string highest = table;
+    highest[10] = char(LAYER_PALETTE_COUNT - 1);
+    std::string beyondA = table, beyondB = table;
+    beyondA[20] = char(LAYER_PALETTE_COUNT);
+    beyondB[511] = char(0xFF);
+    const struct {
+        const char *name;
+        std::string file;
+        bool damaged;
+    } cases[] = {
+        {"the table", table, false},
+        {"the last colour of the palette", highest, false},
+        {"one byte short", table.substr(0, 511), true},
+        {"empty", "", true},
+        {"one byte more", table + "x", true},
+        {"an A colour beyond the palette", beyondA, true},
+        {"a B colour beyond the palette", beyondB, true},
+    };
+    MY_ERROR_SYSTEM messages(J8_BINARY_DIR "/RES_DE.DAT");
+    ASSERT_NE(messages.storage, nullptr);
+    MY_ERROR_SYSTEM *saved = messageSystem;
+    messageSystem = &messages;
+    for (const auto &c : cases) {
+        messages.Reset();
+        WriteText(kLayerColourFile, c.file);
+        EXPECT_TRUE(ReadLayerColourFile()) << c.name;
+        EXPECT_EQ(messages.Count(MSG_LAYER_COLOUR_FILE_DAMAGED), c.damaged ? 1 : 0) << c.name;
+        if (c.damaged) {
+            EXPECT_NE(messages.Transcript()[0].message.find(kLayerColourFile), std::string::npos);
+        }
+        EXPECT_EQ(ReadText(kLayerColourFile), c.file) << c.name;
+    }
+    messageSystem = saved;
+}
+
 TEST_F(LayerColours, AFailedWriteKeepsTheOldFile) {
     std::string old(512, '\x05');
     WriteText(kLayerColourFile, old);

@@ -3,8 +3,11 @@
 #include "document/element_list.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
+#include <unordered_set>
 
+#include "document/byte_order.h"
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
 #include "document/drawing_file.h"
@@ -366,6 +369,195 @@ TEST_F(ElementListTest, OverflowingDrawingIsRefusedAndTheOldFileStays) {
     EXPECT_EQ(SaveDrawingFile(name.c_str()), 0);
     EXPECT_EQ(messageSystem->Count(8), 1);
     EXPECT_EQ(ReadAll(name), std::vector<uint8_t>({'O', 'L', 'D'}));
+}
+
+// The chunks of a drawing file as written: where each frame starts and ends.
+struct Frame {
+    std::string tag;
+    size_t start = 0, payload = 0, end = 0;
+};
+std::vector<Frame> Frames(const std::vector<uint8_t> &file) {
+    std::vector<Frame> frames;
+    size_t at = 17;
+    while (at + 4 <= file.size()) {
+        Frame f;
+        f.tag.assign(file.begin() + long(at), file.begin() + long(at) + 4);
+        f.start = at;
+        if (f.tag == "\nEND") break;
+        f.payload = at + 9;
+        f.end = GetLE32(&file[at + 5]);
+        frames.push_back(f);
+        at = f.end;
+    }
+    return frames;
+}
+const Frame &FrameOf(const std::vector<Frame> &frames, const char *tag) {
+    for (const Frame &f : frames)
+        if (f.tag == tag) return f;
+    static Frame none;
+    ADD_FAILURE() << "no chunk " << tag;
+    return none;
+}
+
+// One element of many points, saved; the bytes of the file.
+std::vector<uint8_t> SavedDrawingOfManyPoints(const TempDir &dir) {
+    CutElement *e = new CutElement(0, 0, 1);
+    for (int i = 1; i < 200; i++)
+        e->AddPoint(float(i), float(i % 7));
+    e->RecalcBox();
+    elementList.Add(e);
+    std::string name = dir.File("many.tkx");
+    EXPECT_EQ(SaveDrawingFile(name.c_str()), 1);
+    elementList.Clear();
+    layerList.Clear();
+    return ReadAll(name);
+}
+
+int Load(const std::vector<uint8_t> &file) {
+    elementList.Clear();
+    layerList.Clear();
+    j8ifstream in(file.data(), file.size());
+    return ReadDrawingChunks(in);
+}
+
+void PutFloatAt(std::vector<uint8_t> &file, size_t at, float v) {
+    PutLE32(&file[at], FloatBits(v));
+}
+
+TEST_F(ElementListTest, ImpossibleValuesMakeTheDrawingDamaged) {
+    TempDir dir;
+    const std::vector<uint8_t> good = SavedDrawingOfManyPoints(dir);
+    ASSERT_EQ(Load(good), 1);
+    ASSERT_EQ(elementList.ElementCount(), 1);
+    const Frame els = FrameOf(Frames(good), "\nELS");
+    // The element record: kind, box, id, flags, corner loop (options, angle, length), layer,
+    // cut number, count, reserved, partner, speed, heat, waits; then the points.
+    const size_t record = els.payload + 16 + 2 + 2;
+    const size_t heat = record + 16 + 4 + 2 + 2 + 2 + 4 + 1 + 2 + 2 + 4 + 4 + 2;
+    const size_t points = heat + 4 + 2 + 2;
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> file;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<uint8_t> f = good;
+        size_t middle = points + 100 * 14 + 5;
+        for (size_t i = 0; i < 16; i++)
+            f[middle + i] = 0xFF;
+        cases.push_back({"16 bytes of 0xFF amid the points", f});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        PutFloatAt(f, points + 3 * 14, std::numeric_limits<float>::infinity());
+        cases.push_back({"an infinite x", f});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        PutFloatAt(f, points + 199 * 14 + 4, -std::numeric_limits<float>::infinity());
+        cases.push_back({"an infinite y of the last point", f});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        PutFloatAt(f, heat, std::numeric_limits<float>::quiet_NaN());
+        cases.push_back({"a heat that is not a number", f});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        PutFloatAt(f, record + 4, std::numeric_limits<float>::quiet_NaN());
+        cases.push_back({"an element box that is not a number", f});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        PutFloatAt(f, els.payload + 8, std::numeric_limits<float>::quiet_NaN());
+        cases.push_back({"a drawing box that is not a number", f});
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(Load(c.file), 0) << c.name;
+}
+
+TEST_F(ElementListTest, AFileWithoutADrawingIsNoEmptyDrawing) {
+    TempDir dir;
+    const std::vector<uint8_t> good = SavedDrawingOfManyPoints(dir);
+    const std::vector<Frame> frames = Frames(good);
+    const Frame els = FrameOf(frames, "\nELS");
+    const size_t count = els.payload + 16;
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> file;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<uint8_t> f = good;
+        f[els.start + 3] = 'Z';
+        cases.push_back({"a damaged element chunk tag", f});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        f[els.start + 4] = 0x11;
+        cases.push_back({"an element chunk of another version", f});
+    }
+    for (int16_t n : {int16_t(-1), int16_t(-32768), int16_t(0)}) {
+        std::vector<uint8_t> f = good;
+        PutLE16(&f[count], uint16_t(n));
+        cases.push_back({n == 0    ? "count 0 with an element behind it"
+                         : n == -1 ? "count -1"
+                                   : "count -32768",
+                         f});
+    }
+    {
+        std::vector<uint8_t> f(good.begin(), good.begin() + 17);
+        f.insert(f.end(), {'\n', 'E', 'N', 'D'});
+        cases.push_back({"no chunks at all", f});
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(Load(c.file), 0) << c.name;
+
+    // An empty drawing is a drawing: its element chunk counts no objects.
+    std::string empty = dir.File("empty.tkx");
+    ASSERT_EQ(SaveDrawingFile(empty.c_str()), 1);
+    EXPECT_EQ(Load(ReadAll(empty)), 1);
+    EXPECT_EQ(elementList.Count(), 0);
+}
+
+TEST_F(ElementListTest, TwoElementChunksKeepTheirPairsWhole) {
+    TempDir dir;
+    CutElement *a = Line(0, 0);
+    CutElement *b = Line(0, 5);
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    b->flags |= OF_B_SIDE;
+    elementList.Add(a);
+    elementList.Add(b);
+    std::string name = dir.File("pair.tkx");
+    ASSERT_EQ(SaveDrawingFile(name.c_str()), 1);
+    std::vector<uint8_t> file = ReadAll(name);
+    const Frame els = FrameOf(Frames(file), "\nELS");
+    // The element chunk a second time right behind the first, its end offset moved with it.
+    std::vector<uint8_t> again(file.begin() + long(els.start), file.begin() + long(els.end));
+    PutLE32(&again[5], uint32_t(els.end + again.size()));
+    std::vector<uint8_t> twice(file.begin(), file.begin() + long(els.end));
+    twice.insert(twice.end(), again.begin(), again.end());
+    std::vector<uint8_t> rest(file.begin() + long(els.end), file.end());
+    // The frames behind it move by the copy's length.
+    for (const Frame &f : Frames(file))
+        if (f.start >= els.end)
+            PutLE32(&rest[f.start - els.end + 5], uint32_t(f.end + again.size()));
+    twice.insert(twice.end(), rest.begin(), rest.end());
+
+    ASSERT_EQ(Load(twice), 1);
+    ASSERT_EQ(elementList.ElementCount(), 4);
+    std::unordered_set<uint32_t> partners;
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
+        auto *ce = static_cast<CutElement *>(e);
+        CutElement *partner = ce->Partner();
+        ASSERT_NE(partner, nullptr);
+        EXPECT_NE(partner, ce);
+        EXPECT_EQ(partner->partnerId, ce->id) << "a one-sided link";
+        EXPECT_NE(partner->IsBSide(), ce->IsBSide());
+        partners.insert(partner->id);
+    }
+    EXPECT_EQ(partners.size(), 4u);
 }
 
 } // namespace

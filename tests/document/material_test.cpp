@@ -169,6 +169,41 @@ TEST_F(MaterialTest, OpenRefusesAnotherFileAndKeepsIt) {
     EXPECT_EQ(SettingsTempDir::Read("MAT.DAT"), "something else entirely");
 }
 
+// A database whose last record was cut off is told and kept whole as MAT.BAD before anything
+// works on it; its whole records are used. A whole database is not told.
+TEST_F(MaterialTest, ACutLastRecordIsToldAndTheFileKept) {
+    const std::string whole = Header() + RecordBytes("Alpha", "1.5") + RecordBytes("Beta", "2");
+    SettingsTempDir::Write("MAT.DAT", whole);
+    {
+        MaterialDatabase db;
+        ASSERT_EQ(db.Open(), 0);
+        EXPECT_EQ(db.Count(), 2);
+    }
+    ASSERT_TRUE(AppendMaterialRecord(Make("Gamma", "3")));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(SettingsTempDir::Exists("MAT.BAD"));
+
+    const std::string cut = whole + RecordBytes("Gamma", "3").substr(0, 60);
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "the database window");
+        messages.clear();
+        std::filesystem::remove("MAT.BAD");
+        SettingsTempDir::Write("MAT.DAT", cut);
+        if (append) {
+            EXPECT_TRUE(AppendMaterialRecord(Make("Delta", "4")));
+        } else {
+            MaterialDatabase db;
+            ASSERT_EQ(db.Open(), 0);
+            EXPECT_EQ(db.Count(), 2);
+            EXPECT_EQ(SettingsTempDir::Read("MAT.DAT"), cut) << "opening changes nothing";
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, MSG_MATERIAL_FILE_DAMAGED);
+        EXPECT_EQ(messages[0].second, "MAT.DAT");
+        EXPECT_EQ(SettingsTempDir::Read("MAT.BAD"), cut);
+    }
+}
+
 TEST_F(MaterialTest, DeleteAndOverwrite) {
     MaterialDatabase db;
     ASSERT_EQ(db.Open(), 0);

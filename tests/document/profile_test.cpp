@@ -392,6 +392,62 @@ TEST_F(ProFileTest, DamagedLinesAndValuesAreNoticedAndKept) {
     EXPECT_FALSE(none.Damaged());
 }
 
+// Unsigned gets take every number form that fits and refuse, as bad values, what would wrap.
+TEST_F(ProFileTest, UnsignedGetsRefuseNumbersThatDoNotFit) {
+    struct Case {
+        const char *item;
+        int word; // what the word get gives, -1 for a bad value
+        int byte; // what the byte get gives, -1 for a bad value
+    } cases[] = {
+        {"0", 0, 0},
+        {"255", 255, 255},
+        {"256", 256, -1},
+        {"65535", 65535, -1},
+        {"65536", -1, -1},
+        {"99999999999999999999999", -1, -1},
+        {"-1", -1, -1},
+        {"-32768", -1, -1},
+        {"0xFFFF", 65535, -1},
+        {"0x10000", -1, -1},
+        {"0xFF", 255, 255},
+        {"1Fh", 31, 31},
+        {"11111111b", 255, 255},
+        {"1111111111111111b", 65535, -1},
+        {"10000000000000000b", -1, -1},
+        {"'A", -1, 65},
+        {"12 ", 12, 12},
+    };
+    for (const Case &c : cases) {
+        SettingsTempDir::Write("u.cfg", std::string("[S]\nK = ") + c.item + "\n");
+        ProFile p("u.cfg");
+        p.SetSection("S");
+        p.SetKey("K");
+        EXPECT_TRUE(p.KeyExists());
+        EXPECT_EQ(p.ItemCount(), 1);
+        uint16_t word = 7;
+        p.GetUnsignedWord(word);
+        EXPECT_EQ(p.Damaged(), c.word < 0) << c.item;
+        EXPECT_EQ(word, c.word < 0 ? 7 : c.word) << c.item;
+        ProFile q("u.cfg");
+        q.SetSection("S");
+        q.SetKey("K");
+        uint8_t byte = 7;
+        q.GetUnsignedByte(byte);
+        EXPECT_EQ(q.Damaged(), c.byte < 0) << c.item;
+        EXPECT_EQ(byte, c.byte < 0 ? 7 : c.byte) << c.item;
+    }
+    SettingsTempDir::Write("u.cfg", "[S]\nK = 1,,3\nE =\n");
+    ProFile p("u.cfg");
+    p.SetSection("S");
+    p.SetKey("K");
+    EXPECT_EQ(p.ItemCount(), 3);
+    p.SetKey("E");
+    EXPECT_TRUE(p.KeyExists());
+    EXPECT_EQ(p.ItemCount(), 0);
+    p.SetKey("X");
+    EXPECT_FALSE(p.KeyExists());
+}
+
 TEST_F(ProFileTest, ADamagedFileIsKeptAsACopy) {
     SettingsTempDir::Write("d.cfg", "[S\r\nK = 1\r\n");
     ProFile p("d.cfg");

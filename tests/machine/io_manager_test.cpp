@@ -112,6 +112,14 @@ TEST_F(IoManagerTest, ADamagedFileIsTold) {
         {"\x1f\x8b\x08random\r\n" + General(Function(4, "0,1,0x01,0,0,0,0")), true},
         {"[GENERAL\r\n" + Function(4, "0,1,0x01,0,0,0,0"), true},
         {General(Function(4, "0,one,0x01,0,0,0,0")), true},
+        // A file cut inside a line, and numbers that do not fit their 16 bits or their byte.
+        {General(Function(0, "0,0,0,0,0,0,0") + Function(4, "0,1,0x01")), true},
+        {General(Function(4, "0,1,0x01,0,0,0,0") + "O6                   ="), true},
+        {General(Function(4, "0,1,0x01,70000,0,0,0")), true},
+        {General(Function(4, "0,1,0x01,0,-5,0,0")), true},
+        {General(Function(4, "0,1,0x01,0,0,0,0x12345")), true},
+        {General(Function(4, "0,1,300,0,0,0,0")), true},
+        {General(Function(4, "0,0x10000,0x01,0,0,0,0")), true},
     };
     for (const Case &c : cases) {
         std::remove("IOCONFIG.DAT");

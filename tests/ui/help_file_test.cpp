@@ -172,7 +172,7 @@ TEST_F(HelpFileTest, OpeningMakesOrKeepsTheFile) {
     Bytes noMagic(40004, 0);
     const Case cases[] = {
         {"missing", {}, false, HELP_OPEN_CREATED, true, 64, true},
-        {"empty", {}, true, HELP_OPEN_OK, true, 64, true},
+        {"empty", {}, true, HELP_OPEN_REPLACED, true, 64, true},
         {"39999 bytes", Bytes(39999, 'x'), true, HELP_OPEN_REPLACED, true, 64, true},
         {"exactly 40000 bytes", Bytes(40000, 0), true, HELP_OPEN_UNUSABLE, false, 0, false},
         {"no magic, longer", noMagic, true, HELP_OPEN_OK, true, 0, false},
@@ -196,7 +196,7 @@ TEST_F(HelpFileTest, OpeningMakesOrKeepsTheFile) {
         } else {
             EXPECT_EQ(after, c.before);
         }
-        // A short file that held something is kept beside the new one.
+        // A short file that was there, an empty one too, is kept beside the new one.
         if (c.result == HELP_OPEN_REPLACED) {
             EXPECT_EQ(backup, "HELP_DE.BAK");
             EXPECT_EQ(ReadFile("HELP_DE.BAK"), c.before);
