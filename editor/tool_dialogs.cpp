@@ -145,7 +145,8 @@ void AfterPointsMoved(Element *e) {
 DRAW_DIALOG::DRAW_DIALOG(UIW_BUTTON *button)
     : UIW_WINDOW("DRAW_TOOLS", nullptr, nullptr, nullptr, nullptr), drawButton(button) {
     woStatus |= WOS_SAVE_UNDER;
-    woAdvancedFlags |= WOAF_NO_DESTROY;
+    // A pop-up: a press on another window leaves it, with the tool chosen so far.
+    woAdvancedFlags |= WOAF_NO_DESTROY | WOAF_TEMPORARY;
     PlaceBesideButton();
     if (windowManager) windowManager->Add(this);
 }
@@ -185,11 +186,15 @@ void DRAW_DIALOG::ShowChosenTool() {
 }
 
 int16_t DRAW_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
+    // A press of the draw button while the palette runs already opens no second one inside it.
+    if (running) return chosenTool;
     const bool shown = windowManager && windowManager->Index(this) >= 0;
     if (!shown) PlaceBesideButton();
     ShowChosenTool();
     if (windowManager && !shown) windowManager->Add(this);
+    running = true;
     RunModal(owner, this);
+    running = false;
     return chosenTool;
 }
 
@@ -204,6 +209,11 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
         }
         chosenTool = ccode;
         ShowChosenTool();
+        // The circle, rounding and chamfer tools first ask for their options over the palette,
+        // which stays while they are asked; when the options are done the palette closes with
+        // the tool chosen, as with the others.
+        const uint16_t temporary = woAdvancedFlags & WOAF_TEMPORARY;
+        woAdvancedFlags &= uint16_t(~WOAF_TEMPORARY);
         switch (ccode) {
         case kToolCircle:
             RunModal(this, new CIRCLE_DIALOG);
@@ -215,9 +225,10 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
             RunModal(this, new FASEN_DIALOG);
             break;
         default:
-            CloseDialog();
             break;
         }
+        woAdvancedFlags |= temporary;
+        if (windowManager && windowManager->Index(this) >= 0) CloseDialog();
         return ccode;
     }
     return ToolDialogEvent(this, event, ccode);

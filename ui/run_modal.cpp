@@ -19,7 +19,14 @@ int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {
             break;
         }
         if (event.type == CMD_OK) result = 1;
-        windows->Event(event);
+        if (windows->Event(event) == KIT_EVENT_EXIT) {
+            // The program ends: this run ends unconfirmed, and the exit goes on to the run
+            // around it and at last to the main loop.
+            windows->Close(window);
+            events->Put(UI_EVENT(KIT_EVENT_EXIT_AGREED), Q_BEGIN);
+            result = 0;
+            break;
+        }
     }
     if (owner) owner->woAdvancedFlags |= temporary;
     return result;

@@ -10,7 +10,9 @@ constexpr EVENT_TYPE CMD_CANCEL = 10002;
 // Returns 1 when an OK event was handed to the window manager during the run, else 0. The owner
 // (may be null) does not count as a temporary window while the run lasts, so that it stays on
 // the screen; its temporary flag comes back afterwards. Runs nest. When the screen can deliver
-// no more input the run ends with 0 and takes the window off the screen.
+// no more input the run ends with 0 and takes the window off the screen. When the program is to
+// end (the window manager answers the exit code, Alt+F4), the run ends with 0, takes the window
+// off the screen and leaves the exit at the front of the queue for the run or loop around it.
 int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window);
 
 // A window built from the resource file: one that could not be read whole is deleted and the

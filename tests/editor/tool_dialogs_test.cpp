@@ -321,17 +321,66 @@ TEST_F(ToolDialogs, TheCircleToolLeavesThePaletteOpenBehindItsOptions) {
     EXPECT_EQ(palette->region.top, 10);
     EXPECT_EQ(palette->region.bottom, 41);
     EXPECT_EQ(palette->chosenTool, CMD_TOOL_PALETTE_DEFAULT);
-    // The circle options run over the palette; Esc ends them, the palette stays.
+    // The circle options run over the palette; Esc ends them, the palette stays while they
+    // run and closes after them with the circle tool chosen.
     kit.Script("key 0x011B\n");
     palette->Event(UI_EVENT(10304, palette->Get(10304)));
     EXPECT_EQ(palette->chosenTool, 10304);
     EXPECT_EQ(kit.windows->First(), palette);
+    EXPECT_EQ(palette->Run(nullptr), 10304);
+    EXPECT_EQ(kit.windows->First(), nullptr);
     // The line tool closes the palette; it is kept for the next time.
     kit.events->Put(UI_EVENT(10302, palette->Get(10302)));
     EXPECT_EQ(palette->Run(nullptr), 10302);
     EXPECT_EQ(kit.windows->First(), nullptr);
     kit.events->Put(UI_EVENT(10301, palette->Get(10301)));
     EXPECT_EQ(palette->Run(nullptr), 10301);
+    delete palette;
+}
+
+// The palette's run ends with the tool chosen when the options of the circle, rounding or
+// chamfer tool are accepted or left.
+TEST_F(ToolDialogs, ThePaletteEndsWithTheToolWhoseOptionsWereDone) {
+    UIW_BUTTON drawButton(10, 10, 40, "", 0);
+    drawButton.region = UI_REGION{10, 10, 33, 33};
+    auto *palette = new DRAW_DIALOG(&drawButton);
+    ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
+    kit.windows->Subtract(palette);
+    struct Case {
+        int16_t tool;
+        EVENT_TYPE end; // what ends the options
+    } cases[] = {{10304, CMD_OK}, {10306, CMD_OK}, {10307, CMD_OK}, {10304, CMD_CANCEL}};
+    for (const Case &c : cases) {
+        kit.events->Put(UI_EVENT(c.tool, palette->Get(uint16_t(c.tool))));
+        kit.events->Put(UI_EVENT(c.end));
+        EXPECT_EQ(palette->Run(nullptr), c.tool) << c.tool << " ended by " << c.end;
+        EXPECT_EQ(kit.windows->First(), nullptr) << c.tool;
+    }
+    delete palette;
+}
+
+// A long press of the draw button while the palette is open opens no palette inside it.
+TEST_F(ToolDialogs, ThePaletteDoesNotOpenInsideItself) {
+    constexpr EVENT_TYPE kPressedAgain = 29999;
+    struct Palette : DRAW_DIALOG {
+        using DRAW_DIALOG::DRAW_DIALOG;
+        EVENT_TYPE Event(const UI_EVENT &event) override {
+            if (event.type != kPressedAgain) return DRAW_DIALOG::Event(event);
+            inner = Run(nullptr);
+            return event.type;
+        }
+        int16_t inner = 0;
+    };
+    UIW_BUTTON drawButton(10, 10, 40, "", 0);
+    drawButton.region = UI_REGION{10, 10, 33, 33};
+    auto *palette = new Palette(&drawButton);
+    ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
+    kit.windows->Subtract(palette);
+    kit.events->Put(UI_EVENT(kPressedAgain));
+    kit.events->Put(UI_EVENT(10302, palette->Get(10302)));
+    EXPECT_EQ(palette->Run(nullptr), 10302);
+    EXPECT_EQ(palette->inner, CMD_TOOL_PALETTE_DEFAULT) << "the second press gave what was chosen";
+    EXPECT_EQ(kit.windows->First(), nullptr);
     delete palette;
 }
 

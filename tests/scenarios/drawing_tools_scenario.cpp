@@ -208,7 +208,7 @@ TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
 
 TEST_F(DrawingScenario, AnArcCounterClockwiseFromZeroToNinetyDegreesInFourSegments) {
     auto arc = [](Script &s) {
-        // The circle options open over the palette; OK takes them, Esc closes the palette.
+        // The circle options open over the palette; OK takes them and closes the palette too.
         s.Snapshot("circle_options.png").Click(240, 313).Wait(300).Key(keys::kEsc).Wait(300);
         s.Snapshot("circle_tool.png");
         // Alt+click: the typed circle with its centre at the click.
@@ -236,7 +236,7 @@ TEST_F(DrawingScenario, RoundingACorner) {
         // A square of 20 mm (a pixel is a millimetre at the start).
         s.Down(200, 100).Move(210, 110).Move(220, 120).Up(220, 120).Wait(300);
         // The draw button once to leave the tools, once more for the rounding tool; its
-        // options (radius 5) open over the palette, OK takes them, Esc closes the palette.
+        // options (radius 5) open over the palette, OK takes them and closes the palette.
         s.Click(kDrawButtonX, kToolRowY).Wait(300).Key(keys::kEsc).Wait(300);
         ChooseTool(s, kRounding);
         s.Snapshot("rounding_options.png").Click(240, 283).Wait(300).Key(keys::kEsc).Wait(300);
@@ -312,4 +312,61 @@ TEST_F(DrawingScenario, ThePaletteShowsEachToolsPictureAndTheChosenToolPressed) 
                               kCellTop + 2, light) == 0,
                   tool == kLine)
             << "cell " << tool;
+}
+
+// The circle tool's options accepted, the palette closes and a drag draws the circle; long
+// presses of the draw button afterwards open one palette at a time, never one inside another,
+// and the exit command with its question ends the program from inside the open palette.
+TEST_F(DrawingScenario, TheCircleToolDrawsAfterItsOptionsAndTheProgramEndsFromThePalette) {
+    Script s;
+    s.Wait(300);
+    ChooseTool(s, kCircle);
+    s.Snapshot("circle_options.png").Click(240, 313).Wait(300).Snapshot("circle_chosen.png");
+    s.Down(200, 100).Move(230, 130).Move(260, 160).Up(260, 160).Wait(300);
+    s.Snapshot("circle_drawn.png");
+    for (int i = 0; i < 3; ++i) {
+        s.Down(kDrawButtonX, kToolRowY).Wait(1500).Up(kDrawButtonX, kToolRowY).Wait(300);
+        s.Snapshot("press" + std::to_string(i) + ".png");
+    }
+    // Enter takes "Ja" of the question: the drawing is saved under the name typed.
+    s.Key(keys::kAltF4).Wait(300).Snapshot("exit_question.png").Key(keys::kEnter).Wait(300);
+    s.Key(kEnd);
+    for (int i = 0; i < 60; i++)
+        s.Key(kBackspace);
+    s.Type("CIRCLE.TKX").Key(keys::kEnter).Wait(300);
+    RunResult run = Run(s, {}, {}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The palette has gone after OK: no tool picture is left where its cells were.
+    auto paletteShown = [](const Picture &shot) {
+        int ink = 0;
+        for (int tool = kPointer; tool <= kChamfer; ++tool)
+            ink += shot.Count(CellLeft(tool) + 3, kCellTop + 4, CellLeft(tool) + kCellSize - 4,
+                              kCellTop + kCellSize - 6, StandardColour(0));
+        return ink > 7 * 8;
+    };
+    const Picture chosen = Snapshot("circle_chosen.png");
+    ASSERT_FALSE(chosen.Empty());
+    EXPECT_FALSE(paletteShown(chosen));
+    // The circle through the dragged box.
+    const Picture drawn = Snapshot("circle_drawn.png");
+    ASSERT_FALSE(drawn.Empty());
+    EXPECT_GT(drawn.Differences(chosen, 195, 95, 265, 165), 100);
+    EXPECT_EQ(drawn.Differences(chosen, 225, 125, 235, 135), 0) << "the circle is hollow";
+    // Each press leaves the open palette and opens it again, one palette at a time: the cells
+    // show as they did the first time, with the circle tool pressed.
+    const Picture first = Snapshot("press0.png");
+    EXPECT_TRUE(paletteShown(first));
+    for (const char *again : {"press1.png", "press2.png"}) {
+        const Picture shot = Snapshot(again);
+        EXPECT_TRUE(paletteShown(shot)) << again;
+        EXPECT_EQ(shot.Differences(first, kPaletteLeft, kCellTop - 6, kPaletteLeft + 197,
+                                   kCellTop + kCellSize + 1),
+                  0)
+            << again;
+    }
+    EXPECT_TRUE(Shown("Soll sie vor dem Beenden gesichert werden?", "exit_question.png"));
+    const std::vector<Contour> saved = ContoursOf(Path("CIRCLE.TKX"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved[0].closed);
+    EXPECT_GE(saved[0].points.size(), 100u);
 }
