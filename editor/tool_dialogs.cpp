@@ -417,6 +417,10 @@ void POINT_DIALOG::Prepare() {
         SetSelectable(Get(19), hasPoint && !element->IsClosed() && isEnd);
         SetSelectable(Get(17), hasPoint && element->PointCount() > 2);
         SetSelectable(Get(18), !hasPoint || element->IsClosed() || !isEnd);
+        // A point is put in between the two ends of the hit segment.
+        const int a = view->hitSegmentStart ? element->contour.Index(view->hitSegmentStart) : -1;
+        const int b = view->hitSegmentEnd ? element->contour.Index(view->hitSegmentEnd) : -1;
+        SetSelectable(Get(16), a >= 0 && b >= 0 && std::abs(a - b) == 1);
     }
     float x = 0, y = 0;
     if (element && point && element->contour.Index(point) >= 0) {
@@ -440,10 +444,13 @@ int16_t POINT_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
     relative = fullSize;
     region = fullSize;
     if (windowManager) windowManager->AddCentred(this);
-    // The dialog ends just below the position fields.
-    if (fieldX) {
+    // The dialog ends just below the position fields; what it covered below them is shown
+    // again.
+    if (fieldX && windowManager) {
+        const UI_REGION shown = region;
         region.bottom = int16_t(fieldX->region.bottom + UIW_BORDER::width + 1);
         relative.bottom = region.bottom;
+        if (region.bottom != shown.bottom) windowManager->WindowMoved(this, shown);
     }
     RunModal(owner, this);
     return result;

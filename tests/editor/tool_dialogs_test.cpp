@@ -12,6 +12,7 @@
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "platform/gfx/draw.h"
 #include "platform/kit/button.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -431,6 +432,69 @@ TEST_F(ToolDialogs, ThePointDialogOffersWhatTheHitPointAllows) {
     }
     view->hitElement = nullptr;
     view->hitPoint = nullptr;
+}
+
+// Each point operation has its own button, named by what it does; the insert at the typed
+// position is offered on a hit segment.
+TEST_F(ToolDialogs, ThePointDialogHasAButtonForEachOperation) {
+    CutElement line;
+    for (int i = 0; i < 3; i++)
+        line.AddPoint(float(i * 10), 5);
+    POINT_DIALOG dialog;
+    ASSERT_EQ(dialog.woStatus & WOS_READ_ERROR, 0) << dialog.loadError;
+    struct Case {
+        EVENT_TYPE command;
+        const char *text;
+    } cases[] = {{12074, "Punkt einf\xFCgen"},
+                 {12075, "Punkt l\xF6schen"},
+                 {12076, "Kontur trennen"},
+                 {12078, "Weiterzeichnen"}};
+    for (const Case &c : cases) {
+        int sending = 0;
+        for (uint16_t n : {16, 17, 18, 19}) {
+            auto *button = dynamic_cast<UIW_BUTTON *>(dialog.Get(n));
+            ASSERT_NE(button, nullptr) << n;
+            if (button->value != c.command) continue;
+            ++sending;
+            EXPECT_EQ(button->text, c.text) << c.command;
+        }
+        EXPECT_EQ(sending, 1) << c.command;
+    }
+    view->hitElement = &line;
+    view->hitPoint = nullptr;
+    view->hitSegmentStart = line.contour.Get(1);
+    view->hitSegmentEnd = line.contour.Get(2);
+    dialog.Prepare();
+    EXPECT_FALSE(dialog.Get(16)->woFlags & WOF_NON_SELECTABLE) << "a hit segment";
+    view->hitSegmentStart = line.contour.Get(0);
+    dialog.Prepare();
+    EXPECT_TRUE(dialog.Get(16)->woFlags & WOF_NON_SELECTABLE) << "no segment between them";
+    view->hitElement = nullptr;
+    view->hitSegmentStart = view->hitSegmentEnd = nullptr;
+}
+
+// The dialog ends below its position fields and leaves nothing of itself on the screen.
+TEST_F(ToolDialogs, ThePointDialogLeavesNoBlockBehind) {
+    kit.windows->Subtract(view.get());
+    auto *ground = new UIW_WINDOW(0, 0, kit.display->columns, kit.display->lines);
+    kit.windows->Add(ground);
+    POINT_DIALOG dialog;
+    ASSERT_EQ(dialog.woStatus & WOS_READ_ERROR, 0) << dialog.loadError;
+    std::vector<uint8_t> before;
+    for (int y = 0; y < kit.display->lines; y++)
+        for (int x = 0; x < kit.display->columns; x++)
+            before.push_back(GfxGetPixel(x, y));
+    kit.Script("key 0x011B\n");
+    EXPECT_EQ(dialog.Run(ground), KIT_EVENT_CANCEL);
+    EXPECT_LT(dialog.region.bottom - dialog.fieldX->region.bottom, 10);
+    int changed = 0;
+    size_t i = 0;
+    for (int y = 0; y < kit.display->lines; y++)
+        for (int x = 0; x < kit.display->columns; x++)
+            changed += GfxGetPixel(x, y) != before[i++];
+    EXPECT_EQ(changed, 0);
+    kit.windows->Subtract(ground);
+    delete ground;
 }
 
 // The move of the marked points, with an undo step that puts them back.

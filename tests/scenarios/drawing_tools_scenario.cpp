@@ -166,12 +166,12 @@ TEST_F(DrawingScenario, ADraggedRectangleHasFivePoints) {
 TEST_F(DrawingScenario, ARectangleCutAtASidesMiddleOpensThere) {
     auto cut = [](Script &s) {
         s.Down(200, 100).Move(260, 140).Move(320, 200).Up(320, 200).Wait(300);
-        // A right click on the right side's middle; "Punkt einfügen" cuts the contour there.
+        // A right click on the right side's middle; "Kontur trennen" cuts the contour there.
         s.Click(320, 150, "right").Wait(300).Snapshot("point_dialog.png");
-        s.Click(388, 201).Wait(300);
+        s.Click(250, 227).Wait(300);
     };
     const std::vector<Contour> open = Draw(kRectangle, "CUT", cut);
-    EXPECT_TRUE(Shown("Punkt einf", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Kontur trennen", "point_dialog.png"));
     ASSERT_EQ(open.size(), 1u);
     EXPECT_FALSE(open[0].closed);
     ASSERT_EQ(open[0].points.size(), 6u);
@@ -180,6 +180,44 @@ TEST_F(DrawingScenario, ARectangleCutAtASidesMiddleOpensThere) {
     const Pt p = open[0].points.front();
     EXPECT_TRUE(Same(p, {(open[0].points[1].x), p.y}, 0.6f));
     EXPECT_TRUE(Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((cut(s), s)); }).size() == 1u);
+}
+
+// "Punkt einfügen" of the point dialog puts a point at the typed position between the ends of
+// the side clicked; the dialog leaves nothing of itself on the drawing.
+TEST_F(DrawingScenario, APointInsertedAtTheTypedPosition) {
+    auto insert = [](Script &s) {
+        s.Down(200, 100).Move(260, 140).Move(320, 200).Up(320, 200).Wait(300);
+        s.Snapshot("before_dialog.png");
+        s.Click(320, 150, "right").Wait(300).Snapshot("point_dialog.png");
+        Field(s, 267, 283, "330");
+        Field(s, 408, 283, "-95");
+        s.Click(250, 201).Wait(300).Snapshot("after_dialog.png");
+    };
+    const std::vector<Contour> drawn = Draw(kRectangle, "INSERT", insert);
+    EXPECT_TRUE(Shown("Punkt einf", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Punkt l", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Kontur trennen", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Weiterzeichnen", "point_dialog.png"));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(drawn[0].closed);
+    ASSERT_EQ(drawn[0].points.size(), 6u);
+    int at = -1;
+    for (size_t i = 0; i < drawn[0].points.size(); ++i)
+        if (Same(drawn[0].points[i], {330, -95})) at = int(i);
+    ASSERT_GT(at, 0) << "the typed point is in the contour";
+    // Between the two ends of the right side, which stay.
+    const Pt before = drawn[0].points[size_t(at - 1)], after = drawn[0].points[size_t(at + 1)];
+    EXPECT_FLOAT_EQ(before.x, after.x);
+    EXPECT_NE(before.y, after.y);
+    // Below the dialog's last row the drawing shows as it did before the dialog; the right
+    // side now runs out to the new point (10 mm right of it, at 1 pixel a millimetre) and
+    // back.
+    const Picture shown = Snapshot("before_dialog.png"), left = Snapshot("after_dialog.png");
+    EXPECT_EQ(left.Differences(shown, 170, 300, 470, 380), 0);
+    EXPECT_GT(left.Differences(shown, 322, 102, 345, 198), 20);
+    const Rgb white = StandardColour(15);
+    EXPECT_LT(shown.Count(320, 160, 320, 190, white), 5) << "the side was there";
+    EXPECT_GT(left.Count(320, 160, 320, 190, white), 25) << "the side is replaced";
 }
 
 TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
@@ -193,7 +231,7 @@ TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
         // A right click on the last point; "Weiterzeichnen" drags it; a click on the first
         // point drops it there.
         s.Click(200, 200, "right").Wait(300).Snapshot("end_dialog.png");
-        s.Click(250, 227).Wait(300).Move(200, 150).Move(200, 100).Click(200, 100).Wait(300);
+        s.Click(388, 227).Wait(300).Move(200, 150).Move(200, 100).Click(200, 100).Wait(300);
     };
     const std::vector<Contour> closed = Draw(kPolyline, "CLOSED", close);
     ASSERT_EQ(closed.size(), 1u);
