@@ -227,6 +227,9 @@ const DocumentUi kDocumentUi = {
     .messageNumber = [](int n, int argument) -> int16_t {
         return MY_ERROR_SYSTEM::ReportError(messageSystem, n, argument);
     },
+    .messageTextNumber = [](int n, const char *text, int number) -> int16_t {
+        return MY_ERROR_SYSTEM::ReportError(messageSystem, n, text ? text : "", number);
+    },
     .messagePlain = [](int n) -> int16_t { return MY_ERROR_SYSTEM::ReportError(messageSystem, n); },
     .criticalErrorPrompt = CriticalErrorPrompt,
     .currentLayer = []() -> uint8_t { return layerBar->currentLayer; },

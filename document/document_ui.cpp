@@ -22,6 +22,11 @@ int16_t ReportMessage(int n, int argument) {
     return documentUi.messageNumber ? documentUi.messageNumber(n, argument) : int16_t(ANSWER_NONE);
 }
 
+int16_t ReportMessage(int n, const char *text, int number) {
+    return documentUi.messageTextNumber ? documentUi.messageTextNumber(n, text, number)
+                                        : int16_t(ANSWER_NONE);
+}
+
 bool LayerShown(uint8_t layer) {
     return documentUi.layerShown ? documentUi.layerShown(layer) : true;
 }

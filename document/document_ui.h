@@ -14,6 +14,8 @@ struct DocumentUi {
     // the answer.
     int16_t (*messageText)(int n, const char *argument) = nullptr;
     int16_t (*messageNumber)(int n, int argument) = nullptr;
+    // The same with a text and a number, in this order.
+    int16_t (*messageTextNumber)(int n, const char *text, int number) = nullptr;
     // Shows numbered message n, which takes no argument; the answer.
     int16_t (*messagePlain)(int n) = nullptr;
     // Shows the message of the recorded DOS critical error; the answer.
@@ -42,6 +44,7 @@ extern DocumentUi documentUi;
 int16_t ReportMessage(int n);
 int16_t ReportMessage(int n, const char *argument);
 int16_t ReportMessage(int n, int argument);
+int16_t ReportMessage(int n, const char *text, int number);
 // The layer bar's answers through the hooks above.
 bool LayerShown(uint8_t layer);
 bool ElementShown(const Element &element);

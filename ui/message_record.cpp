@@ -109,6 +109,11 @@ constexpr BuiltIn kBuiltIn[] = {
      "erhalb des Verfahrwegs der Maschine."},
     {59, kOk, "Block", "Es ist kein Block definiert."},
     {63, kOk, "Material", "Es ist kein Material eingestellt."},
+    {68, kOk, "Material",
+     "Die Heizung %s kann die Maschine nicht einstellen.\nSie nimmt Heizwerte von 0 bis 6,0."},
+    {69, kOk, "Schneiden",
+     "Die Heizung %s der Ebene %d kann die Maschine nicht einstellen.\nSie nimmt Heizwerte von 0 "
+     "bis 6,0; es wird nicht geschnitten."},
     {66, kOkCancel, "Nullpunkt",
      "Die Zeichnung bringt einen anderen Nullpunkt mit.\nSoll er \xFC"
      "bernommen werden?"},

@@ -18,8 +18,9 @@ int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {
             windows->Close(window);
             break;
         }
-        if (event.type == CMD_OK) result = 1;
-        if (windows->Event(event) == KIT_EVENT_EXIT) {
+        const EVENT_TYPE answer = windows->Event(event);
+        if (event.type == CMD_OK && answer != EV_OK_REFUSED) result = 1;
+        if (answer == KIT_EVENT_EXIT) {
             // The program ends: this run ends unconfirmed, and the exit goes on to the run
             // around it and at last to the main loop.
             windows->Close(window);

@@ -6,8 +6,12 @@
 
 constexpr EVENT_TYPE CMD_OK = 10001;
 constexpr EVENT_TYPE CMD_CANCEL = 10002;
+// What a dialog answers to an OK that it does not take (a value is refused); the dialog stays
+// and the run does not count that OK.
+constexpr EVENT_TYPE EV_OK_REFUSED = -10001;
 
-// Returns 1 when an OK event was handed to the window manager during the run, else 0. The owner
+// Returns 1 when an OK event was handed to the window manager during the run and not refused,
+// else 0. The owner
 // (may be null) does not count as a temporary window while the run lasts, so that it stays on
 // the screen; its temporary flag comes back afterwards. Runs nest. When the screen can deliver
 // no more input the run ends with 0 and takes the window off the screen. When the program is to

@@ -45,12 +45,14 @@ enum : uint16_t {
 constexpr uint16_t OPT_SIM_PART_VIEW = 0x0020;
 
 // Numbered messages and texts of the run.
-constexpr int MSG_CUT_STOP_POINT = 51;   // question at a stop point: OK goes on
-constexpr int MSG_CUT_MOVE_FAILED = 56;  // a move failed: continue (11005) or abort
-constexpr int MSG_CUT_NO_MATERIAL = 63;  // no current material
-constexpr int MSG_CUT_PROGRAM_FILE = 7;  // the cut program could not be written; the file name
-constexpr int TEXT_CUT_OBJECT = 6;       // status: cutting object (cut number, layer)
-constexpr int TEXT_CUT_LAYER_OBJECT = 7; // status: layer start or return (cut number, layer)
+constexpr int MSG_CUT_STOP_POINT = 51;        // question at a stop point: OK goes on
+constexpr int MSG_CUT_MOVE_FAILED = 56;       // a move failed: continue (11005) or abort
+constexpr int MSG_CUT_NO_MATERIAL = 63;       // no current material
+constexpr int MSG_HEAT_OUT_OF_RANGE = 68;     // the material's heat cannot be set; the heat
+constexpr int MSG_CUT_HEAT_OUT_OF_RANGE = 69; // an element's heat cannot be set; heat, layer
+constexpr int MSG_CUT_PROGRAM_FILE = 7;       // the cut program could not be written; the file name
+constexpr int TEXT_CUT_OBJECT = 6;            // status: cutting object (cut number, layer)
+constexpr int TEXT_CUT_LAYER_OBJECT = 7;      // status: layer start or return (cut number, layer)
 constexpr int POINTER_ARROW = -1200;
 constexpr int POINTER_BUSY = -1221;
 constexpr int16_t ANSWER_CUT_CONTINUE = 11005;
@@ -110,6 +112,10 @@ CutRunUi &CutUi();
 
 // The run entry for the commands 10601 to 10605.
 void CutRun(HW &hw, int16_t code);
+// Whether every element the run of the drawing would cut (or, for the block trim, the current
+// material) has a heat the machine can set; the first that has not is named in a message with
+// its layer.
+bool HeatsPossible(bool trim);
 // The command as the main window runs it: a trim (10601, 10602) with CUT_AUTO_SECOND_RUN is
 // followed by the drawing cut 10603 or 10604 when the drawing lies inside the travel.
 void CutRunCommand(HW &hw, int16_t code);

@@ -119,6 +119,7 @@ std::vector<Installed> HookTable() {
         {"break key", kitBreakHandler != nullptr},
         {"document: text message", documentUi.messageText != nullptr},
         {"document: number message", documentUi.messageNumber != nullptr},
+        {"document: text and number message", documentUi.messageTextNumber != nullptr},
         {"document: plain message", documentUi.messagePlain != nullptr},
         {"document: critical error", documentUi.criticalErrorPrompt != nullptr},
         {"document: current layer", documentUi.currentLayer != nullptr},
