@@ -561,11 +561,17 @@ void CutRun(HW &hw, int16_t code) {
     CutUi().MousePointer(POINTER_BUSY);
     CutUi().BeginTitle(Simulating());
 
+    cutRunState.pairsCut = 0;
+    cutRunState.leftOut.clear();
     if (prepared) {
         if (trim) {
             BlockTrim(hw);
         } else {
             CutDrawing(hw);
+            // A run that ends on its own without having cut anything says so.
+            if (cutRunState.pairsCut == 0 && !Estimating() && !RunStateHas(RUN_STOP) &&
+                hw.MotionOk())
+                ReportMessage(MSG_CUT_NOTHING);
         }
     }
 

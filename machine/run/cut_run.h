@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "machine/cut_program_runner.h"
 
@@ -50,6 +51,10 @@ constexpr int MSG_CUT_MOVE_FAILED = 56;       // a move failed: continue (11005)
 constexpr int MSG_CUT_NO_MATERIAL = 63;       // no current material
 constexpr int MSG_HEAT_OUT_OF_RANGE = 68;     // the material's heat cannot be set; the heat
 constexpr int MSG_CUT_HEAT_OUT_OF_RANGE = 69; // an element's heat cannot be set; heat, layer
+constexpr int MSG_CUT_LEFT_OUT_SYNC = 70;     // an object left out: A and B differ in sync points
+constexpr int MSG_CUT_LEFT_OUT_PARTNER = 71;  // an object left out: its partner is not its own
+constexpr int MSG_CUT_LEFT_OUT_NO_PATH = 72;  // an object left out: no cut path was prepared
+constexpr int MSG_CUT_NOTHING = 73;           // the run of the drawing cut nothing
 constexpr int MSG_CUT_PROGRAM_FILE = 7;       // the cut program could not be written; the file name
 constexpr int TEXT_CUT_OBJECT = 6;            // status: cutting object (cut number, layer)
 constexpr int TEXT_CUT_LAYER_OBJECT = 7;      // status: layer start or return (cut number, layer)
@@ -104,6 +109,8 @@ struct CutRunState {
     int16_t layerPreviewStart = 0; // 1 from the start of a layer's preview until its first move
     CutRunUi *ui = nullptr;        // null: the base that does nothing
     CutProgramRunner *runner = nullptr; // null: the stand-in
+    int pairsCut = 0;                   // pairs emitted in this run (not counting previews)
+    std::vector<int32_t> leftOut;       // ids of the objects the run left out and named
 };
 extern CutRunState cutRunState;
 extern StandInCutProgramRunner standInCutProgramRunner;
