@@ -19,6 +19,12 @@ constexpr EVENT_TYPE EV_OK_REFUSED = -10001;
 // off the screen and leaves the exit at the front of the queue for the run or loop around it.
 int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window);
 
+// For the loops that run a window as RunModal does: the window manager's answer to an event of
+// the loop. When it is the exit code (the program ends), the window leaves the screen (deleted
+// unless it is kept), the exit is left at the front of the queue for the loop around, and the
+// result is true: the loop ends. Otherwise false.
+bool ModalLoopEndsForExit(UI_WINDOW_OBJECT *window, EVENT_TYPE answer);
+
 // A window built from the resource file: one that could not be read whole is deleted and the
 // result is 0; any other is added to the window manager and run as RunModal runs it.
 int16_t RunBuiltWindow(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window);

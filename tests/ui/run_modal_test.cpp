@@ -241,6 +241,21 @@ TEST_F(Session, TheExitEndsEveryModalRunOnTheWay) {
     windows->exitFunction = nullptr;
 }
 
+// A loop of its own ends on the exit as a modal run does, and on nothing else.
+TEST_F(Session, AnOwnLoopEndsOnTheExitOnly) {
+    auto *dialog = new TEST_DIALOG(200, 150, 200, 100, 2, WOAF_NO_DESTROY);
+    windows->Add(dialog);
+    EXPECT_FALSE(ModalLoopEndsForExit(dialog, CMD_OK));
+    EXPECT_FALSE(ModalLoopEndsForExit(dialog, S_UNKNOWN));
+    EXPECT_EQ(windows->Front(), dialog);
+    EXPECT_TRUE(ModalLoopEndsForExit(dialog, KIT_EVENT_EXIT));
+    EXPECT_EQ(windows->Front(), main) << "the kept window left the screen";
+    UI_EVENT left;
+    ASSERT_EQ(events->Get(left, Q_NO_BLOCK), KIT_GET_OK);
+    EXPECT_EQ(left.type, KIT_EVENT_EXIT_AGREED);
+    delete dialog;
+}
+
 // An exit the exit function refuses leaves the dialog running.
 TEST_F(Session, ARefusedExitKeepsTheDialog) {
     windows->exitFunction = [](UI_DISPLAY *, UI_EVENT_MANAGER *, UI_WINDOW_MANAGER *) {
