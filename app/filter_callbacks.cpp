@@ -102,7 +102,7 @@ void PumpUntilGone(UI_WINDOW_OBJECT *window, bool cancelCloses) {
         }
         if (cancelCloses && event.type == CMD_CANCEL)
             Events()->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_END);
-        Windows()->Event(event);
+        if (ModalLoopEndsForExit(window, Windows()->Event(event))) return;
     }
 }
 
@@ -498,7 +498,7 @@ int16_t MainGetFile(char *path, const char *patterns) {
                 Events()->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
             }
         }
-        Windows()->Event(event);
+        if (ModalLoopEndsForExit(fileDialog, Windows()->Event(event))) return 0;
     }
     return chosen;
 }

@@ -160,7 +160,7 @@ Mode ChooseFilterFile(FilterKind kind, const FilterLine &line, const char *start
                 events->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
             }
         }
-        windows->Event(event);
+        if (ModalLoopEndsForExit(fileDialog, windows->Event(event))) return Mode::none;
     }
     return mode;
 }

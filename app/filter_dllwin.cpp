@@ -6,6 +6,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/window_manager.h"
+#include "ui/run_modal.h"
 
 #include <vector>
 
@@ -111,7 +112,7 @@ int16_t DllWinRun(DLLWIN *owner) {
             delete window;
             break;
         }
-        windows->Event(event);
+        if (ModalLoopEndsForExit(window, windows->Event(event))) break;
     }
     return -1;
 }

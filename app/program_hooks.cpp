@@ -231,6 +231,9 @@ const DocumentUi kDocumentUi = {
     .messageNumberText = [](int n, int number, const char *text) -> int16_t {
         return MY_ERROR_SYSTEM::ReportError(messageSystem, n, number, text ? text : "");
     },
+    .messageTextNumber = [](int n, const char *text, int number) -> int16_t {
+        return MY_ERROR_SYSTEM::ReportError(messageSystem, n, text ? text : "", number);
+    },
     .messagePlain = [](int n) -> int16_t { return MY_ERROR_SYSTEM::ReportError(messageSystem, n); },
     .criticalErrorPrompt = CriticalErrorPrompt,
     .currentLayer = []() -> uint8_t { return layerBar->currentLayer; },

@@ -16,6 +16,8 @@ struct DocumentUi {
     int16_t (*messageNumber)(int n, int argument) = nullptr;
     // Shows numbered message n with a number and a text (null: an empty text); the answer.
     int16_t (*messageNumberText)(int n, int number, const char *text) = nullptr;
+    // The same with a text and a number, in this order.
+    int16_t (*messageTextNumber)(int n, const char *text, int number) = nullptr;
     // Shows numbered message n, which takes no argument; the answer.
     int16_t (*messagePlain)(int n) = nullptr;
     // Shows the message of the recorded DOS critical error; the answer.
@@ -45,6 +47,7 @@ int16_t ReportMessage(int n);
 int16_t ReportMessage(int n, const char *argument);
 int16_t ReportMessage(int n, int argument);
 int16_t ReportMessage(int n, int number, const char *text);
+int16_t ReportMessage(int n, const char *text, int number);
 // The layer bar's answers through the hooks above.
 bool LayerShown(uint8_t layer);
 bool ElementShown(const Element &element);

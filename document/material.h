@@ -20,6 +20,12 @@ constexpr int kMaterialRecordLength = 133;
 constexpr int kMaterialHeaderLength = 15;
 constexpr int kMaterialFieldCount = 11;
 constexpr char kMaterialMagic[] = "J8MATCV1.0";
+// The heat values the machine can set; the cut program refuses any other.
+constexpr float kHighestHeatValue = 6.0f;
+// Whether the machine can heat the wire with the value (false for a value that is no number).
+inline bool HeatValuePossible(double heat) {
+    return heat >= 0.0 && heat <= kHighestHeatValue;
+}
 
 // Numbered messages of the material database.
 enum : int {

@@ -267,6 +267,7 @@ void Tool::InsertBetween(CutElement *e, float x, float y) {
     if (ia < 0 || ib < 0 || std::abs(ia - ib) != 1) return;
     const std::vector<gpoint *> before = ContourPoints(*e);
     gpoint *later = ia > ib ? a : b;
+    Box changed = e->box;
     auto *p = new gpoint(x, y);
     e->contour.AddBefore(p, later);
     RemapContourLinks(*e, before);
@@ -278,6 +279,9 @@ void Tool::InsertBetween(CutElement *e, float x, float y) {
     ContourChanged(*e);
     w.UpdateStatusText(1);
     documentModified = 1;
+    // The contour is drawn again with its new point, also where it now reaches further.
+    BoxAddBox(changed, e->box);
+    w.RedrawArea(&changed, 0);
 }
 
 void Tool::DeletePoint(CutElement *e, gpoint *p) {

@@ -291,11 +291,14 @@ void ClearSyncMarks(CutElement *e) {
     e->flags |= OF_CHANGED;
 }
 
+// The cut paths of both contours were made for the pairing that changes: they are made again.
 void Unpair(CutElement *a, CutElement *b) {
     a->partnerId = 0;
+    a->flags |= OF_CHANGED;
     if (b) {
         b->partnerId = 0;
         b->flags &= uint16_t(~OF_B_SIDE);
+        b->flags |= OF_CHANGED;
     }
     documentModified = 1;
 }
@@ -332,8 +335,10 @@ void Pairing(GWIN &w) {
         } else {
             e->partnerId = a->id;
             a->partnerId = e->id;
-            e->flags |= OF_B_SIDE;
+            e->flags |= OF_B_SIDE | OF_CHANGED;
             a->flags &= uint16_t(~OF_B_SIDE);
+            // Each contour's cut path was made for it alone; the pair's is made anew.
+            a->flags |= OF_CHANGED;
             e->heat = a->heat;
             e->speed = a->speed;
             e->startWait = a->startWait;

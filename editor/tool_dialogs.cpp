@@ -145,7 +145,8 @@ void AfterPointsMoved(Element *e) {
 DRAW_DIALOG::DRAW_DIALOG(UIW_BUTTON *button)
     : UIW_WINDOW("DRAW_TOOLS", nullptr, nullptr, nullptr, nullptr), drawButton(button) {
     woStatus |= WOS_SAVE_UNDER;
-    woAdvancedFlags |= WOAF_NO_DESTROY;
+    // A pop-up: a press on another window leaves it, with the tool chosen so far.
+    woAdvancedFlags |= WOAF_NO_DESTROY | WOAF_TEMPORARY;
     PlaceBesideButton();
     if (windowManager) windowManager->Add(this);
 }
@@ -185,11 +186,15 @@ void DRAW_DIALOG::ShowChosenTool() {
 }
 
 int16_t DRAW_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
+    // A press of the draw button while the palette runs already opens no second one inside it.
+    if (running) return chosenTool;
     const bool shown = windowManager && windowManager->Index(this) >= 0;
     if (!shown) PlaceBesideButton();
     ShowChosenTool();
     if (windowManager && !shown) windowManager->Add(this);
+    running = true;
     RunModal(owner, this);
+    running = false;
     return chosenTool;
 }
 
@@ -204,6 +209,11 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
         }
         chosenTool = ccode;
         ShowChosenTool();
+        // The circle, rounding and chamfer tools first ask for their options over the palette,
+        // which stays while they are asked; when the options are done the palette closes with
+        // the tool chosen, as with the others.
+        const uint16_t temporary = woAdvancedFlags & WOAF_TEMPORARY;
+        woAdvancedFlags &= uint16_t(~WOAF_TEMPORARY);
         switch (ccode) {
         case kToolCircle:
             RunModal(this, new CIRCLE_DIALOG);
@@ -215,9 +225,10 @@ EVENT_TYPE DRAW_DIALOG::Event(const UI_EVENT &event) {
             RunModal(this, new FASEN_DIALOG);
             break;
         default:
-            CloseDialog();
             break;
         }
+        woAdvancedFlags |= temporary;
+        if (windowManager && windowManager->Index(this) >= 0) CloseDialog();
         return ccode;
     }
     return ToolDialogEvent(this, event, ccode);
@@ -406,6 +417,10 @@ void POINT_DIALOG::Prepare() {
         SetSelectable(Get(19), hasPoint && !element->IsClosed() && isEnd);
         SetSelectable(Get(17), hasPoint && element->PointCount() > 2);
         SetSelectable(Get(18), !hasPoint || element->IsClosed() || !isEnd);
+        // A point is put in between the two ends of the hit segment.
+        const int a = view->hitSegmentStart ? element->contour.Index(view->hitSegmentStart) : -1;
+        const int b = view->hitSegmentEnd ? element->contour.Index(view->hitSegmentEnd) : -1;
+        SetSelectable(Get(16), a >= 0 && b >= 0 && std::abs(a - b) == 1);
     }
     float x = 0, y = 0;
     if (element && point && element->contour.Index(point) >= 0) {
@@ -429,10 +444,13 @@ int16_t POINT_DIALOG::Run(UI_WINDOW_OBJECT *owner) {
     relative = fullSize;
     region = fullSize;
     if (windowManager) windowManager->AddCentred(this);
-    // The dialog ends just below the position fields.
-    if (fieldX) {
+    // The dialog ends just below the position fields; what it covered below them is shown
+    // again.
+    if (fieldX && windowManager) {
+        const UI_REGION shown = region;
         region.bottom = int16_t(fieldX->region.bottom + UIW_BORDER::width + 1);
         relative.bottom = region.bottom;
+        if (region.bottom != shown.bottom) windowManager->WindowMoved(this, shown);
     }
     RunModal(owner, this);
     return result;

@@ -36,8 +36,10 @@ class DRAW_DIALOG : public UIW_WINDOW {
 public:
     explicit DRAW_DIALOG(UIW_BUTTON *drawButton);
     EVENT_TYPE Event(const UI_EVENT &event) override;
-    // Runs the palette modally (it is kept, not deleted, afterwards); the chosen tool code,
-    // which the drawing window takes as its drawing mode.
+    // Runs the palette modally (it is kept, not deleted, afterwards) until a tool is chosen
+    // (after the options of the circle, rounding and chamfer tools) or the palette is left;
+    // the chosen tool code, which the drawing window takes as its drawing mode. While it runs,
+    // a further Run opens nothing and gives the tool chosen so far.
     int16_t Run(UI_WINDOW_OBJECT *owner);
     // Puts the palette beside the draw button, wholly on the screen.
     void PlaceBesideButton();
@@ -46,6 +48,7 @@ public:
 
     UIW_BUTTON *drawButton;
     int16_t chosenTool = CMD_TOOL_PALETTE_DEFAULT;
+    bool running = false; // Run is under way
 };
 
 // The circle tool's segment count, start angle and sense.

@@ -791,6 +791,7 @@ void DIRECTORY_SERVICE::Preview(UI_WINDOW_OBJECT *button, const UI_EVENT &event)
 void DIRECTORY_SERVICE::PathTyped(const char *typed) {
     lastPreviewedFile = nullptr;
     SplitText s = Split(typed ? typed : "");
+    bool reached = false;
     if (s.drive || !s.directory.empty()) {
         SetNameField(s.name.c_str());
         std::string newPath;
@@ -819,12 +820,15 @@ void DIRECTORY_SERVICE::PathTyped(const char *typed) {
             ShowPath();
             FillDirectoryTree();
         }
+        reached = !normal.empty();
     }
     if (HasWildcard(s.name)) {
         Copy(pattern, sizeof pattern, s.name);
         SetNameField(pattern);
     }
     FillFiles();
+    // A file named with its folder is chosen as a name typed alone is: the dialog takes it.
+    if (reached && !s.name.empty() && !HasWildcard(s.name)) Post(CMD_OK, fileNameField);
 }
 
 void DIRECTORY_SERVICE::DriveChosen() {

@@ -250,7 +250,7 @@ void TEXT_WINDOW::Browse() {
             ok = true;
             eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
         }
-        windowManager->Event(event);
+        if (ModalLoopEndsForExit(fileDialog, windowManager->Event(event))) return;
     }
     if (!ok) return;
     nameField->Information(I_SET_TEXT, chosen);

@@ -329,7 +329,8 @@ EVENT_TYPE UI_HELP_SYSTEM::DisplayHelp(UI_WINDOW_MANAGER *manager, uint16_t help
         if (got == KIT_GET_NO_INPUT) break;
         if (got != KIT_GET_OK) continue;
         // A request to end the program ends the help first and is left for the main loop.
-        if (event.type == KIT_EVENT_EXIT || event.type == KIT_EVENT_EXIT_FUNCTION) {
+        if (event.type == KIT_EVENT_EXIT || event.type == KIT_EVENT_EXIT_FUNCTION ||
+            event.type == KIT_EVENT_EXIT_AGREED) {
             manager->Subtract(helpWindow);
             events->Put(event, Q_BEGIN);
             break;

@@ -18,6 +18,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/help_system.h"
+#include "ui/message.h"
 #include "ui/pointer_images.h"
 #include "ui/program_controls.h"
 #include "ui/run_modal.h"
@@ -34,6 +35,7 @@ constexpr int kSubtitleFont = MATERIAL_SUBTITLE_FONT;
 constexpr EVENT_TYPE kRefresh = 20011;
 constexpr EVENT_TYPE kCurveDragged = 20018;
 constexpr EVENT_TYPE kHelp = 10003;
+constexpr int kMsgHeatOutOfRange = 68;
 
 // The press before, for the double click on a row; kept for the program's run.
 int64_t lastPressMs = -1000000;
@@ -401,6 +403,14 @@ EVENT_TYPE MAT_DIALOG::Event(const UI_EVENT &event) {
     EVENT_TYPE ccode = MapEvent(event);
     switch (ccode) {
     case CMD_OK:
+        // A heat the machine cannot set (a record from before the range was kept) is not
+        // taken: the dialog stays with the heat field current.
+        if (!HeatValuePossible(RealOf(heat))) {
+            MY_ERROR_SYSTEM::ReportError(messageSystem, kMsgHeatOutOfRange,
+                                         Format("%.2f", RealOf(heat)).c_str());
+            KitSetCurrent(this, heat);
+            return EV_OK_REFUSED;
+        }
         record->Clear();
         record->SetField(0, name->text);
         record->SetField(3, Format("%.2f", RealOf(value3)));

@@ -112,6 +112,22 @@ constexpr BuiltIn kBuiltIn[] = {
     {66, kOkCancel, "Nullpunkt",
      "Die Zeichnung bringt einen anderen Nullpunkt mit.\nSoll er \xFC"
      "bernommen werden?"},
+    {68, kOk, "Material",
+     "Die Heizung %s kann die Maschine nicht einstellen.\nSie nimmt Heizwerte von 0 bis 6,0."},
+    {69, kOk, "Schneiden",
+     "Die Heizung %s der Ebene %d kann die Maschine nicht einstellen.\nSie nimmt Heizwerte von 0 "
+     "bis 6,0; es wird nicht geschnitten."},
+    {70, kOk, "Schneiden",
+     "Das Objekt %s der Ebene %d wird nicht geschnitten:\nseine Seiten A und B haben nicht gleich "
+     "viele Synchronpunkte."},
+    {71, kOk, "Schneiden",
+     "Das Objekt %s der Ebene %d wird nicht geschnitten:\nseine Seiten A und B sind nicht "
+     "miteinander gepaart."},
+    {72, kOk, "Schneiden",
+     "Das Objekt %s der Ebene %d wird nicht geschnitten:\nf\xFC"
+     "r seine Kontur konnte keine Schnittbahn berechnet werden."},
+    {73, kOk, "Schneiden",
+     "Es wurde nichts geschnitten:\nkein Objekt einer sichtbaren Ebene hat eine Schnittbahn."},
     {100, kOk, "Schwerer Fehler", "Division durch Null.\nDas Programm wird beendet."},
     {101, kOk, "Rechenfehler",
      "Fehler der Flie\xDF"

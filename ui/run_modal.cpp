@@ -18,11 +18,26 @@ int16_t RunModal(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {
             windows->Close(window);
             break;
         }
-        if (event.type == CMD_OK) result = 1;
-        windows->Event(event);
+        const EVENT_TYPE answer = windows->Event(event);
+        if (event.type == CMD_OK && answer != EV_OK_REFUSED) result = 1;
+        // The program ends: this run ends unconfirmed.
+        if (ModalLoopEndsForExit(window, answer)) {
+            result = 0;
+            break;
+        }
     }
     if (owner) owner->woAdvancedFlags |= temporary;
     return result;
+}
+
+bool ModalLoopEndsForExit(UI_WINDOW_OBJECT *window, EVENT_TYPE answer) {
+    if (answer != KIT_EVENT_EXIT) return false;
+    // The exit goes on to the run around this one and at last to the main loop, which end
+    // without asking again.
+    if (UI_WINDOW_OBJECT::windowManager) UI_WINDOW_OBJECT::windowManager->Close(window);
+    if (UI_WINDOW_OBJECT::eventManager)
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_EXIT_AGREED), Q_BEGIN);
+    return true;
 }
 
 int16_t RunBuiltWindow(UI_WINDOW_OBJECT *owner, UI_WINDOW_OBJECT *window) {

@@ -2,6 +2,7 @@
 #include "machine/run/cut_emit.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "document/block.h"
@@ -156,9 +157,37 @@ uint16_t ElementCutSpeed(const HW &hw, const CutElement &element) {
     return element.speed > 0 ? static_cast<uint16_t>(element.speed) : hw.cutSpeed;
 }
 
+namespace {
+
+int SyncPointCount(const P_LIST &contour) {
+    int n = 0;
+    for (const gpoint *p = contour.First(); p; p = p->Next())
+        n += (p->flags & PF_SYNC) != 0;
+    return n;
+}
+
+void TellLeftOut(const CutElement &a, const CutElement &b) {
+    // The time estimate runs the cut unseen.
+    if (sharedData.runTimeEstimate != 0) return;
+    std::vector<int32_t> &told = cutRunState.leftOut;
+    if (std::find(told.begin(), told.end(), a.id) != told.end()) return;
+    told.push_back(a.id);
+    int message = MSG_CUT_LEFT_OUT_NO_PATH;
+    if (&a != &b && (a.Partner() != &b || b.Partner() != &a))
+        message = MSG_CUT_LEFT_OUT_PARTNER;
+    else if (&a != &b && SyncPointCount(a.contour) != SyncPointCount(b.contour))
+        message = MSG_CUT_LEFT_OUT_SYNC;
+    ReportMessage(message, std::to_string(a.cutNumber).c_str(), a.layer);
+}
+
+} // namespace
+
 int EmitContourPair(HW &hw, CutElement *a, CutElement *b, EbenenCfg *layer) {
     if (a == nullptr || b == nullptr) return -1;
-    if (a->kerfPath.Count() == 0 || b->kerfPath.Count() == 0) return a->cutNumber + 1;
+    if (a->kerfPath.Count() == 0 || b->kerfPath.Count() == 0) {
+        if (!previewPass) TellLeftOut(*a, *b);
+        return a->cutNumber + 1;
+    }
     emitting.push_back(a);
     emitting.push_back(b);
     struct Leave {
@@ -254,7 +283,10 @@ int EmitContourPair(HW &hw, CutElement *a, CutElement *b, EbenenCfg *layer) {
 
     a->flags |= DoneMark();
     b->flags |= DoneMark();
-    if (!previewPass) WaitHundredths(a->endWait);
+    if (!previewPass) {
+        WaitHundredths(a->endWait);
+        ++cutRunState.pairsCut;
+    }
     CutUi().ClearStatus();
     return a->cutNumber + 1;
 }

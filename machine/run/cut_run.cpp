@@ -2,6 +2,7 @@
 #include "machine/run/cut_run.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "document/block.h"
@@ -497,6 +498,27 @@ int CutLayer(HW &hw, EbenenCfg &layer, CutElement *a, CutElement *b, int m) {
     }
 }
 
+bool HeatsPossible(bool trim) {
+    char text[32];
+    if (trim) {
+        const double heat = currentMaterial.FieldValue(2);
+        if (HeatValuePossible(heat)) return true;
+        std::snprintf(text, sizeof text, "%.2f", heat);
+        ReportMessage(MSG_HEAT_OUT_OF_RANGE, text);
+        return false;
+    }
+    // Every element of a layer the run walks.
+    for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
+        if (!layerList.Find(e->layer) || !LayerShown(e->layer)) continue;
+        const float heat = static_cast<CutElement *>(e)->heat;
+        if (HeatValuePossible(heat)) continue;
+        std::snprintf(text, sizeof text, "%.2f", double(heat));
+        ReportMessage(MSG_CUT_HEAT_OUT_OF_RANGE, text, e->layer);
+        return false;
+    }
+    return true;
+}
+
 void CutRun(HW &hw, int16_t code) {
     const bool simulatingOnEntry = Simulating();
     const bool trim = code == CMD_CUT_TRIM_LEFT || code == CMD_CUT_TRIM_RIGHT;
@@ -508,6 +530,8 @@ void CutRun(HW &hw, int16_t code) {
         ReportMessage(MSG_CUT_NO_MATERIAL);
         return;
     }
+    // The cut program refuses a heat the machine cannot set: such a run does not start.
+    if (code != CMD_CUT_SIMULATE && !simulatingOnEntry && !HeatsPossible(trim)) return;
     cutRunAnswer = 0;
     RunStateClear(kFailureBits);
     if (code == CMD_CUT_SIMULATE && !simulatingOnEntry) {
@@ -537,11 +561,17 @@ void CutRun(HW &hw, int16_t code) {
     CutUi().MousePointer(POINTER_BUSY);
     CutUi().BeginTitle(Simulating());
 
+    cutRunState.pairsCut = 0;
+    cutRunState.leftOut.clear();
     if (prepared) {
         if (trim) {
             BlockTrim(hw);
         } else {
             CutDrawing(hw);
+            // A run that ends on its own without having cut anything says so.
+            if (cutRunState.pairsCut == 0 && !Estimating() && !RunStateHas(RUN_STOP) &&
+                hw.MotionOk())
+                ReportMessage(MSG_CUT_NOTHING);
         }
     }
 

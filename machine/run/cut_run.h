@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "machine/cut_program_runner.h"
 
@@ -45,12 +46,18 @@ enum : uint16_t {
 constexpr uint16_t OPT_SIM_PART_VIEW = 0x0020;
 
 // Numbered messages and texts of the run.
-constexpr int MSG_CUT_STOP_POINT = 51;   // question at a stop point: OK goes on
-constexpr int MSG_CUT_MOVE_FAILED = 56;  // a move failed: continue (11005) or abort
-constexpr int MSG_CUT_NO_MATERIAL = 63;  // no current material
-constexpr int MSG_CUT_PROGRAM_FILE = 7;  // the cut program could not be written; the file name
-constexpr int TEXT_CUT_OBJECT = 6;       // status: cutting object (cut number, layer)
-constexpr int TEXT_CUT_LAYER_OBJECT = 7; // status: layer start or return (cut number, layer)
+constexpr int MSG_CUT_STOP_POINT = 51;        // question at a stop point: OK goes on
+constexpr int MSG_CUT_MOVE_FAILED = 56;       // a move failed: continue (11005) or abort
+constexpr int MSG_CUT_NO_MATERIAL = 63;       // no current material
+constexpr int MSG_HEAT_OUT_OF_RANGE = 68;     // the material's heat cannot be set; the heat
+constexpr int MSG_CUT_HEAT_OUT_OF_RANGE = 69; // an element's heat cannot be set; heat, layer
+constexpr int MSG_CUT_LEFT_OUT_SYNC = 70;     // an object left out: A and B differ in sync points
+constexpr int MSG_CUT_LEFT_OUT_PARTNER = 71;  // an object left out: its partner is not its own
+constexpr int MSG_CUT_LEFT_OUT_NO_PATH = 72;  // an object left out: no cut path was prepared
+constexpr int MSG_CUT_NOTHING = 73;           // the run of the drawing cut nothing
+constexpr int MSG_CUT_PROGRAM_FILE = 7;       // the cut program could not be written; the file name
+constexpr int TEXT_CUT_OBJECT = 6;            // status: cutting object (cut number, layer)
+constexpr int TEXT_CUT_LAYER_OBJECT = 7;      // status: layer start or return (cut number, layer)
 constexpr int POINTER_ARROW = -1200;
 constexpr int POINTER_BUSY = -1221;
 constexpr int16_t ANSWER_CUT_CONTINUE = 11005;
@@ -102,6 +109,8 @@ struct CutRunState {
     int16_t layerPreviewStart = 0; // 1 from the start of a layer's preview until its first move
     CutRunUi *ui = nullptr;        // null: the base that does nothing
     CutProgramRunner *runner = nullptr; // null: the stand-in
+    int pairsCut = 0;                   // pairs emitted in this run (not counting previews)
+    std::vector<int32_t> leftOut;       // ids of the objects the run left out and named
 };
 extern CutRunState cutRunState;
 extern StandInCutProgramRunner standInCutProgramRunner;
@@ -110,6 +119,10 @@ CutRunUi &CutUi();
 
 // The run entry for the commands 10601 to 10605.
 void CutRun(HW &hw, int16_t code);
+// Whether every element the run of the drawing would cut (or, for the block trim, the current
+// material) has a heat the machine can set; the first that has not is named in a message with
+// its layer.
+bool HeatsPossible(bool trim);
 // The command as the main window runs it: a trim (10601, 10602) with CUT_AUTO_SECOND_RUN is
 // followed by the drawing cut 10603 or 10604 when the drawing lies inside the travel.
 void CutRunCommand(HW &hw, int16_t code);

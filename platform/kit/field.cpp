@@ -222,18 +222,32 @@ EVENT_TYPE UIW_STRING::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
         KitFill(this, region, KIT_LIGHT_GREY);
     }
     int cell = std::max(1, display->TextWidth("0", font));
-    int visible = std::max(1, (inner.Width() - 2 * (padding - 2)) / cell);
-    bool focus = KitHasFocus(this);
-    if (focus) {
-        if (cursor < scroll) scroll = cursor;
-        if (cursor > scroll + visible - 1) scroll = cursor - visible + 1;
-    }
-    scroll = std::clamp(scroll, 0, std::max(0, int(text.size())));
     int left = region.left + padding;
     int top = region.top + (region.Height() - KitLineHeight(this)) / 2;
+    // Whole characters only: the cells that fit, and the last cell boundary the caret can
+    // stand on.
+    const int length = int(text.size());
+    const int cells = std::max(1, (inner.right - left + 1) / cell);
+    const int caretCells = std::max(1, (inner.right - left) / cell);
+    bool focus = KitHasFocus(this);
+    cursor = std::clamp(cursor, 0, length);
+    if (!focus || (length <= cells && cursor <= caretCells)) {
+        // The text from its first character.
+        scroll = 0;
+    } else {
+        // Scrolled no further than the caret needs, and not past the text's end.
+        scroll = std::min(scroll, cursor);
+        scroll = std::min(scroll, std::max(0, length - cells));
+        scroll = std::max(scroll, cursor - caretCells);
+    }
+    scroll = std::clamp(scroll, 0, length);
+    // A text cut at either end shows a mark in the cell where it is cut, so that no part of it
+    // reads as a value of its own.
+    std::string shown = text.substr(size_t(scroll), size_t(cells));
+    if (scroll > 0 && !shown.empty()) shown[0] = char(0xAB);
+    if (scroll + cells < length && !shown.empty()) shown.back() = char(0xBB);
     if (marked && focus) {
         // The marked text shows light on the selection colour.
-        std::string shown = text.substr(size_t(scroll));
         UI_REGION mark{int16_t(left), int16_t(top),
                        int16_t(left + display->TextWidth(shown.c_str(), font) - 1),
                        int16_t(top + KitLineHeight(this) - 1)};
@@ -241,12 +255,11 @@ EVENT_TYPE UIW_STRING::DrawItem(const UI_EVENT &, EVENT_TYPE ccode) {
         if (mark.Overlap(inner, clipped)) KitFill(this, clipped, KIT_BLUE);
         KitText(this, left, top, shown, KIT_WHITE, inner);
     } else {
-        KitText(this, left, top, text.substr(size_t(scroll)), greyed ? KIT_DARK_GREY : KIT_BLACK,
-                inner);
+        KitText(this, left, top, shown, greyed ? KIT_DARK_GREY : KIT_BLACK, inner);
     }
     if (focus && !(woFlags & WOF_VIEW_ONLY)) {
         std::string before = text.substr(size_t(scroll), size_t(cursor - scroll));
-        int x = left + display->TextWidth(before.c_str(), font);
+        int x = std::min(left + display->TextWidth(before.c_str(), font), int(inner.right));
         UI_PALETTE black = KitColours(KIT_BLACK, KIT_BLACK);
         display->Line(screenID, x, top, x, top + KitLineHeight(this) - 1, &black, 1, false, &inner);
     }

@@ -49,6 +49,9 @@ constexpr EVENT_TYPE KIT_EVENT_RIGHT_DRAG = 1007;
 constexpr EVENT_TYPE KIT_EVENT_RIGHT_UP = 1008;
 constexpr EVENT_TYPE KIT_EVENT_EXIT_FUNCTION = 1011; // ask the exit function of the window manager
 constexpr EVENT_TYPE KIT_EVENT_DOUBLE_CLICK = 1012;
+// The exit function has agreed: the window manager answers KIT_EVENT_EXIT without asking again,
+// so that the modal runs between the request and the main loop end one after the other.
+constexpr EVENT_TYPE KIT_EVENT_EXIT_AGREED = 1013;
 constexpr EVENT_TYPE KIT_EVENT_CANCEL = 1020;   // Esc
 constexpr EVENT_TYPE KIT_EVENT_NEXT = 1055;     // Tab
 constexpr EVENT_TYPE KIT_EVENT_PREVIOUS = 1054; // Shift+Tab

@@ -201,6 +201,10 @@ void UI_WINDOW_MANAGER::WindowMoved(UI_WINDOW_OBJECT *window, const UI_REGION &o
     window->Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, window->region));
 }
 
+EVENT_TYPE UI_WINDOW_MANAGER::AskExit() {
+    return exitFunction ? exitFunction(display, eventManager, this) : KIT_EVENT_EXIT;
+}
+
 // The innermost current object of a window.
 static UI_WINDOW_OBJECT *CurrentObject(UI_WINDOW_OBJECT *object) {
     while (auto *window = dynamic_cast<UIW_WINDOW *>(object)) {
@@ -221,7 +225,9 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT &event) {
         return KIT_EVENT_WINDOW_CLOSE_REQUEST;
     case KIT_EVENT_EXIT_FUNCTION:
     case KIT_EVENT_EXIT:
-        return exitFunction ? exitFunction(display, eventManager, this) : KIT_EVENT_EXIT;
+        return AskExit();
+    case KIT_EVENT_EXIT_AGREED:
+        return KIT_EVENT_EXIT;
     case KIT_EVENT_REDISPLAY:
         Redisplay(event.region.Empty() && display
                       ? UI_REGION{0, 0, int16_t(display->columns - 1), int16_t(display->lines - 1)}
@@ -256,7 +262,7 @@ EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT &event) {
         // arrives as that key and must not get lost.
         if (answer == S_UNKNOWN && event.type == KIT_EVENT_KEY &&
             MapEvent(kitEventMapTable, event) == KIT_EVENT_EXIT_FUNCTION)
-            return exitFunction ? exitFunction(display, eventManager, this) : KIT_EVENT_EXIT;
+            return AskExit();
         return answer;
     }
     }

@@ -6,7 +6,8 @@
 //
 // Its own events: -11 closes the front window; -511 asks the front window, and closes it when
 // the window does not handle the request; 1011 (and the break event 1000) ask the exit function,
-// whose answer 1000 ends the main loop and 0 refuses.
+// whose answer 1000 ends the main loop and 0 refuses; 1013 answers 1000 without asking (the
+// exit function has agreed already).
 #pragma once
 
 #include "platform/kit/event.h"
@@ -59,6 +60,7 @@ public:
     EVENT_TYPE helpCommand = 0;
 
 private:
+    EVENT_TYPE AskExit();
     void RecomputeRegions();
     void RemoveTemporaryWindows();
     void PointerImage(EVENT_TYPE image);

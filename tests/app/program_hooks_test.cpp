@@ -126,6 +126,7 @@ std::vector<Installed> HookTable() {
         {"document: text message", documentUi.messageText != nullptr},
         {"document: number message", documentUi.messageNumber != nullptr},
         {"document: number and text message", documentUi.messageNumberText != nullptr},
+        {"document: text and number message", documentUi.messageTextNumber != nullptr},
         {"document: plain message", documentUi.messagePlain != nullptr},
         {"document: critical error", documentUi.criticalErrorPrompt != nullptr},
         {"document: current layer", documentUi.currentLayer != nullptr},

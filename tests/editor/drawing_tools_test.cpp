@@ -552,10 +552,10 @@ TEST_F(PointDialogTools, MovingTheFirstPointOfAClosedContourMovesItsLastPoint) {
     Ink(0, 0);
     window->drawMode = 10305;
     // The dialog stands in the middle of the screen: x is typed, then OK.
-    std::string steps = "up 200 250 right\nclick 268 257\nkey 0x4FE0\n";
+    std::string steps = "up 200 250 right\nclick 268 283\nkey 0x4FE0\n";
     for (int i = 0; i < 8; i++)
         steps += "key 0x0E08\n";
-    steps += "type -5\nclick 387 227\n";
+    steps += "type -5\nclick 250 253\n";
     const UI_EVENT press = MouseFixture::Press(PixelX(0), PixelY(0), steps, "right");
     EXPECT_EQ(window->DrawingToolMouse(press, KIT_EVENT_RIGHT_DOWN), 1);
     ExpectNear(PointsOf(e), {{-5, 0}, {10, 0}, {10, 10}, {0, 10}, {-5, 0}}, "moved");

@@ -122,9 +122,14 @@ TEST_F(ElementTools, PairingTwoContoursLinksThemAsAAndB) {
     ClickSquare(10, 10);
     EXPECT_EQ(pickedElementA, a);
     EXPECT_EQ(pickedElementB, nullptr);
+    a->flags &= uint16_t(~OF_CHANGED);
+    b->flags &= uint16_t(~OF_CHANGED);
     ClickSquare(40, 10);
     EXPECT_EQ(a->partnerId, b->id);
     EXPECT_EQ(b->partnerId, a->id);
+    // The cut paths made for each alone are made again for the pair.
+    EXPECT_TRUE(a->flags & OF_CHANGED);
+    EXPECT_TRUE(b->flags & OF_CHANGED);
     EXPECT_TRUE(b->IsBSide());
     EXPECT_FALSE(a->IsBSide());
     EXPECT_FLOAT_EQ(b->heat, 3.5f);
@@ -137,6 +142,18 @@ TEST_F(ElementTools, PairingTwoContoursLinksThemAsAAndB) {
     EXPECT_EQ(a->partnerId, 0u);
     EXPECT_EQ(b->partnerId, 0u);
     EXPECT_FALSE(b->IsBSide());
+    // So does a click on the picked B contour; both are then prepared alone again.
+    ClickSquare(10, 10);
+    ClickSquare(40, 10);
+    ASSERT_EQ(a->partnerId, b->id);
+    ClickSquare(10, 10);
+    a->flags &= uint16_t(~OF_CHANGED);
+    b->flags &= uint16_t(~OF_CHANGED);
+    ClickSquare(40, 10);
+    EXPECT_EQ(a->partnerId, 0u);
+    EXPECT_EQ(b->partnerId, 0u);
+    EXPECT_TRUE(a->flags & OF_CHANGED);
+    EXPECT_TRUE(b->flags & OF_CHANGED);
 }
 
 TEST_F(ElementTools, SyncPointWithoutAMatchCanBeTakenBackAgain) {

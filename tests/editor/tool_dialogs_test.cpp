@@ -12,6 +12,7 @@
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "platform/gfx/draw.h"
 #include "platform/kit/button.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -321,17 +322,66 @@ TEST_F(ToolDialogs, TheCircleToolLeavesThePaletteOpenBehindItsOptions) {
     EXPECT_EQ(palette->region.top, 10);
     EXPECT_EQ(palette->region.bottom, 41);
     EXPECT_EQ(palette->chosenTool, CMD_TOOL_PALETTE_DEFAULT);
-    // The circle options run over the palette; Esc ends them, the palette stays.
+    // The circle options run over the palette; Esc ends them, the palette stays while they
+    // run and closes after them with the circle tool chosen.
     kit.Script("key 0x011B\n");
     palette->Event(UI_EVENT(10304, palette->Get(10304)));
     EXPECT_EQ(palette->chosenTool, 10304);
     EXPECT_EQ(kit.windows->First(), palette);
+    EXPECT_EQ(palette->Run(nullptr), 10304);
+    EXPECT_EQ(kit.windows->First(), nullptr);
     // The line tool closes the palette; it is kept for the next time.
     kit.events->Put(UI_EVENT(10302, palette->Get(10302)));
     EXPECT_EQ(palette->Run(nullptr), 10302);
     EXPECT_EQ(kit.windows->First(), nullptr);
     kit.events->Put(UI_EVENT(10301, palette->Get(10301)));
     EXPECT_EQ(palette->Run(nullptr), 10301);
+    delete palette;
+}
+
+// The palette's run ends with the tool chosen when the options of the circle, rounding or
+// chamfer tool are accepted or left.
+TEST_F(ToolDialogs, ThePaletteEndsWithTheToolWhoseOptionsWereDone) {
+    UIW_BUTTON drawButton(10, 10, 40, "", 0);
+    drawButton.region = UI_REGION{10, 10, 33, 33};
+    auto *palette = new DRAW_DIALOG(&drawButton);
+    ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
+    kit.windows->Subtract(palette);
+    struct Case {
+        int16_t tool;
+        EVENT_TYPE end; // what ends the options
+    } cases[] = {{10304, CMD_OK}, {10306, CMD_OK}, {10307, CMD_OK}, {10304, CMD_CANCEL}};
+    for (const Case &c : cases) {
+        kit.events->Put(UI_EVENT(c.tool, palette->Get(uint16_t(c.tool))));
+        kit.events->Put(UI_EVENT(c.end));
+        EXPECT_EQ(palette->Run(nullptr), c.tool) << c.tool << " ended by " << c.end;
+        EXPECT_EQ(kit.windows->First(), nullptr) << c.tool;
+    }
+    delete palette;
+}
+
+// A long press of the draw button while the palette is open opens no palette inside it.
+TEST_F(ToolDialogs, ThePaletteDoesNotOpenInsideItself) {
+    constexpr EVENT_TYPE kPressedAgain = 29999;
+    struct Palette : DRAW_DIALOG {
+        using DRAW_DIALOG::DRAW_DIALOG;
+        EVENT_TYPE Event(const UI_EVENT &event) override {
+            if (event.type != kPressedAgain) return DRAW_DIALOG::Event(event);
+            inner = Run(nullptr);
+            return event.type;
+        }
+        int16_t inner = 0;
+    };
+    UIW_BUTTON drawButton(10, 10, 40, "", 0);
+    drawButton.region = UI_REGION{10, 10, 33, 33};
+    auto *palette = new Palette(&drawButton);
+    ASSERT_EQ(palette->woStatus & WOS_READ_ERROR, 0) << palette->loadError;
+    kit.windows->Subtract(palette);
+    kit.events->Put(UI_EVENT(kPressedAgain));
+    kit.events->Put(UI_EVENT(10302, palette->Get(10302)));
+    EXPECT_EQ(palette->Run(nullptr), 10302);
+    EXPECT_EQ(palette->inner, CMD_TOOL_PALETTE_DEFAULT) << "the second press gave what was chosen";
+    EXPECT_EQ(kit.windows->First(), nullptr);
     delete palette;
 }
 
@@ -382,6 +432,69 @@ TEST_F(ToolDialogs, ThePointDialogOffersWhatTheHitPointAllows) {
     }
     view->hitElement = nullptr;
     view->hitPoint = nullptr;
+}
+
+// Each point operation has its own button, named by what it does; the insert at the typed
+// position is offered on a hit segment.
+TEST_F(ToolDialogs, ThePointDialogHasAButtonForEachOperation) {
+    CutElement line;
+    for (int i = 0; i < 3; i++)
+        line.AddPoint(float(i * 10), 5);
+    POINT_DIALOG dialog;
+    ASSERT_EQ(dialog.woStatus & WOS_READ_ERROR, 0) << dialog.loadError;
+    struct Case {
+        EVENT_TYPE command;
+        const char *text;
+    } cases[] = {{12074, "Punkt einf\xFCgen"},
+                 {12075, "Punkt l\xF6schen"},
+                 {12076, "Kontur trennen"},
+                 {12078, "Weiterzeichnen"}};
+    for (const Case &c : cases) {
+        int sending = 0;
+        for (uint16_t n : {16, 17, 18, 19}) {
+            auto *button = dynamic_cast<UIW_BUTTON *>(dialog.Get(n));
+            ASSERT_NE(button, nullptr) << n;
+            if (button->value != c.command) continue;
+            ++sending;
+            EXPECT_EQ(button->text, c.text) << c.command;
+        }
+        EXPECT_EQ(sending, 1) << c.command;
+    }
+    view->hitElement = &line;
+    view->hitPoint = nullptr;
+    view->hitSegmentStart = line.contour.Get(1);
+    view->hitSegmentEnd = line.contour.Get(2);
+    dialog.Prepare();
+    EXPECT_FALSE(dialog.Get(16)->woFlags & WOF_NON_SELECTABLE) << "a hit segment";
+    view->hitSegmentStart = line.contour.Get(0);
+    dialog.Prepare();
+    EXPECT_TRUE(dialog.Get(16)->woFlags & WOF_NON_SELECTABLE) << "no segment between them";
+    view->hitElement = nullptr;
+    view->hitSegmentStart = view->hitSegmentEnd = nullptr;
+}
+
+// The dialog ends below its position fields and leaves nothing of itself on the screen.
+TEST_F(ToolDialogs, ThePointDialogLeavesNoBlockBehind) {
+    kit.windows->Subtract(view.get());
+    auto *ground = new UIW_WINDOW(0, 0, kit.display->columns, kit.display->lines);
+    kit.windows->Add(ground);
+    POINT_DIALOG dialog;
+    ASSERT_EQ(dialog.woStatus & WOS_READ_ERROR, 0) << dialog.loadError;
+    std::vector<uint8_t> before;
+    for (int y = 0; y < kit.display->lines; y++)
+        for (int x = 0; x < kit.display->columns; x++)
+            before.push_back(GfxGetPixel(x, y));
+    kit.Script("key 0x011B\n");
+    EXPECT_EQ(dialog.Run(ground), KIT_EVENT_CANCEL);
+    EXPECT_LT(dialog.region.bottom - dialog.fieldX->region.bottom, 10);
+    int changed = 0;
+    size_t i = 0;
+    for (int y = 0; y < kit.display->lines; y++)
+        for (int x = 0; x < kit.display->columns; x++)
+            changed += GfxGetPixel(x, y) != before[i++];
+    EXPECT_EQ(changed, 0);
+    kit.windows->Subtract(ground);
+    delete ground;
 }
 
 // The move of the marked points, with an undo step that puts them back.

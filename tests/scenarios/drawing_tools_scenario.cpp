@@ -166,12 +166,12 @@ TEST_F(DrawingScenario, ADraggedRectangleHasFivePoints) {
 TEST_F(DrawingScenario, ARectangleCutAtASidesMiddleOpensThere) {
     auto cut = [](Script &s) {
         s.Down(200, 100).Move(260, 140).Move(320, 200).Up(320, 200).Wait(300);
-        // A right click on the right side's middle; "Punkt einfügen" cuts the contour there.
+        // A right click on the right side's middle; "Kontur trennen" cuts the contour there.
         s.Click(320, 150, "right").Wait(300).Snapshot("point_dialog.png");
-        s.Click(388, 201).Wait(300);
+        s.Click(250, 227).Wait(300);
     };
     const std::vector<Contour> open = Draw(kRectangle, "CUT", cut);
-    EXPECT_TRUE(Shown("Punkt einf", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Kontur trennen", "point_dialog.png"));
     ASSERT_EQ(open.size(), 1u);
     EXPECT_FALSE(open[0].closed);
     ASSERT_EQ(open[0].points.size(), 6u);
@@ -180,6 +180,44 @@ TEST_F(DrawingScenario, ARectangleCutAtASidesMiddleOpensThere) {
     const Pt p = open[0].points.front();
     EXPECT_TRUE(Same(p, {(open[0].points[1].x), p.y}, 0.6f));
     EXPECT_TRUE(Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((cut(s), s)); }).size() == 1u);
+}
+
+// "Punkt einfügen" of the point dialog puts a point at the typed position between the ends of
+// the side clicked; the dialog leaves nothing of itself on the drawing.
+TEST_F(DrawingScenario, APointInsertedAtTheTypedPosition) {
+    auto insert = [](Script &s) {
+        s.Down(200, 100).Move(260, 140).Move(320, 200).Up(320, 200).Wait(300);
+        s.Snapshot("before_dialog.png");
+        s.Click(320, 150, "right").Wait(300).Snapshot("point_dialog.png");
+        Field(s, 267, 283, "330");
+        Field(s, 408, 283, "-95");
+        s.Click(250, 201).Wait(300).Snapshot("after_dialog.png");
+    };
+    const std::vector<Contour> drawn = Draw(kRectangle, "INSERT", insert);
+    EXPECT_TRUE(Shown("Punkt einf", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Punkt l", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Kontur trennen", "point_dialog.png"));
+    EXPECT_TRUE(Shown("Weiterzeichnen", "point_dialog.png"));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(drawn[0].closed);
+    ASSERT_EQ(drawn[0].points.size(), 6u);
+    int at = -1;
+    for (size_t i = 0; i < drawn[0].points.size(); ++i)
+        if (Same(drawn[0].points[i], {330, -95})) at = int(i);
+    ASSERT_GT(at, 0) << "the typed point is in the contour";
+    // Between the two ends of the right side, which stay.
+    const Pt before = drawn[0].points[size_t(at - 1)], after = drawn[0].points[size_t(at + 1)];
+    EXPECT_FLOAT_EQ(before.x, after.x);
+    EXPECT_NE(before.y, after.y);
+    // Below the dialog's last row the drawing shows as it did before the dialog; the right
+    // side now runs out to the new point (10 mm right of it, at 1 pixel a millimetre) and
+    // back.
+    const Picture shown = Snapshot("before_dialog.png"), left = Snapshot("after_dialog.png");
+    EXPECT_EQ(left.Differences(shown, 170, 300, 470, 380), 0);
+    EXPECT_GT(left.Differences(shown, 322, 102, 345, 198), 20);
+    const Rgb white = StandardColour(15);
+    EXPECT_LT(shown.Count(320, 160, 320, 190, white), 5) << "the side was there";
+    EXPECT_GT(left.Count(320, 160, 320, 190, white), 25) << "the side is replaced";
 }
 
 TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
@@ -193,7 +231,7 @@ TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
         // A right click on the last point; "Weiterzeichnen" drags it; a click on the first
         // point drops it there.
         s.Click(200, 200, "right").Wait(300).Snapshot("end_dialog.png");
-        s.Click(250, 227).Wait(300).Move(200, 150).Move(200, 100).Click(200, 100).Wait(300);
+        s.Click(388, 227).Wait(300).Move(200, 150).Move(200, 100).Click(200, 100).Wait(300);
     };
     const std::vector<Contour> closed = Draw(kPolyline, "CLOSED", close);
     ASSERT_EQ(closed.size(), 1u);
@@ -208,7 +246,7 @@ TEST_F(DrawingScenario, APolylineClosedByDraggingItsLastPointOntoItsFirst) {
 
 TEST_F(DrawingScenario, AnArcCounterClockwiseFromZeroToNinetyDegreesInFourSegments) {
     auto arc = [](Script &s) {
-        // The circle options open over the palette; OK takes them, Esc closes the palette.
+        // The circle options open over the palette; OK takes them and closes the palette too.
         s.Snapshot("circle_options.png").Click(240, 313).Wait(300).Key(keys::kEsc).Wait(300);
         s.Snapshot("circle_tool.png");
         // Alt+click: the typed circle with its centre at the click.
@@ -236,7 +274,7 @@ TEST_F(DrawingScenario, RoundingACorner) {
         // A square of 20 mm (a pixel is a millimetre at the start).
         s.Down(200, 100).Move(210, 110).Move(220, 120).Up(220, 120).Wait(300);
         // The draw button once to leave the tools, once more for the rounding tool; its
-        // options (radius 5) open over the palette, OK takes them, Esc closes the palette.
+        // options (radius 5) open over the palette, OK takes them and closes the palette.
         s.Click(kDrawButtonX, kToolRowY).Wait(300).Key(keys::kEsc).Wait(300);
         ChooseTool(s, kRounding);
         s.Snapshot("rounding_options.png").Click(240, 283).Wait(300).Key(keys::kEsc).Wait(300);
@@ -312,4 +350,61 @@ TEST_F(DrawingScenario, ThePaletteShowsEachToolsPictureAndTheChosenToolPressed) 
                               kCellTop + 2, light) == 0,
                   tool == kLine)
             << "cell " << tool;
+}
+
+// The circle tool's options accepted, the palette closes and a drag draws the circle; long
+// presses of the draw button afterwards open one palette at a time, never one inside another,
+// and the exit command with its question ends the program from inside the open palette.
+TEST_F(DrawingScenario, TheCircleToolDrawsAfterItsOptionsAndTheProgramEndsFromThePalette) {
+    Script s;
+    s.Wait(300);
+    ChooseTool(s, kCircle);
+    s.Snapshot("circle_options.png").Click(240, 313).Wait(300).Snapshot("circle_chosen.png");
+    s.Down(200, 100).Move(230, 130).Move(260, 160).Up(260, 160).Wait(300);
+    s.Snapshot("circle_drawn.png");
+    for (int i = 0; i < 3; ++i) {
+        s.Down(kDrawButtonX, kToolRowY).Wait(1500).Up(kDrawButtonX, kToolRowY).Wait(300);
+        s.Snapshot("press" + std::to_string(i) + ".png");
+    }
+    // Enter takes "Ja" of the question: the drawing is saved under the name typed.
+    s.Key(keys::kAltF4).Wait(300).Snapshot("exit_question.png").Key(keys::kEnter).Wait(300);
+    s.Key(kEnd);
+    for (int i = 0; i < 60; i++)
+        s.Key(kBackspace);
+    s.Type("CIRCLE.TKX").Key(keys::kEnter).Wait(300);
+    RunResult run = Run(s, {}, {}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The palette has gone after OK: no tool picture is left where its cells were.
+    auto paletteShown = [](const Picture &shot) {
+        int ink = 0;
+        for (int tool = kPointer; tool <= kChamfer; ++tool)
+            ink += shot.Count(CellLeft(tool) + 3, kCellTop + 4, CellLeft(tool) + kCellSize - 4,
+                              kCellTop + kCellSize - 6, StandardColour(0));
+        return ink > 7 * 8;
+    };
+    const Picture chosen = Snapshot("circle_chosen.png");
+    ASSERT_FALSE(chosen.Empty());
+    EXPECT_FALSE(paletteShown(chosen));
+    // The circle through the dragged box.
+    const Picture drawn = Snapshot("circle_drawn.png");
+    ASSERT_FALSE(drawn.Empty());
+    EXPECT_GT(drawn.Differences(chosen, 195, 95, 265, 165), 100);
+    EXPECT_EQ(drawn.Differences(chosen, 225, 125, 235, 135), 0) << "the circle is hollow";
+    // Each press leaves the open palette and opens it again, one palette at a time: the cells
+    // show as they did the first time, with the circle tool pressed.
+    const Picture first = Snapshot("press0.png");
+    EXPECT_TRUE(paletteShown(first));
+    for (const char *again : {"press1.png", "press2.png"}) {
+        const Picture shot = Snapshot(again);
+        EXPECT_TRUE(paletteShown(shot)) << again;
+        EXPECT_EQ(shot.Differences(first, kPaletteLeft, kCellTop - 6, kPaletteLeft + 197,
+                                   kCellTop + kCellSize + 1),
+                  0)
+            << again;
+    }
+    EXPECT_TRUE(Shown("Soll sie vor dem Beenden gesichert werden?", "exit_question.png"));
+    const std::vector<Contour> saved = ContoursOf(Path("CIRCLE.TKX"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved[0].closed);
+    EXPECT_GE(saved[0].points.size(), 100u);
 }

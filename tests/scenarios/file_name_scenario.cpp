@@ -66,3 +66,19 @@ TEST_F(Scenario, SaveAsInAnotherCaseSavesIntoTheExistingFile) {
     EXPECT_EQ(Drawings(folder), (std::vector<std::string>{"SQUARES.TKX", "START.TKX"}));
     EXPECT_NE(Read("SQUARES.TKX"), before) << "the opened drawing went into the file";
 }
+
+// A whole path typed into the name field of "Speichern unter...": Enter saves the drawing in
+// that folder under that name, once; the name shows whole in the field meanwhile.
+TEST_F(Scenario, SaveAsWithAWholePathTypedSavesThereUnderThatName) {
+    squares::WriteTwoSquares(Path("START.TKX"), false);
+    std::filesystem::create_directory(Path("sub"));
+    // Drive C is the root of the host's tree.
+    std::string typed = "c:" + Path("sub").string() + "/shapes.tkx";
+    std::replace(typed.begin(), typed.end(), '/', '\\');
+    RunResult run = Run(SaveAsTyped(typed));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(Path("sub") / "shapes.tkx"));
+    EXPECT_EQ(Drawings(Path("sub")), (std::vector<std::string>{"shapes.tkx"}));
+    EXPECT_EQ(Drawings(folder), (std::vector<std::string>{"START.TKX"}));
+    EXPECT_TRUE(Shown("SHAPES.TKX", "saved.png") || Shown("shapes.tkx", "saved.png"));
+}

@@ -218,6 +218,26 @@ TEST_F(FileDialog, TypedNamesPathsAndPatterns) {
     EXPECT_LT(windows->Index(dialog), 0);
 }
 
+// A name typed with its folder and Enter: the dialog goes to the folder and takes the name there,
+// once; the name field holds the name alone.
+TEST_F(FileDialog, ANameTypedWithItsFolderIsTheChoice) {
+    dialog->Open("Speichern unter");
+    KitSetCurrent(dialog, dialog->fileNameField);
+    // Typed in the folder work of drive D each time: what was typed, the path of the choice.
+    const std::pair<const char *, const char *> cases[] = {
+        {"d:\\work\\sub1\\shapes.tkx", "d:\\work\\sub1\\shapes.tkx"},
+        {"sub2\\wing.tkx", "d:\\work\\sub2\\wing.tkx"},
+        {"\\empty\\Part7.TKX", "d:\\empty\\Part7.TKX"},
+    };
+    for (const auto &[typed, chosen] : cases) {
+        dialog->SetPathAndFilter("d:\\work\\", "*.tkx");
+        Script(Erase(8) + "type " + typed + "\n" + ENTER);
+        EXPECT_EQ(Run(), chosen) << typed;
+        const std::string name = chosen;
+        EXPECT_EQ(NameField(), name.substr(name.rfind('\\') + 1)) << typed;
+    }
+}
+
 TEST_F(FileDialog, ATypedNameKeepsItsCaseAndAnExistingFileIsFoundInAnyCase) {
     dialog->Open("Speichern unter");
     dialog->SetPathAndFilter("d:\\work\\", "*.tkx");

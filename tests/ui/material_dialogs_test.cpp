@@ -290,6 +290,38 @@ TEST_F(MaterialDialogs, RecordDialogWritesOnlyOnOk) {
     EXPECT_EQ(record.FieldText(9), "") << "editing clears the reserve";
 }
 
+// The heat field takes what the machine sets, 0 to 6; a record that still holds a heat from
+// before is not taken with it, and its heat is named.
+TEST_F(MaterialDialogs, TheHeatTakesOnlyWhatTheMachineSets) {
+    MaterialRecord record = Make("EPS", "120", "40");
+    const MaterialRecord before = record;
+    auto *dialog = new MAT_DIALOG(&record);
+    ASSERT_EQ(dialog->woStatus & WOS_READ_ERROR, 0) << dialog->loadError;
+    windows->Add(dialog);
+    events->Put(UI_EVENT(CMD_OK));
+    Script(ESC);
+    EXPECT_EQ(RunModal(main, dialog), 0);
+    EXPECT_EQ(record, before);
+    ASSERT_EQ(messageSystem->Count(68), 1);
+    EXPECT_EQ(messageSystem->Transcript().back().text, "40.00");
+
+    // A typed 7 is refused, a typed 5.5 taken.
+    auto *heat = dynamic_cast<UIW_REAL *>(MAT_DIALOG(&record).Get(504));
+    ASSERT_NE(heat, nullptr);
+    KitRange range;
+    ASSERT_TRUE(KitParseRange(heat->range.c_str(), range));
+    EXPECT_EQ(range.low, 0);
+    EXPECT_EQ(range.high, 6);
+    for (const char *typed : {"7", "5.5"}) {
+        record = Make("EPS", "120", "2.5");
+        dialog = new MAT_DIALOG(&record);
+        windows->Add(dialog);
+        Script(Tabs(2) + "type " + typed + "\n" + Tabs(8) + ENTER);
+        EXPECT_EQ(RunModal(main, dialog), 1) << typed;
+        EXPECT_EQ(record.FieldText(2), typed == std::string("7") ? "2.50" : "5.50") << typed;
+    }
+}
+
 TEST_F(MaterialDialogs, KerfFieldsKeepTheCurvePoints) {
     MaterialRecord record = Make("EPS", "120", "3.5");
     auto *dialog = new MAT_DIALOG(&record);

@@ -195,3 +195,77 @@ TEST_F(Session, RunEndsWhenNoInputCanCome) {
 }
 
 } // namespace
+
+namespace {
+
+int exitQuestions = 0;
+EVENT_TYPE AgreeToExit(UI_DISPLAY *, UI_EVENT_MANAGER *, UI_WINDOW_MANAGER *) {
+    ++exitQuestions;
+    return KIT_EVENT_EXIT;
+}
+
+// A dialog whose OK opens a second modal dialog over it, as a dialog's option dialog does.
+class OUTER_DIALOG : public TEST_DIALOG {
+public:
+    OUTER_DIALOG() : TEST_DIALOG(100, 100, 300, 200, 3) {}
+    EVENT_TYPE Event(const UI_EVENT &event) override {
+        if (event.type == CMD_OK) {
+            auto *inner = new TEST_DIALOG(150, 150, 100, 50, 4);
+            windowManager->Add(inner);
+            innerResult = RunModal(this, inner);
+            return CMD_OK;
+        }
+        return TEST_DIALOG::Event(event);
+    }
+    int16_t innerResult = -1;
+};
+
+// Alt+F4 in a dialog that runs over another: the exit is asked once, both runs end and the exit
+// reaches the loop around them.
+TEST_F(Session, TheExitEndsEveryModalRunOnTheWay) {
+    exitQuestions = 0;
+    windows->exitFunction = AgreeToExit;
+    auto *outer = new OUTER_DIALOG;
+    windows->Add(outer);
+    events->Put(UI_EVENT(CMD_OK));
+    Script("key 0x6B00\n");
+    EXPECT_EQ(RunModal(main, outer), 0);
+    EXPECT_EQ(outer->innerResult, 0);
+    EXPECT_EQ(exitQuestions, 1);
+    EXPECT_EQ(windows->Front(), main);
+    UI_EVENT left;
+    ASSERT_EQ(events->Get(left, Q_NO_BLOCK), KIT_GET_OK);
+    EXPECT_EQ(left.type, KIT_EVENT_EXIT_AGREED);
+    EXPECT_EQ(windows->Event(left), KIT_EVENT_EXIT) << "the main loop ends";
+    EXPECT_EQ(exitQuestions, 1) << "the agreed exit is not asked again";
+    windows->exitFunction = nullptr;
+}
+
+// A loop of its own ends on the exit as a modal run does, and on nothing else.
+TEST_F(Session, AnOwnLoopEndsOnTheExitOnly) {
+    auto *dialog = new TEST_DIALOG(200, 150, 200, 100, 2, WOAF_NO_DESTROY);
+    windows->Add(dialog);
+    EXPECT_FALSE(ModalLoopEndsForExit(dialog, CMD_OK));
+    EXPECT_FALSE(ModalLoopEndsForExit(dialog, S_UNKNOWN));
+    EXPECT_EQ(windows->Front(), dialog);
+    EXPECT_TRUE(ModalLoopEndsForExit(dialog, KIT_EVENT_EXIT));
+    EXPECT_EQ(windows->Front(), main) << "the kept window left the screen";
+    UI_EVENT left;
+    ASSERT_EQ(events->Get(left, Q_NO_BLOCK), KIT_GET_OK);
+    EXPECT_EQ(left.type, KIT_EVENT_EXIT_AGREED);
+    delete dialog;
+}
+
+// An exit the exit function refuses leaves the dialog running.
+TEST_F(Session, ARefusedExitKeepsTheDialog) {
+    windows->exitFunction = [](UI_DISPLAY *, UI_EVENT_MANAGER *, UI_WINDOW_MANAGER *) {
+        return EVENT_TYPE(0);
+    };
+    auto *dialog = new TEST_DIALOG(200, 150, 200, 100, 2);
+    windows->Add(dialog);
+    Script("key 0x6B00\nkey 0x1C0D\n");
+    EXPECT_EQ(RunModal(main, dialog), 1);
+    windows->exitFunction = nullptr;
+}
+
+} // namespace

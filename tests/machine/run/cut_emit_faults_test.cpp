@@ -1,4 +1,5 @@
 // Emission of contour pairs: linked inner contours, failed moves, move flags, rotary shares.
+#include <algorithm>
 #include <sstream>
 
 #include "cut_run_fixture.h"
@@ -160,6 +161,63 @@ TEST_F(CutEmitTest, ObjectWithoutKerfPathIsPassedOver) {
     EXPECT_EQ(Count(s, "heat 2.00"), 1);
     EXPECT_FALSE(empty->flags & OF_CUT_DONE);
     EXPECT_TRUE(next->flags & OF_CUT_DONE);
+}
+
+// An object the run leaves out is named with its layer and the reason, once per run; a run that
+// cuts nothing says so, in a simulation as in a cut.
+TEST_F(CutEmitTest, ObjectsLeftOutAreNamedWithTheReason) {
+    enum Kind { kNoPath, kSync, kPartner };
+    struct Case {
+        const char *name;
+        Kind kind;
+        int16_t code;
+        int message;
+    } cases[] = {
+        {"no cut path", kNoPath, CMD_CUT_RUN, 72},
+        {"sync points differ", kSync, CMD_CUT_RUN, 70},
+        {"partner paired elsewhere", kPartner, CMD_CUT_RUN, 71},
+        {"no cut path, simulated", kNoPath, CMD_CUT_SIMULATE, 72},
+    };
+    const std::vector<XY> square = {{20, 10}, {60, 10}, {60, 40}, {20, 40}, {20, 10}};
+    for (const Case &c : cases) {
+        for (bool alone : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (alone ? ", alone" : ", with another"));
+            elementList.Clear();
+            layerList.Clear();
+            messageSystem->Reset();
+            CutElement *a = Add(2, square, 1.0f, 200);
+            a->cutNumber = 4;
+            if (c.kind != kNoPath) {
+                CutElement *b = Add(2, square, 1.0f, 200);
+                Pair(a, b);
+                if (c.kind == kSync) a->contour.First()->Next()->flags |= PF_SYNC;
+                if (c.kind == kPartner) b->partnerId = a->id + 100;
+                b->kerfPath.Destroy();
+            }
+            a->kerfPath.Destroy();
+            if (!alone) Add(2, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200)->cutNumber = 5;
+            std::vector<std::string> s = RunLines(c.code);
+            EXPECT_EQ(messageSystem->Count(int16_t(c.message)), 1);
+            ASSERT_FALSE(messageSystem->Transcript().empty());
+            const auto &shown = messageSystem->Transcript();
+            const auto named = std::find_if(shown.begin(), shown.end(),
+                                            [&](const auto &m) { return m.number == c.message; });
+            ASSERT_NE(named, shown.end());
+            EXPECT_EQ(named->text, "4 2") << "the object's cut number and layer";
+            EXPECT_EQ(messageSystem->Count(73), alone ? 1 : 0) << "nothing cut";
+            if (c.code == CMD_CUT_RUN) {
+                EXPECT_EQ(Count(s, "heat 2.00"), alone ? 0 : 1);
+            }
+        }
+    }
+}
+
+// A run that cuts everything names nothing.
+TEST_F(CutEmitTest, AWholeRunNamesNothing) {
+    Add(1, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200);
+    RunLines();
+    for (int n = 70; n <= 73; ++n)
+        EXPECT_EQ(messageSystem->Count(int16_t(n)), 0) << n;
 }
 
 TEST_F(CutEmitTest, StartWaitZeroWritesOnlyTheHeatRecord) {

@@ -90,3 +90,50 @@ TEST_F(CutRunLinkTest, RealRunGivesTheBlockTheDrawingViewsMapping) {
 }
 
 } // namespace
+
+namespace {
+
+// A heat above what the machine sets (a material typed in percent) stops the run before the cut
+// program is written or started, with the value and the layer named; the block trim checks the
+// current material's heat the same way.
+TEST_F(CutRunLinkTest, AnImpossibleHeatIsRefusedBeforeTheCutProgramStarts) {
+    struct Case {
+        const char *name;
+        float heat; // of the element on layer 3
+        const char *materialHeat;
+        int16_t code;
+        int message;       // 0: none
+        const char *shown; // the message's arguments
+    } cases[] = {
+        {"element at 40", 40.0f, "2.5", CMD_CUT_RUN, 69, "40.00 3"},
+        {"element at 6.01", 6.01f, "2.5", CMD_CUT_RUN, 69, "6.01 3"},
+        {"element at 6", 6.0f, "2.5", CMD_CUT_RUN, 0, ""},
+        {"trim with a material at 60", 2.0f, "60", CMD_CUT_TRIM_LEFT, 68, "60.00"},
+    };
+    for (const Case &c : cases) {
+        elementList.Clear();
+        layerList.Clear();
+        messageSystem->Reset();
+        std::remove(kCutProgramName);
+        currentMaterial.SetField(2, c.materialHeat);
+        Add(3, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, c.heat, 200);
+        ReadingLauncher launcher;
+        CutLink link(*hw, cutSharedBlock, cutProgram, launcher);
+        LinkCutProgramRunner runner(link);
+        cutRunState.runner = &runner;
+        CutRun(*hw, c.code);
+        cutRunState.runner = nullptr;
+        const bool refused = c.message != 0;
+        EXPECT_EQ(launcher.starts, refused ? 0 : 1) << c.name;
+        EXPECT_EQ(messageSystem->Count(68) + messageSystem->Count(69), refused ? 1 : 0) << c.name;
+        if (refused) {
+            EXPECT_EQ(messageSystem->Count(int16_t(c.message)), 1) << c.name;
+            ASSERT_FALSE(messageSystem->Transcript().empty()) << c.name;
+            EXPECT_EQ(messageSystem->Transcript().back().text, c.shown) << c.name;
+            EXPECT_TRUE(messageSystem->Transcript().back().argumentsFit) << c.name;
+            EXPECT_FALSE(std::filesystem::exists(kCutProgramName)) << c.name;
+        }
+    }
+}
+
+} // namespace

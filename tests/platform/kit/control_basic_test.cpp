@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -1040,3 +1041,63 @@ TEST_F(Controls, EnterTakesTheDefaultButtonWhereTheFocusDoesNotUseIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The texts drawn since the trace began, as the trace gives them.
+std::vector<std::string> TracedTexts(const std::string &file) {
+    std::vector<std::string> texts;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("text ", 0) != 0) continue;
+        // text MS X Y WIDTH HEIGHT FONT COLOUR TEXT
+        size_t at = 0;
+        for (int i = 0; i < 8 && at != std::string::npos; ++i)
+            at = line.find(' ', at + 1);
+        texts.push_back(at == std::string::npos ? "" : line.substr(at + 1));
+    }
+    return texts;
+}
+
+} // namespace
+
+// A number field narrower than its text shows the text from its first character, or, with the
+// caret, scrolled as far as the caret needs; where the text is cut a mark stands, so that no
+// fragment reads as another number.
+TEST_F(Controls, ANumberLongerThanItsFieldShowsNoOtherNumber) {
+    const std::string trace = ::testing::TempDir() + "field_trace.txt";
+    std::filesystem::remove(trace);
+    std::string error;
+    ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
+    dialog = new UIW_WINDOW(0, 0, 300, 80, 0, 0);
+    // Room for five digits.
+    auto *field = new UIW_REAL(10, 10, 5 * 8 + 16, 0.0f, "-99999..99999", 2);
+    auto *other = new UIW_REAL(100, 10, 80, 0.0f, "-99999..99999", 2);
+    dialog->Add(field);
+    dialog->Add(other);
+    windows->Add(dialog);
+    const std::string left = "\xC2\xAB", right = "\xC2\xBB";
+    struct Case {
+        float value;
+        bool current;
+        std::string shown;
+    } cases[] = {
+        {-165.0f, true, left + "5.00"}, {-165.0f, false, "-165" + right},
+        {206.16f, true, left + "6.16"}, {1.5f, true, "1.50"},
+        {1.5f, false, "1.50"},
+    };
+    for (const Case &c : cases) {
+        field->Information(I_SET_VALUE, const_cast<float *>(&c.value));
+        Click(c.current ? static_cast<UI_WINDOW_OBJECT *>(field) : other);
+        // The caret at the end of the text.
+        if (c.current) Key(endKey);
+        const size_t before = TracedTexts(trace).size();
+        KitRedisplay(field);
+        std::vector<std::string> texts = TracedTexts(trace);
+        ASSERT_GT(texts.size(), before) << c.value;
+        EXPECT_EQ(texts.back(), c.shown) << c.value << (c.current ? " with the caret" : "");
+    }
+    windows->Close(dialog);
+    dialog = nullptr;
+}
