@@ -24,6 +24,7 @@
 
 #include "document/cut_element.h"
 #include "geometry/machine_setup.h"
+#include "platform/dos/math_error.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ line *CornerLoop(LINE_CHAIN &chain, line &cur, line &next, const ChainShape &sha
     if (!(lengths > 0)) return nullptr;
     double c = (dA.x * dB.x + dA.y * dB.y) / lengths;
     c = std::fmax(-1.0, std::fmin(1.0, c));
-    double alpha = std::fabs(std::acos(c));
+    double alpha = std::fabs(CheckedAcos(c));
     if (!(shape.cornerLoopAngle * kPi / 180.0 > alpha)) return nullptr;
     // The loop reaches past the corner, whatever side the kerf lies on.
     double e = shape.cornerLoopLength != 0 ? shape.cornerLoopLength : std::fabs(cur.offset);

@@ -14,6 +14,7 @@
 #include "machine/port_output.h"
 #include "machine/shared_data.h"
 #include "machine/step_generator.h"
+#include "platform/dos/math_error.h"
 #include "platform/pc/input_pump.h"
 #include "platform/pc/tick_clock.h"
 
@@ -74,9 +75,9 @@ void SideAngles(const AxisSteps &from, const AxisSteps &to, uint16_t angles[4]) 
             continue;
         }
         angles[2 * s] =
-            static_cast<uint16_t>(static_cast<int16_t>(std::asin(dy / length) * 180 / kPi));
+            static_cast<uint16_t>(static_cast<int16_t>(CheckedAsin(dy / length) * 180 / kPi));
         angles[2 * s + 1] =
-            static_cast<uint16_t>(static_cast<int16_t>(std::asin(dx / length) * 180 / kPi));
+            static_cast<uint16_t>(static_cast<int16_t>(CheckedAsin(dx / length) * 180 / kPi));
     }
 }
 

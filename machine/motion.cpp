@@ -12,6 +12,7 @@
 #include "machine/ramp.h"
 #include "machine/shared_data.h"
 #include "machine/switch_inputs.h"
+#include "platform/dos/math_error.h"
 #include "platform/pc/input_pump.h"
 
 uint8_t edgeHitCount = 0;
@@ -230,9 +231,9 @@ int MoveTo(HW &hw, int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint16_t spee
         double dy = double(target[2 * s + 1]) - hw.position[2 * s + 1];
         double dx = double(target[2 * s]) - hw.position[2 * s];
         hw.lastSideAngles[2 * s] =
-            static_cast<uint16_t>(static_cast<int16_t>(std::asin(dy / length) * 180 / kPi));
+            static_cast<uint16_t>(static_cast<int16_t>(CheckedAsin(dy / length) * 180 / kPi));
         hw.lastSideAngles[2 * s + 1] =
-            static_cast<uint16_t>(static_cast<int16_t>(std::asin(dx / length) * 180 / kPi));
+            static_cast<uint16_t>(static_cast<int16_t>(CheckedAsin(dx / length) * 180 / kPi));
     }
 
     int leading =
