@@ -379,7 +379,9 @@ bool IO_Manager::WaitMilliseconds(uint32_t ms) {
     // every second tells it that the answer is still coming.
     uint32_t sinceKeepAlive = 0;
     while (ms > 0) {
-        if (EscPressed() || (machineObject && !machineObject->MotionOk())) return false;
+        // A stop already set is looked at first: the machine's stop on a signal runs the
+        // heat-off function from the signal handler, where the keyboard must not be polled.
+        if ((machineObject && !machineObject->MotionOk()) || EscPressed()) return false;
         uint32_t piece = ms < kWaitPieceMs ? ms : kWaitPieceMs;
         sharedData.clock->Wait(uint64_t(piece) * kTicksPerSecond / 1000);
         ms -= piece;
