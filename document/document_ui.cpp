@@ -24,7 +24,7 @@ int16_t ReportMessage(int n, int argument) {
 
 int16_t ReportMessage(int n, int number, const char *text) {
     return documentUi.messageNumberText ? documentUi.messageNumberText(n, number, text)
-                                         : int16_t(ANSWER_NONE);
+                                        : int16_t(ANSWER_NONE);
 }
 
 int16_t ReportMessage(int n, const char *text, int number) {
