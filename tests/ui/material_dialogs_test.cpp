@@ -306,7 +306,8 @@ TEST_F(MaterialDialogs, TheHeatTakesOnlyWhatTheMachineSets) {
     EXPECT_EQ(messageSystem->Transcript().back().text, "40.00");
 
     // A typed 7 is refused, a typed 5.5 taken.
-    auto *heat = dynamic_cast<UIW_REAL *>(MAT_DIALOG(&record).Get(504));
+    MAT_DIALOG fields(&record);
+    auto *heat = dynamic_cast<UIW_REAL *>(fields.Get(504));
     ASSERT_NE(heat, nullptr);
     KitRange range;
     ASSERT_TRUE(KitParseRange(heat->range.c_str(), range));

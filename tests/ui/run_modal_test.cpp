@@ -205,6 +205,9 @@ EVENT_TYPE AgreeToExit(UI_DISPLAY *, UI_EVENT_MANAGER *, UI_WINDOW_MANAGER *) {
 }
 
 // A dialog whose OK opens a second modal dialog over it, as a dialog's option dialog does.
+// The inner run's result, kept outside the dialog, which its run deletes.
+int16_t innerResult = -1;
+
 class OUTER_DIALOG : public TEST_DIALOG {
 public:
     OUTER_DIALOG() : TEST_DIALOG(100, 100, 300, 200, 3) {}
@@ -217,20 +220,20 @@ public:
         }
         return TEST_DIALOG::Event(event);
     }
-    int16_t innerResult = -1;
 };
 
 // Alt+F4 in a dialog that runs over another: the exit is asked once, both runs end and the exit
 // reaches the loop around them.
 TEST_F(Session, TheExitEndsEveryModalRunOnTheWay) {
     exitQuestions = 0;
+    innerResult = -1;
     windows->exitFunction = AgreeToExit;
     auto *outer = new OUTER_DIALOG;
     windows->Add(outer);
     events->Put(UI_EVENT(CMD_OK));
     Script("key 0x6B00\n");
     EXPECT_EQ(RunModal(main, outer), 0);
-    EXPECT_EQ(outer->innerResult, 0);
+    EXPECT_EQ(innerResult, 0);
     EXPECT_EQ(exitQuestions, 1);
     EXPECT_EQ(windows->Front(), main);
     UI_EVENT left;
