@@ -24,6 +24,7 @@
 
 #include "geometry/polygon_grid.h"
 #include "geometry/polygon_intersect.h"
+#include "geometry/polygon_snap.h"
 #include "geometry/polygon_sweep.h"
 
 namespace {
@@ -33,16 +34,6 @@ enum Direction { FORWARD, BACKWARD };
 
 // Code used for the second set of a difference: its inside parts are walked backwards.
 constexpr int kCodeSubtrahend = -2;
-
-template <class F> void ForEachContour(PolygonSet *set, F &&f) {
-    if (set == nullptr) return;
-    PolygonSet *p = set;
-    do {
-        for (PLine *c = p->contours; c != nullptr; c = c->next)
-            f(c);
-        p = p->next;
-    } while (p != set);
-}
 
 template <class F> void ForEachVertex(PLine *c, F &&f) {
     VNode *v = &c->head;
@@ -498,6 +489,67 @@ void InsertHoles(PolygonSet **result, PolyHoleList &holes) {
     holes.last = nullptr;
 }
 
+namespace {
+
+// Whether every polygon of the two working copies is valid; leaves the edge lists of their
+// contours in edges (those of a first) and their number in listed.
+bool ValidWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> &edges,
+                      size_t &listed) {
+    listed = 0;
+    bool valid = true;
+    for (PolygonSet *set : {wa, wb}) {
+        if (set == nullptr) continue;
+        PolygonSet *p = set;
+        do {
+            valid = valid && PolygonValid(p, edges, listed);
+            p = p->next;
+        } while (p != set && valid);
+    }
+    return valid;
+}
+
+// Intersection, labelling, collection and holes of two valid, non-empty working copies, whose
+// edge lists the validity test left in edges. The copies are used up but not freed.
+int CombineWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> &edges,
+                       size_t listed, PolygonSet **result, int op) {
+    // A walk that is sound visits every vertex of the two copies at most once: those the
+    // validity test listed and those the intersection inserts.
+    size_t limit = 0;
+    for (size_t k = 0; k < listed; ++k)
+        limit += edges[k].edges.size();
+    if (IntersectPolygonSets(wa, wb, edges, limit) < 0) return POLY_ERR_LINK;
+    LabelPolygonSet(wa, wb);
+    LabelPolygonSet(wb, wa);
+
+    PolyHoleList holes;
+    if (!CollectPolygonSet(wa, result, holes, op, limit) ||
+        !CollectPolygonSet(wb, result, holes, op == POLY_DIFFERENCE ? kCodeSubtrahend : op,
+                           limit)) {
+        FreeHoles(holes);
+        PolygonSetFree(result);
+        return POLY_ERR_WALK;
+    }
+    InsertHoles(result, holes);
+    if (*result != nullptr) {
+        bool valid = true;
+        PolygonSet *p = *result;
+        do {
+            valid = valid && PolygonValid(p);
+            p = p->next;
+        } while (p != *result && valid);
+        if (!valid) {
+            PolygonSetFree(result);
+            return POLY_ERR_INVALID_RESULT;
+        }
+    }
+    return POLY_OK;
+}
+
+// Rounds of merging near features before the operation is given up.
+constexpr int kSnapRounds = 3;
+
+} // namespace
+
 int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result, int op) {
     *result = nullptr;
     if (op < POLY_UNION || op > POLY_XOR) return POLY_ERR_OPERATION;
@@ -514,16 +566,7 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
     // The edge lists of the validity test serve the intersection: those of a first, then b's.
     std::vector<ContourEdges> &edges = Scratch<ContourEdges, kScratchContourEdges>(false);
     size_t listed = 0;
-    bool valid = true;
-    for (PolygonSet *set : {wa, wb}) {
-        if (set == nullptr) continue;
-        PolygonSet *p = set;
-        do {
-            valid = valid && PolygonValid(p, edges, listed);
-            p = p->next;
-        } while (p != set && valid);
-    }
-    if (!valid) return fail(POLY_ERR_INVALID_INPUT);
+    if (!ValidWorkingSets(wa, wb, edges, listed)) return fail(POLY_ERR_INVALID_INPUT);
 
     // An empty operand: A or B stands as it is, or nothing remains.
     if (wa == nullptr || wb == nullptr) {
@@ -540,37 +583,22 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         return fail(POLY_OK);
     }
 
-    // A walk that is sound visits every vertex of the two copies at most once: those the
-    // validity test listed and those the intersection inserts.
-    size_t limit = 0;
-    for (size_t k = 0; k < listed; ++k)
-        limit += edges[k].edges.size();
-    if (IntersectPolygonSets(wa, wb, edges, limit) < 0) return fail(POLY_ERR_LINK);
-    LabelPolygonSet(wa, wb);
-    LabelPolygonSet(wb, wa);
-
-    PolyHoleList holes;
-    if (!CollectPolygonSet(wa, result, holes, op, limit) ||
-        !CollectPolygonSet(wb, result, holes, op == POLY_DIFFERENCE ? kCodeSubtrahend : op,
-                           limit)) {
-        FreeHoles(holes);
-        PolygonSetFree(result);
-        return fail(POLY_ERR_WALK);
-    }
-    InsertHoles(result, holes);
-    PolygonSetFree(&wa);
-    PolygonSetFree(&wb);
-
-    if (*result != nullptr) {
-        PolygonSet *p = *result;
-        do {
-            valid = valid && PolygonValid(p);
-            p = p->next;
-        } while (p != *result && valid);
-        if (!valid) {
-            PolygonSetFree(result);
-            return POLY_ERR_INVALID_RESULT;
+    int rc = CombineWorkingSets(wa, wb, edges, listed, result, op);
+    // Valid input that the tolerance could not tell apart somewhere: the near features are
+    // merged on fresh copies and the operation is tried again.
+    for (int round = 1; rc != POLY_OK && round <= kSnapRounds; ++round) {
+        PolygonSetFree(&wa);
+        PolygonSetFree(&wb);
+        if (!CopyPreparedPolygonSet(a, &wa) || !CopyPreparedPolygonSet(b, &wb)) break;
+        for (int k = 0; k < round; ++k) {
+            size_t changes = SnapNearFeatures(wa, wb);
+            for (PolygonSet **set : {&wa, &wb})
+                DropContours(set, [](const PLine *c) { return c->flags == STATUS_SNAPPED_AWAY; });
+            if (changes == 0 || wa == nullptr || wb == nullptr) break;
         }
+        if (wa == nullptr || wb == nullptr || !ValidWorkingSets(wa, wb, edges, listed)) continue;
+        int again = CombineWorkingSets(wa, wb, edges, listed, result, op);
+        if (again == POLY_OK) rc = again;
     }
-    return POLY_OK;
+    return fail(rc);
 }
