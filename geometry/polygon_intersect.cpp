@@ -43,12 +43,7 @@ static PolyPoint RefineIntersection(const PolyPoint &a, const PolyPoint &b, cons
 
 int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
                         const PolyPoint &d, PolyPoint &out1, PolyPoint &out2) {
-    // Extent test on x only.
-    float abMax = std::max(a.x, b.x);
-    float abMin = std::min(a.x, b.x);
-    float cdMax = std::max(c.x, d.x);
-    float cdMin = std::min(c.x, d.x);
-    if (abMax < cdMin || cdMax < abMin) return 0;
+    if (!SegmentsMayMeet(a, b, c, d)) return 0;
 
     PolyPoint d1 = PolyDiff(b, a);
     PolyPoint d2 = PolyDiff(d, c);
@@ -330,6 +325,7 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
         PolyPoint p2;
         const VNode *va = edgesA[size_t(i)];
         const VNode *vb = edgesB[size_t(j)];
+        if (!SegmentsMayMeet(va->point, va->next->point, vb->point, vb->next->point)) return;
         int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point, p1, p2);
         total += n;
         if (n > 0) hits.push_back({i, j, p1, hits.size()});

@@ -183,6 +183,9 @@ static bool EdgesSelfIntersect(const ContourEdges &list) {
     SweepSortedSelfPairs(list.boxes, [&](int i, int j) {
         int d = i > j ? i - j : j - i;
         if (d <= 1 || d == n - 1 || crosses) return;
+        const VNode *a = edges[size_t(i)];
+        const VNode *b = edges[size_t(j)];
+        if (!SegmentsMayMeet(a->point, a->next->point, b->point, b->next->point)) return;
         if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
     return crosses;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/polygon_set.h"
+
 namespace polygon_families {
 
 using Ring = std::vector<std::pair<float, float>>;
@@ -177,6 +179,18 @@ inline int NearTouches(const RingPair &pair, double within) {
                            double(crossings[u].second) - crossings[v].second) < within)
                 ++places;
     return places;
+}
+
+// Length of the contour's outline (mm).
+inline double OutlineLength(const PLine &c) {
+    double length = 0;
+    const VNode *v = &c.head;
+    do {
+        length += std::hypot(double(v->next->point.x) - v->point.x,
+                             double(v->next->point.y) - v->point.y);
+        v = v->next;
+    } while (v != &c.head);
+    return length;
 }
 
 } // namespace polygon_families

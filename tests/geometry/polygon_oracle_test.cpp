@@ -37,13 +37,7 @@ void CountOurs(const PolygonSet *set, int &outers, int &holes) {
     const PolygonSet *p = set;
     do {
         for (const PLine *c = p->contours; c != nullptr; c = c->next) {
-            double perimeter = 0;
-            const VNode *v = &c->head;
-            do {
-                perimeter += std::hypot(double(v->next->point.x) - v->point.x,
-                                        double(v->next->point.y) - v->point.y);
-                v = v->next;
-            } while (v != &c->head);
+            double perimeter = polygon_families::OutlineLength(*c);
             if (Counted(c->DoubleArea() / 2, perimeter)) (c == p->contours ? outers : holes)++;
         }
         p = p->next;
