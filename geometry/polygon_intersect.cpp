@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -226,36 +227,72 @@ struct Hit {
 // and make the labels contradict each other; such a hit fails, like a link conflict.
 bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA,
                size_t &inserted) {
-    // Only vertices that coincide with some hit can be found again, so only they are hashed:
-    // the hits sorted by x tell which vertices lie near one.
-    std::vector<PolyPoint> &near = Scratch<PolyPoint, kScratchNear>();
+    // Only vertices that coincide with some hit can be found again: the hits sorted by x tell
+    // which vertices lie near one.
+    struct Near {
+        PolyPoint point;
+        size_t hit;
+    };
+    std::vector<Near> &near = Scratch<Near, kScratchNear>();
     near.reserve(hits.size());
-    for (const Hit &hit : hits)
-        near.push_back(hit.point);
+    for (size_t i = 0; i < hits.size(); ++i)
+        near.push_back({hits[i].point, i});
     std::sort(near.begin(), near.end(),
-              [](const PolyPoint &p, const PolyPoint &q) { return p.x < q.x; });
+              [](const Near &p, const Near &q) { return p.point.x < q.point.x; });
     // Most vertices lie far from every hit: the box around the hits, with room to spare for the
     // rounding of the coincidence test, turns them away before the search.
     PolyBox around;
-    for (const PolyPoint &p : near)
-        PolyBoxAdd(around, p);
+    for (const Near &h : near)
+        PolyBoxAdd(around, h.point);
     constexpr float kRoom = 2 * kPolyCoincide;
     around.minX -= kRoom;
     around.minY -= kRoom;
     around.maxX += kRoom;
     around.maxY += kRoom;
-    auto nearSomeHit = [&near, &around](const PolyPoint &p) {
+    // Calls f(hit) for every hit that coincides with the point.
+    auto forHitsAt = [&near, &around](const PolyPoint &p, auto &&f) {
         if (p.x < around.minX || p.x > around.maxX || p.y < around.minY || p.y > around.maxY)
-            return false;
+            return;
         auto it = std::lower_bound(near.begin(), near.end(), p.x - kPolyCoincide,
-                                   [](const PolyPoint &h, float x) { return h.x < x; });
-        for (; it != near.end() && it->x <= p.x + kPolyCoincide; ++it)
-            if (PointsCoincide(*it, p)) return true;
-        return false;
+                                   [](const Near &h, float x) { return h.point.x < x; });
+        for (; it != near.end() && it->point.x <= p.x + kPolyCoincide; ++it)
+            if (PointsCoincide(it->point, p)) f(it->hit);
     };
-    VertexGrid grid(2 * hits.size());
-    for (size_t i = 0; i < edges.size(); ++i)
-        if (nearSomeHit(edges[i]->point)) grid.Add(edges[i], int(i));
+    // Where no two hits coincide, a hit can find again only a vertex of the contour as it was,
+    // never one inserted for another hit: the nearest coinciding vertex of every hit is found
+    // once, without a hash of the vertices.
+    bool hitsApart = true;
+    for (size_t i = 0; i < near.size() && hitsApart; ++i)
+        for (size_t k = i + 1; k < near.size() && near[k].point.x - near[i].point.x < kPolyCoincide;
+             ++k)
+            if (PointsCoincide(near[i].point, near[k].point)) {
+                hitsApart = false;
+                break;
+            }
+    struct Found {
+        VNode *v = nullptr;
+        int edge = -1;
+        double distance = 0;
+    };
+    std::vector<Found> &found = Scratch<Found, kScratchFound>();
+    std::optional<VertexGrid> grid;
+    if (hitsApart) {
+        found.resize(hits.size());
+        for (size_t i = 0; i < edges.size(); ++i) {
+            VNode *v = edges[i];
+            forHitsAt(v->point, [&](size_t h) {
+                double d = PolyDistance(v->point, hits[h].point);
+                if (found[h].v == nullptr || d < found[h].distance) found[h] = {v, int(i), d};
+            });
+        }
+    } else {
+        grid.emplace(2 * hits.size());
+        for (size_t i = 0; i < edges.size(); ++i) {
+            bool nearSome = false;
+            forHitsAt(edges[i]->point, [&nearSome](size_t) { nearSome = true; });
+            if (nearSome) grid->Add(edges[i], int(i));
+        }
+    }
 
     struct Order {
         int edge;
@@ -284,15 +321,21 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
             lastEdge = o.edge;
         }
         int edgeOfW = -1;
-        VNode *w = grid.Find(
-            hit.point, [](const VNode *) { return false; }, &edgeOfW);
+        VNode *w = nullptr;
+        if (grid) {
+            w = grid->Find(
+                hit.point, [](const VNode *) { return false; }, &edgeOfW);
+        } else {
+            w = found[o.hit].v;
+            edgeOfW = found[o.hit].edge;
+        }
         if (w == nullptr) {
             VNode *r = last;
             while (r->next != start && PolyDistance(start->point, r->next->point) < o.distance)
                 r = r->next;
             w = InsertAfter(r, hit.point);
             ++inserted;
-            grid.Add(w, o.edge);
+            if (grid) grid->Add(w, o.edge);
             last = w;
         } else if (edgeOfW != o.edge && w != edges[(size_t(o.edge) + 1) % edges.size()]) {
             return false;

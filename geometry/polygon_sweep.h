@@ -45,6 +45,7 @@ enum ScratchTag : int {
     kScratchSelfActive,
     kScratchHits,
     kScratchNear,
+    kScratchFound,
     kScratchOrder,
     kScratchWalkOrder,
     kScratchWalkMarked,
