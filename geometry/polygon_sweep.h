@@ -116,25 +116,40 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
     }
 }
 
+// A box in an active list: what the scan of the list reads, held by value so that the scan runs
+// through one block of memory.
+struct ActiveBox {
+    float maxX;
+    float minY;
+    float maxY;
+    int index;
+};
+
+inline ActiveBox Active(const SweepBox &box) {
+    return {box.maxX, box.minY, box.maxY, box.index};
+}
+
 // Drops the boxes that end left of x and reports the overlaps of the rest with box.
 template <class F>
-void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&report,
-                bool boxFirst) {
+void TestActive(std::vector<ActiveBox> &active, const SweepBox &box, F &&report, bool boxFirst) {
     // The list is read through locals: the report cannot reach it.
-    const SweepBox **list = active.data();
+    ActiveBox *list = active.data();
     size_t n = active.size();
     size_t i = 0;
+    const float minX = box.minX;
+    const float minY = box.minY;
+    const float maxY = box.maxY;
     while (i < n) {
-        const SweepBox *other = list[i];
-        if (other->maxX < box.minX) {
+        const ActiveBox &other = list[i];
+        if (other.maxX < minX) {
             list[i] = list[--n];
             continue;
         }
-        if (other->minY <= box.maxY && box.minY <= other->maxY) {
+        if (other.minY <= maxY && minY <= other.maxY) {
             if (boxFirst)
-                report(box.index, other->index);
+                report(box.index, other.index);
             else
-                report(other->index, box.index);
+                report(other.index, box.index);
         }
         ++i;
     }
@@ -154,18 +169,20 @@ struct ContourEdges {
 // report(i, j) for every box i of a and j of b that overlap; both lists sorted by left side.
 template <class F>
 void SweepSortedPairs(const std::vector<SweepBox> &a, const std::vector<SweepBox> &b, F &&report) {
-    std::vector<const SweepBox *> &activeA = Scratch<const SweepBox *, kScratchActiveA>();
-    std::vector<const SweepBox *> &activeB = Scratch<const SweepBox *, kScratchActiveB>();
+    std::vector<sweep_detail::ActiveBox> &activeA =
+        Scratch<sweep_detail::ActiveBox, kScratchActiveA>();
+    std::vector<sweep_detail::ActiveBox> &activeB =
+        Scratch<sweep_detail::ActiveBox, kScratchActiveB>();
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() || j < b.size()) {
         bool takeA = j >= b.size() || (i < a.size() && a[i].minX <= b[j].minX);
         if (takeA) {
             sweep_detail::TestActive(activeB, a[i], report, true);
-            activeA.push_back(&a[i++]);
+            activeA.push_back(sweep_detail::Active(a[i++]));
         } else {
             sweep_detail::TestActive(activeA, b[j], report, false);
-            activeB.push_back(&b[j++]);
+            activeB.push_back(sweep_detail::Active(b[j++]));
         }
     }
 }
@@ -173,9 +190,10 @@ void SweepSortedPairs(const std::vector<SweepBox> &a, const std::vector<SweepBox
 // report(i, j) for every pair of overlapping boxes of one list sorted by left side, each pair
 // once.
 template <class F> void SweepSortedSelfPairs(const std::vector<SweepBox> &boxes, F &&report) {
-    std::vector<const SweepBox *> &active = Scratch<const SweepBox *, kScratchSelfActive>();
+    std::vector<sweep_detail::ActiveBox> &active =
+        Scratch<sweep_detail::ActiveBox, kScratchSelfActive>();
     for (const SweepBox &box : boxes) {
         sweep_detail::TestActive(active, box, report, false);
-        active.push_back(&box);
+        active.push_back(sweep_detail::Active(box));
     }
 }
