@@ -585,20 +585,26 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
 
     int rc = CombineWorkingSets(wa, wb, edges, listed, result, op);
     // Valid input that the tolerance could not tell apart somewhere: the near features are
-    // merged on fresh copies and the operation is tried again.
-    for (int round = 1; rc != POLY_OK && round <= kSnapRounds; ++round) {
+    // merged on copies, round after round, and the operation is tried again on a copy of the
+    // merged sets after each.
+    PolygonSet *snappedA = nullptr;
+    PolygonSet *snappedB = nullptr;
+    bool copied = rc != POLY_OK && CopyPreparedPolygonSet(a, &snappedA) &&
+                  CopyPreparedPolygonSet(b, &snappedB);
+    for (int round = 1; copied && rc != POLY_OK && round <= kSnapRounds; ++round) {
+        size_t changes = SnapNearFeatures(snappedA, snappedB);
+        for (PolygonSet **set : {&snappedA, &snappedB})
+            DropContours(set, [](const PLine *c) { return c->flags == STATUS_SNAPPED_AWAY; });
+        if ((changes == 0 && round > 1) || snappedA == nullptr || snappedB == nullptr) break;
         PolygonSetFree(&wa);
         PolygonSetFree(&wb);
-        if (!CopyPreparedPolygonSet(a, &wa) || !CopyPreparedPolygonSet(b, &wb)) break;
-        for (int k = 0; k < round; ++k) {
-            size_t changes = SnapNearFeatures(wa, wb);
-            for (PolygonSet **set : {&wa, &wb})
-                DropContours(set, [](const PLine *c) { return c->flags == STATUS_SNAPPED_AWAY; });
-            if (changes == 0 || wa == nullptr || wb == nullptr) break;
-        }
-        if (wa == nullptr || wb == nullptr || !ValidWorkingSets(wa, wb, edges, listed)) continue;
+        if (!CopyPreparedPolygonSet(snappedA, &wa) || !CopyPreparedPolygonSet(snappedB, &wb) ||
+            !ValidWorkingSets(wa, wb, edges, listed))
+            continue;
         int again = CombineWorkingSets(wa, wb, edges, listed, result, op);
         if (again == POLY_OK) rc = again;
     }
+    PolygonSetFree(&snappedA);
+    PolygonSetFree(&snappedB);
     return fail(rc);
 }

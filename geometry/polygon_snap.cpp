@@ -12,13 +12,16 @@
 
 namespace {
 
-double PointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b) {
+// Whether the point lies nearer the segment a-b than the coincidence tolerance.
+bool NearSegment(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b) {
     double dx = double(b.x) - a.x;
     double dy = double(b.y) - a.y;
     double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+    double ex = a.x + t * dx - p.x;
+    double ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey < double(kPolyCoincide) * kPolyCoincide;
 }
 
 // A point that goes into an edge of a contour.
@@ -168,6 +171,10 @@ size_t SnapNearFeatures(PolygonSet *a, PolygonSet *b) {
             SweepSortedPairs(wa.edges.boxes, wb.edges.boxes, [&](int ei, int ej) {
                 const VNode *va = wa.edges.edges[size_t(ei)];
                 const VNode *vb = wb.edges.edges[size_t(ej)];
+                // Off each other's line by more than the tolerance: neither a crossing nor a near
+                // vertex.
+                if (!SegmentsMayMeet(va->point, va->next->point, vb->point, vb->next->point))
+                    return;
                 auto add = [](ContourWork &w, int e, const VNode *start, const PolyPoint &p) {
                     w.points.push_back({e, PolyDistance(start->point, p), p});
                 };
@@ -183,10 +190,8 @@ size_t SnapNearFeatures(PolygonSet *a, PolygonSet *b) {
                     add(wa, ei, va, p2);
                     add(wb, ej, vb, p2);
                 }
-                if (PointSegmentDistance(va->point, vb->point, vb->next->point) < kPolyCoincide)
-                    add(wb, ej, vb, va->point);
-                if (PointSegmentDistance(vb->point, va->point, va->next->point) < kPolyCoincide)
-                    add(wa, ei, va, vb->point);
+                if (NearSegment(va->point, vb->point, vb->next->point)) add(wb, ej, vb, va->point);
+                if (NearSegment(vb->point, va->point, va->next->point)) add(wa, ei, va, vb->point);
             });
         }
     }
