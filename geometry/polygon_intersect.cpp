@@ -150,6 +150,38 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
     return f1 != 0 && f2 != 0 ? 1 : 0;
 }
 
+namespace {
+
+double SquaredPointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b) {
+    double dx = double(b.x) - a.x;
+    double dy = double(b.y) - a.y;
+    double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    double ex = a.x + t * dx - p.x;
+    double ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey;
+}
+
+// The side of the line through a and b that p lies on: 1 left, -1 right, 0 on it.
+int Side(const PolyPoint &a, const PolyPoint &b, const PolyPoint &p) {
+    double k =
+        (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+    return k > 0 ? 1 : k < 0 ? -1 : 0;
+}
+
+} // namespace
+
+bool SegmentsNear(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c, const PolyPoint &d,
+                  double distance) {
+    if (Side(a, b, c) * Side(a, b, d) <= 0 && Side(c, d, a) * Side(c, d, b) <= 0) return true;
+    double limit = distance * distance;
+    return SquaredPointSegmentDistance(a, c, d) < limit ||
+           SquaredPointSegmentDistance(b, c, d) < limit ||
+           SquaredPointSegmentDistance(c, a, b) < limit ||
+           SquaredPointSegmentDistance(d, a, b) < limit;
+}
+
 // Links a new vertex at the point after r and returns it.
 static VNode *InsertAfter(VNode *r, const PolyPoint &point) {
     VNode *n = VNodeCreate(point);
@@ -190,6 +222,7 @@ bool CollectContourEdges(const PLine &c, ContourEdges &out) {
     out.edges.clear();
     out.boxes.clear();
     out.current = false;
+    out.apart = false;
     out.edges.reserve(size_t(c.count) + 1);
     out.boxes.reserve(size_t(c.count) + 1);
     // The lists hand out the vertices for insertion; the contour itself is not changed here.
@@ -225,8 +258,8 @@ struct Hit {
 // that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
-bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA,
-               size_t &inserted) {
+bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, size_t &inserted) {
+    const std::vector<VNode *> &edges = list.edges;
     // Only vertices that coincide with some hit can be found again: the hits sorted by x tell
     // which vertices lie near one.
     struct Near {
@@ -276,7 +309,20 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
     };
     std::vector<Found> &found = Scratch<Found, kScratchFound>();
     std::optional<VertexGrid> grid;
-    if (hitsApart) {
+    if (hitsApart && list.apart) {
+        // No vertex but the ends of its edge can coincide with a hit.
+        found.resize(hits.size());
+        for (size_t h = 0; h < hits.size(); ++h) {
+            int e = sideA ? hits[h].edgeA : hits[h].edgeB;
+            for (int end = 0; end < 2; ++end) {
+                size_t i = (size_t(e) + size_t(end)) % edges.size();
+                VNode *v = edges[i];
+                if (!PointsCoincide(v->point, hits[h].point)) continue;
+                double d = PolyDistance(v->point, hits[h].point);
+                if (found[h].v == nullptr || d < found[h].distance) found[h] = {v, int(i), d};
+            }
+        }
+    } else if (hitsApart) {
         found.resize(hits.size());
         for (size_t i = 0; i < edges.size(); ++i) {
             VNode *v = edges[i];
@@ -386,7 +432,7 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
     });
 
     size_t added = 0;
-    bool placed = PlaceHits(edgesA, hits, true, added) && PlaceHits(edgesB, hits, false, added);
+    bool placed = PlaceHits(a, hits, true, added) && PlaceHits(b, hits, false, added);
     if (inserted != nullptr) *inserted += added;
     if (!placed) return -1;
     for (const Hit &hit : hits) {

@@ -74,6 +74,11 @@ inline bool SegmentsMayMeet(const PolyPoint &a, const PolyPoint &b, const PolyPo
     return k1 * k1 <= limit || k2 * k2 <= limit;
 }
 
+// Whether the segments a-b and c-d come nearer each other than distance (they do where they
+// cross).
+bool SegmentsNear(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c, const PolyPoint &d,
+                  double distance);
+
 // Intersection of segment a-b with c-d: 0 none, 1 one point in out1, 2 an overlap of collinear
 // segments with its ends in out1 and out2.
 int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,

@@ -173,21 +173,28 @@ static bool EdgesCross(const VNode *a, const VNode *b) {
            VertexWedgeContains(vb, va->prev->point) || VertexWedgeContains(vb, va->next->point);
 }
 
-// Whether two edges of the list that are not neighbours on the contour cross.
-static bool EdgesSelfIntersect(const ContourEdges &list) {
+// Whether two edges of the list that are not neighbours on the contour cross. Notes in the list
+// whether any two such edges come within twice the coincidence tolerance of each other.
+static bool EdgesSelfIntersect(ContourEdges &list) {
     const std::vector<VNode *> &edges = list.edges;
     bool crosses = false;
     // Edge k starts at the k-th vertex of the ring, so neighbours are told by their numbers
     // without a look at the vertices.
     const int n = int(edges.size());
+    // A contour of four edges or fewer has no edges that are not neighbours of a neighbour.
+    bool apart = n > 4;
     SweepSortedSelfPairs(list.boxes, [&](int i, int j) {
         int d = i > j ? i - j : j - i;
         if (d <= 1 || d == n - 1 || crosses) return;
         const VNode *a = edges[size_t(i)];
         const VNode *b = edges[size_t(j)];
         if (!SegmentsMayMeet(a->point, a->next->point, b->point, b->next->point)) return;
+        if (apart &&
+            SegmentsNear(a->point, a->next->point, b->point, b->next->point, 2 * kPolyCoincide))
+            apart = false;
         if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
+    list.apart = apart && !crosses;
     return crosses;
 }
 

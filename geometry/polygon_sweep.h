@@ -164,6 +164,10 @@ struct ContourEdges {
     std::vector<VNode *> edges;
     std::vector<SweepBox> boxes; // sorted by left side
     bool current = false;        // built from the contour as it is now
+    // Known to have no two edges that are not neighbours within twice the coincidence tolerance
+    // of each other (the self test found none), so that no point of an edge coincides with a
+    // vertex other than the edge's ends.
+    bool apart = false;
 };
 
 // report(i, j) for every box i of a and j of b that overlap; both lists sorted by left side.
