@@ -150,8 +150,6 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
     return f1 != 0 && f2 != 0 ? 1 : 0;
 }
 
-namespace {
-
 double SquaredPointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b) {
     double dx = double(b.x) - a.x;
     double dy = double(b.y) - a.y;
@@ -162,6 +160,8 @@ double SquaredPointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const
     double ey = a.y + t * dy - p.y;
     return ex * ex + ey * ey;
 }
+
+namespace {
 
 // The side of the line through a and b that p lies on: 1 left, -1 right, 0 on it.
 int Side(const PolyPoint &a, const PolyPoint &b, const PolyPoint &p) {

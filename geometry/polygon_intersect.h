@@ -74,6 +74,8 @@ inline bool SegmentsMayMeet(const PolyPoint &a, const PolyPoint &b, const PolyPo
     return k1 * k1 <= limit || k2 * k2 <= limit;
 }
 
+// Square of the distance of p from the segment a-b (mm²).
+double SquaredPointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b);
 // Whether the segments a-b and c-d come nearer each other than distance (they do where they
 // cross).
 bool SegmentsNear(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c, const PolyPoint &d,

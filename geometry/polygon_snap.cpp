@@ -14,14 +14,7 @@ namespace {
 
 // Whether the point lies nearer the segment a-b than the coincidence tolerance.
 bool NearSegment(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b) {
-    double dx = double(b.x) - a.x;
-    double dy = double(b.y) - a.y;
-    double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    double ex = a.x + t * dx - p.x;
-    double ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey < double(kPolyCoincide) * kPolyCoincide;
+    return SquaredPointSegmentDistance(p, a, b) < double(kPolyCoincide) * kPolyCoincide;
 }
 
 // A point that goes into an edge of a contour.
