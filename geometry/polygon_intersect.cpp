@@ -42,9 +42,58 @@ static PolyPoint RefineIntersection(const PolyPoint &a, const PolyPoint &b, cons
     return PolySum(m, c);
 }
 
+// 1 when p, seen from q, lies between the directions to r and s (or on one), else 0: the test
+// that a point found lies on the segment it was computed for.
+static int OnSegmentSide(const PolyPoint &p, const PolyPoint &q, const PolyPoint &r,
+                         const PolyPoint &s) {
+    PolyPoint pq = PolyDiff(p, q);
+    return PolyCross(pq, PolyDiff(r, q)) * PolyCross(pq, PolyDiff(s, q)) <= 0 ? 1 : 0;
+}
+
+// The point where the line through c and d meets the line through a and b, as the general case
+// computes it (d1 = b - a, d2 = d - c, det their cross product).
+static PolyPoint LineMeeting(const PolyPoint &a, const PolyPoint &c, const PolyPoint &d1,
+                             const PolyPoint &d2, double det) {
+    double t = -((double(c.y) - a.y) * d1.x + (double(a.x) - c.x) * d1.y) / det;
+    return {float(c.x + t * d2.x), float(c.y + t * d2.y), float(c.z + t * d2.z)};
+}
+
+// Segments that cross each other properly, every end well off the other's line: none of the
+// coincidence, snapping and consistency cases of the general test can arise, and the point is
+// the meeting point of the lines. False when the general test must decide.
+static bool ProperCrossing(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                           const PolyPoint &d, PolyPoint &out) {
+    double ux = double(b.x) - a.x;
+    double uy = double(b.y) - a.y;
+    double vx = double(d.x) - c.x;
+    double vy = double(d.y) - c.y;
+    double k1 = ux * (double(c.y) - a.y) - uy * (double(c.x) - a.x);
+    double k2 = ux * (double(d.y) - a.y) - uy * (double(d.x) - a.x);
+    double k3 = vx * (double(a.y) - c.y) - vy * (double(a.x) - c.x);
+    double k4 = vx * (double(b.y) - c.y) - vy * (double(b.x) - c.x);
+    if (!(k1 * k2 < 0 && k3 * k4 < 0)) return false;
+    double scale = std::fabs(a.x) + std::fabs(a.y) + std::fabs(ux) + std::fabs(uy) + std::fabs(vx) +
+                   std::fabs(vy);
+    double margin = 4 * double(kPolyCoincide) + 1e-5 * scale;
+    double limitA = margin * margin * (ux * ux + uy * uy);
+    double limitC = margin * margin * (vx * vx + vy * vy);
+    if (k1 * k1 <= limitA || k2 * k2 <= limitA || k3 * k3 <= limitC || k4 * k4 <= limitC)
+        return false;
+    PolyPoint d1 = PolyDiff(b, a);
+    PolyPoint d2 = PolyDiff(d, c);
+    double det = double(d1.x) * d2.y - double(d1.y) * d2.x;
+    if (std::fabs(det) < 1e-6) return false;
+    PolyPoint p = LineMeeting(a, c, d1, d2, det);
+    // The rounded point must still pass the general test's check of its side.
+    if (OnSegmentSide(p, a, c, d) != 1 || OnSegmentSide(p, c, a, b) != 1) return false;
+    out = p;
+    return true;
+}
+
 int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
                         const PolyPoint &d, PolyPoint &out1, PolyPoint &out2) {
     if (!SegmentsMayMeet(a, b, c, d)) return 0;
+    if (ProperCrossing(a, b, c, d, out1)) return 1;
 
     PolyPoint d1 = PolyDiff(b, a);
     PolyPoint d2 = PolyDiff(d, c);
@@ -90,8 +139,7 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
     } else if (PointsCoincide(d, a) || PointsCoincide(d, b)) {
         out1 = d;
     } else {
-        double t = -((double(c.y) - a.y) * d1.x + (double(a.x) - c.x) * d1.y) / det;
-        out1 = {float(c.x + t * d2.x), float(c.y + t * d2.y), float(c.z + t * d2.z)};
+        out1 = LineMeeting(a, c, d1, d2, det);
     }
     int f1 = PolyCross(d1, PolyDiff(c, a)) * PolyCross(d1, PolyDiff(d, a)) <= 0 ? 1 : 0;
     int f2 = PolyCross(d2, PolyDiff(a, c)) * PolyCross(d2, PolyDiff(b, c)) <= 0 ? 1 : 0;
@@ -113,18 +161,8 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
         f1 = 2;
     }
 
-    int g1 = PointsCoincide(out1, a) ? -1
-             : PolyCross(PolyDiff(out1, a), PolyDiff(c, a)) *
-                         PolyCross(PolyDiff(out1, a), PolyDiff(d, a)) <=
-                     0
-                 ? 1
-                 : 0;
-    int g2 = PointsCoincide(out1, c) ? -1
-             : PolyCross(PolyDiff(out1, c), PolyDiff(a, c)) *
-                         PolyCross(PolyDiff(out1, c), PolyDiff(b, c)) <=
-                     0
-                 ? 1
-                 : 0;
+    int g1 = PointsCoincide(out1, a) ? -1 : OnSegmentSide(out1, a, c, d);
+    int g2 = PointsCoincide(out1, c) ? -1 : OnSegmentSide(out1, c, a, b);
 
     int e = 0;
     if (f1 != 0 && f2 != 0) {
