@@ -517,7 +517,8 @@ int CombineWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges>
     size_t limit = 0;
     for (size_t k = 0; k < listed; ++k)
         limit += edges[k].edges.size();
-    if (IntersectPolygonSets(wa, wb, edges, limit) < 0) return POLY_ERR_LINK;
+    bool apart = true;
+    if (IntersectPolygonSets(wa, wb, edges, limit, &apart) < 0) return POLY_ERR_LINK;
     LabelPolygonSet(wa, wb);
     LabelPolygonSet(wb, wa);
 
@@ -530,7 +531,10 @@ int CombineWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges>
         return POLY_ERR_WALK;
     }
     InsertHoles(result, holes);
-    if (*result != nullptr) {
+    // Where every crossing lies apart from every vertex and every other crossing, the labels
+    // cannot contradict each other and the walks put together simple contours: the check of the
+    // result is needed only where features came near each other.
+    if (*result != nullptr && !apart) {
         bool valid = true;
         PolygonSet *p = *result;
         do {

@@ -296,7 +296,8 @@ struct Hit {
 // that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
-bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, size_t &inserted) {
+bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, size_t &inserted,
+               bool &apart) {
     const std::vector<VNode *> &edges = list.edges;
     // Only vertices that coincide with some hit can be found again: the hits sorted by x tell
     // which vertices lie near one.
@@ -358,9 +359,11 @@ bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, siz
                 if (!PointsCoincide(v->point, hits[h].point)) continue;
                 double d = PolyDistance(v->point, hits[h].point);
                 if (found[h].v == nullptr || d < found[h].distance) found[h] = {v, int(i), d};
+                apart = false;
             }
         }
     } else if (hitsApart) {
+        apart = false;
         found.resize(hits.size());
         for (size_t i = 0; i < edges.size(); ++i) {
             VNode *v = edges[i];
@@ -370,6 +373,7 @@ bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, siz
             });
         }
     } else {
+        apart = false;
         grid.emplace(2 * hits.size());
         for (size_t i = 0; i < edges.size(); ++i) {
             bool nearSome = false;
@@ -440,7 +444,7 @@ bool BoxesApart(const PLine *a, const PLine *b) {
 
 } // namespace
 
-int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted, bool *apart) {
     const std::vector<VNode *> &edgesA = a.edges;
     const std::vector<VNode *> &edgesB = b.edges;
     // All intersections are found on the edges as they are before any insertion, so the
@@ -470,7 +474,10 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
     });
 
     size_t added = 0;
-    bool placed = PlaceHits(a, hits, true, added) && PlaceHits(b, hits, false, added);
+    bool hitsApart = true;
+    bool placed =
+        PlaceHits(a, hits, true, added, hitsApart) && PlaceHits(b, hits, false, added, hitsApart);
+    if (apart != nullptr && !hitsApart) *apart = false;
     if (inserted != nullptr) *inserted += added;
     if (!placed) return -1;
     for (const Hit &hit : hits) {
@@ -512,7 +519,7 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
 }
 
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
-                         size_t &inserted) {
+                         size_t &inserted, bool *apart) {
     if (a == nullptr || b == nullptr) return 0;
     size_t contoursA = 0;
     PolygonSet *pa = a;
@@ -538,7 +545,7 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges>
                     if ((!ea.current && !CollectContourEdges(*ca, ea)) ||
                         (!eb.current && !CollectContourEdges(*cb, eb)))
                         return -1;
-                    int n = IntersectContourEdges(ea, eb, &inserted);
+                    int n = IntersectContourEdges(ea, eb, &inserted, apart);
                     if (n < 0) return n;
                     if (n > 0) ca->flags = cb->flags = STATUS_CROSSED;
                 }

@@ -106,9 +106,12 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b);
 bool CollectContourEdges(const PLine &c, ContourEdges &out);
 // IntersectContours on the edge lists of the two contours; both lists are left out of date
 // when a crossing was found. The vertices it inserts are counted on in inserted.
-int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted = nullptr);
+// When apart is given, it is cleared unless every crossing lies apart from every vertex of the
+// two contours and from every other crossing.
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted = nullptr,
+                          bool *apart = nullptr);
 // IntersectPolygonSets with an edge list for every contour, those of a first, then those of b,
 // each in set order. Lists that are not current are built again before use. The vertices it
-// inserts are counted on in inserted.
+// inserts are counted on in inserted; apart as for IntersectContourEdges.
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
-                         size_t &inserted);
+                         size_t &inserted, bool *apart = nullptr);
