@@ -53,25 +53,32 @@ inline bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
     return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
 }
 
-// False when SegmentIntersection would find nothing for a plain reason: the x extents are
-// apart, or both ends of c-d lie well off the line through a and b on the same side. Long edges
-// whose boxes overlap come by the hundred thousand, and most of them pass far from each other;
-// the margin covers the coincidence tolerance, the snapping to the ends and the rounding of the
-// float differences.
-inline bool SegmentsMayMeet(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
-                            const PolyPoint &d) {
-    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x))
-        return false;
+// Whether both ends of c-d lie well off the line through a and b on the same side, so that the
+// segments neither meet nor come within the coincidence tolerance of each other. Long edges whose
+// boxes overlap come by the hundred thousand, and most of them pass far from each other; the
+// margin covers the coincidence tolerance, the snapping to the ends and the rounding of the float
+// differences.
+inline bool SegmentsFarApart(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                             const PolyPoint &d) {
     double ux = double(b.x) - a.x;
     double uy = double(b.y) - a.y;
     double k1 = ux * (double(c.y) - a.y) - uy * (double(c.x) - a.x);
     double k2 = ux * (double(d.y) - a.y) - uy * (double(d.x) - a.x);
-    if ((k1 > 0) != (k2 > 0) || k1 == 0 || k2 == 0) return true;
+    if ((k1 > 0) != (k2 > 0) || k1 == 0 || k2 == 0) return false;
     double scale = std::fabs(a.x) + std::fabs(a.y) + std::fabs(ux) + std::fabs(uy) +
                    std::fabs(double(d.x) - c.x) + std::fabs(double(d.y) - c.y);
     double margin = 4 * double(kPolyCoincide) + 1e-5 * scale;
     double limit = margin * margin * (ux * ux + uy * uy);
-    return k1 * k1 <= limit || k2 * k2 <= limit;
+    return k1 * k1 > limit && k2 * k2 > limit;
+}
+
+// False when SegmentIntersection would find nothing for a plain reason: the x extents are
+// apart (its own first test), or the segments are far apart.
+inline bool SegmentsMayMeet(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                            const PolyPoint &d) {
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x))
+        return false;
+    return !SegmentsFarApart(a, b, c, d);
 }
 
 // Square of the distance of p from the segment a-b (mm²).

@@ -166,7 +166,7 @@ size_t SnapNearFeatures(PolygonSet *a, PolygonSet *b) {
                 const VNode *vb = wb.edges.edges[size_t(ej)];
                 // Off each other's line by more than the tolerance: neither a crossing nor a near
                 // vertex.
-                if (!SegmentsMayMeet(va->point, va->next->point, vb->point, vb->next->point))
+                if (SegmentsFarApart(va->point, va->next->point, vb->point, vb->next->point))
                     return;
                 auto add = [](ContourWork &w, int e, const VNode *start, const PolyPoint &p) {
                     w.points.push_back({e, PolyDistance(start->point, p), p});

@@ -297,6 +297,27 @@ TEST(PolygonOracle, NoisyCirclesAgreeWithClipper) {
 // Noisy circles as drawn: here and there a vertex, an edge or a crossing of one comes within the
 // coincidence tolerance of the other's. These draws used to be refused with a link conflict;
 // they are valid input, and the result is right within the tolerance.
+// Twenty draws of nearly touching noisy circles at a size where most of them come within the
+// tolerance somewhere: union and difference take every one and give a valid result.
+TEST(PolygonOracle, NearlyTouchingNoisyCirclesAreNeverRefused) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        polygon_families::RingPair pair = polygon_families::NoisyCircles(8192, seed);
+        PolygonSet *a = MakeSet({{pair.a}});
+        PolygonSet *b = MakeSet({{pair.b}});
+        for (int op : {POLY_UNION, POLY_DIFFERENCE}) {
+            std::string what = "seed " + std::to_string(seed) + " op " + std::to_string(op);
+            WithinTimeout(what, [&] {
+                PolygonSet *r = nullptr;
+                EXPECT_EQ(PolygonBoolean(a, b, &r, op), POLY_OK) << what;
+                EXPECT_TRUE(Summarise(r).valid) << what;
+                PolygonSetFree(&r);
+            });
+        }
+        PolygonSetFree(&a);
+        PolygonSetFree(&b);
+    }
+}
+
 TEST(PolygonOracle, NearlyTouchingNoisyCirclesAgreeWithClipper) {
     for (int n : {1024, 4096, 16384})
         for (unsigned seed = 1; seed <= (n < 16384 ? 4u : 1u); ++seed) {
