@@ -5,13 +5,14 @@
 // step's time plus the sum of the intervals the timer body plays (each 256/255 of the queued
 // interval, the factor of an empty ramp table). The error per step is the distance of the real
 // edge from its ideal time; p50, p99 and the maximum are reported at 1,000, 5,000 and 15,000
-// steps per second, five runs each. The goal: a p99 below 10 microseconds in every run, and a
-// maximum below 50 microseconds where memory locking and real-time priority are granted. Each
-// line says what the timer thread was refused (memory locking, real-time priority, a core of its
-// own), since without them the figures say more about the machine's load than the program.
+// steps per second, five runs each, each run half a second of steps in five turns. The goal: a p99
+// below 10 microseconds in every run, and a maximum below 50 microseconds where memory locking and
+// real-time priority are granted. Each line says what the timer thread was refused (memory locking,
+// real-time priority, a core of its own), since without them the figures say more about the
+// machine's load than the program.
 //
-// In the same run, after each generator run, the host's own floor is measured: a thread with the
-// same grants (real-time priority, locked memory, the core the timer thread kept) waits for the
+// In the same run, in turns with the generator's, the host's own floor is measured: a thread with
+// the same grants (real-time priority, locked memory, the core the timer thread kept) waits for the
 // same deadlines the same way (a sleep to 2 ms before the deadline, a busy wait for the rest) and
 // notes when it wakes; its errors are taken against the ideal schedule as the generator's are.
 // "p99_vs_floor" and "max_vs_floor" give the generator's figures over the floor's: what the
@@ -77,9 +78,10 @@ int32_t PlayedInterval(size_t k, int32_t base, int32_t remainder) {
     return queued * 256 / 255;
 }
 
-// Errors of the times against the ideal schedule of the intervals. A time is never early, so
-// the schedule is anchored where the run was least late.
-Errors ScheduleErrors(const std::vector<int64_t> &times, int32_t base, int32_t remainder) {
+// Errors of the times against the ideal schedule of the intervals (microseconds), appended to
+// errors. A time is never early, so the schedule is anchored where the run was least late.
+void ScheduleErrors(const std::vector<int64_t> &times, int32_t base, int32_t remainder,
+                    std::vector<double> &errors) {
     std::vector<double> lateness;
     double ideal = 0;
     for (size_t k = 0; k < times.size(); ++k) {
@@ -87,9 +89,11 @@ Errors ScheduleErrors(const std::vector<int64_t> &times, int32_t base, int32_t r
         lateness.push_back(double(times[k] - times[0]) - ideal);
     }
     double anchor = lateness.empty() ? 0 : *std::min_element(lateness.begin(), lateness.end());
-    std::vector<double> errors;
     for (double l : lateness)
         errors.push_back((l - anchor) / 1000.0);
+}
+
+Errors Summarise(std::vector<double> &errors) {
     if (errors.empty()) return {0, 0, 0};
     std::sort(errors.begin(), errors.end());
     auto at = [&](double q) { return errors[static_cast<size_t>(q * (errors.size() - 1))]; };
@@ -106,7 +110,7 @@ Schedule ScheduleOf(int rate, int steps) {
     return {total / steps, total - (total / steps) * steps};
 }
 
-Errors RunAtRate(int rate, int steps) {
+void RunAtRate(int rate, int steps, std::vector<double> &errors) {
     ResetSharedData();
     MonotonicTickClock clock;
     TimestampBus bus;
@@ -123,12 +127,12 @@ Errors RunAtRate(int rate, int steps) {
     sharedData.channelRemainder[0] = schedule.remainder;
     StepScheduler();
     ResetSharedData();
-    return ScheduleErrors(bus.edges, schedule.base, schedule.remainder);
+    ScheduleErrors(bus.edges, schedule.base, schedule.remainder, errors);
 }
 
 // The host's floor at the rate: a thread granted what the timer thread was granted waits for
 // the deadlines of the same schedule the way the timer thread does and notes when it wakes.
-Errors HostFloor(int rate, int steps, const StepThreadGrants &grants) {
+void HostFloor(int rate, int steps, const StepThreadGrants &grants, std::vector<double> &errors) {
     Schedule schedule = ScheduleOf(rate, steps);
     std::vector<int64_t> wakes;
     wakes.reserve(size_t(steps));
@@ -163,7 +167,7 @@ Errors HostFloor(int rate, int steps, const StepThreadGrants &grants) {
         if (locked) munlockall();
     });
     waiter.join();
-    return ScheduleErrors(wakes, schedule.base, schedule.remainder);
+    ScheduleErrors(wakes, schedule.base, schedule.remainder, errors);
 }
 
 void BM_StepTiming(benchmark::State &state) {
@@ -171,10 +175,19 @@ void BM_StepTiming(benchmark::State &state) {
     Errors e{};
     Errors floor{};
     StepThreadGrants grants{};
+    // Half a second of steps each, in five turns of a tenth of a second, the generator's and the
+    // floor's taking turns, so that both meet the same changes of the host's load.
+    constexpr int kTurns = 5;
     for (auto _ : state) {
-        e = RunAtRate(rate, rate / 2); // half a second of steps
-        grants = LastStepThreadGrants();
-        floor = HostFloor(rate, rate / 2, grants);
+        std::vector<double> errors;
+        std::vector<double> floorErrors;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            RunAtRate(rate, rate / (2 * kTurns), errors);
+            grants = LastStepThreadGrants();
+            HostFloor(rate, rate / (2 * kTurns), grants, floorErrors);
+        }
+        e = Summarise(errors);
+        floor = Summarise(floorErrors);
     }
     auto over = [](double ours, double host) { return host > 0 ? ours / host : 0.0; };
     state.counters["p50_us"] = e.p50;
