@@ -22,6 +22,7 @@ struct EdgePoint {
     int edge;
     double distance; // from the edge's first vertex
     PolyPoint point;
+    long crossing; // number of the crossing it is, -1 for a vertex of the other set
 };
 
 struct ContourWork {
@@ -30,6 +31,46 @@ struct ContourWork {
     std::vector<EdgePoint> points;
     bool changed = false;
 };
+
+// Whether two points lie within twice the coincidence tolerance of each other in x and y.
+bool Near(const PolyPoint &p, const PolyPoint &q) {
+    return std::fabs(p.x - q.x) < 2 * kPolyCoincide && std::fabs(p.y - q.y) < 2 * kPolyCoincide;
+}
+
+// Which crossings lie near a vertex of either set or near another crossing. Only those need to
+// become vertices before the operation is tried again: the others the intersection finds as
+// it always does.
+std::vector<char> CrossingsNearFeatures(const std::vector<ContourWork> &work,
+                                        const std::vector<PolyPoint> &crossings) {
+    std::vector<PolyPoint> vertices;
+    for (const ContourWork &w : work)
+        for (const VNode *v : w.edges.edges)
+            vertices.push_back(v->point);
+    auto byX = [](const PolyPoint &p, const PolyPoint &q) { return p.x < q.x; };
+    std::sort(vertices.begin(), vertices.end(), byX);
+    std::vector<size_t> order(crossings.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&crossings](size_t p, size_t q) { return crossings[p].x < crossings[q].x; });
+    std::vector<char> near(crossings.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const PolyPoint &p = crossings[order[k]];
+        for (size_t j = k + 1; j < order.size() && crossings[order[j]].x - p.x < 2 * kPolyCoincide;
+             ++j) {
+            if (Near(p, crossings[order[j]])) near[order[k]] = near[order[j]] = 1;
+        }
+        if (near[order[k]]) continue;
+        PolyPoint from{p.x - 2 * kPolyCoincide, p.y, 0};
+        for (auto it = std::lower_bound(vertices.begin(), vertices.end(), from, byX);
+             it != vertices.end() && it->x - p.x < 2 * kPolyCoincide; ++it) {
+            if (Near(p, *it)) {
+                near[order[k]] = 1;
+                break;
+            }
+        }
+    }
+    return near;
+}
 
 bool SamePoint(const PolyPoint &p, const PolyPoint &q) {
     return p.x == q.x && p.y == q.y;
@@ -152,6 +193,7 @@ size_t SnapNearFeatures(PolygonSet *a, PolygonSet *b) {
         CollectContourEdges(*w.contour, w.edges);
 
     // Crossings and vertices near the other set's edges, found on the edges as they are.
+    std::vector<PolyPoint> crossings;
     for (size_t i = 0; i < contoursA; ++i) {
         for (size_t j = contoursA; j < work.size(); ++j) {
             ContourWork &wa = work[i];
@@ -168,29 +210,34 @@ size_t SnapNearFeatures(PolygonSet *a, PolygonSet *b) {
                 // vertex.
                 if (SegmentsFarApart(va->point, va->next->point, vb->point, vb->next->point))
                     return;
-                auto add = [](ContourWork &w, int e, const VNode *start, const PolyPoint &p) {
-                    w.points.push_back({e, PolyDistance(start->point, p), p});
+                auto add = [](ContourWork &w, int e, const VNode *start, const PolyPoint &p,
+                              long crossing) {
+                    w.points.push_back({e, PolyDistance(start->point, p), p, crossing});
                 };
                 PolyPoint p1;
                 PolyPoint p2;
                 int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point,
                                             p1, p2);
-                if (n > 0) {
-                    add(wa, ei, va, p1);
-                    add(wb, ej, vb, p1);
+                for (int k = 0; k < n; ++k) {
+                    const PolyPoint &p = k == 0 ? p1 : p2;
+                    add(wa, ei, va, p, long(crossings.size()));
+                    add(wb, ej, vb, p, long(crossings.size()));
+                    crossings.push_back(p);
                 }
-                if (n == 2) {
-                    add(wa, ei, va, p2);
-                    add(wb, ej, vb, p2);
-                }
-                if (NearSegment(va->point, vb->point, vb->next->point)) add(wb, ej, vb, va->point);
-                if (NearSegment(vb->point, va->point, va->next->point)) add(wa, ei, va, vb->point);
+                if (NearSegment(va->point, vb->point, vb->next->point))
+                    add(wb, ej, vb, va->point, -1);
+                if (NearSegment(vb->point, va->point, va->next->point))
+                    add(wa, ei, va, vb->point, -1);
             });
         }
     }
 
+    std::vector<char> near = CrossingsNearFeatures(work, crossings);
     size_t changes = 0;
     for (ContourWork &w : work) {
+        std::erase_if(w.points, [&near](const EdgePoint &p) {
+            return p.crossing >= 0 && !near[size_t(p.crossing)];
+        });
         if (w.points.empty()) continue;
         std::sort(w.points.begin(), w.points.end(), [](const EdgePoint &p, const EdgePoint &q) {
             return p.edge != q.edge ? p.edge < q.edge : p.distance < q.distance;
