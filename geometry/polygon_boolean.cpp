@@ -14,9 +14,11 @@
 //
 // Outer contours run counter-clockwise and holes clockwise, so the left side of every edge is
 // the material side; the rules rely on that. Every walk is bounded by the total vertex count of
-// both working copies, and the result is checked for validity before it is handed out, so
-// inconsistent labels from near-degenerate input end in a reported failure instead of a hang or
-// a corrupt result.
+// both working copies, and where features came near each other the result is checked for
+// validity before it is handed out, so inconsistent labels from near-degenerate input end in a
+// reported failure instead of a hang or a corrupt result. Valid input on which that happens
+// (outlines that touch or nearly touch, closer than the tolerance can tell apart) is tried
+// again after its near features are merged (polygon_snap.h).
 #include "geometry/polygon_boolean.h"
 
 #include <cmath>

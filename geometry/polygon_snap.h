@@ -5,9 +5,10 @@
 // edge of the other, a crossing falls next to a vertex, two crossings next to each other. The
 // intersection tells points apart only down to the coincidence tolerance, so such places may
 // ask one vertex to stand for two. Before the operation is tried again they are made one: every
-// crossing of the two sets and every vertex within the tolerance of the other set's edge goes
-// into both contours as a vertex, then the vertices of both sets that lie within the tolerance
-// of each other (chains of such neighbours included) move onto one of them. Runs of equal points
+// crossing of the two sets that lies near a vertex or another crossing goes into both contours
+// as a vertex, and so does every vertex within the tolerance of the other set's edge; then the
+// vertices of both sets that lie within the tolerance of each other (chains of such neighbours
+// included) move onto one of them. Runs of equal points
 // shrink to one, spikes that fold back onto the point they left go, and contours that no longer
 // enclose an area the way they did go too. No point moves farther than the width of its cluster,
 // so the area of a result changes by no more than that width along the outlines.
