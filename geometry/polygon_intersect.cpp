@@ -259,16 +259,19 @@ int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point) {
 bool CollectContourEdges(const PLine &c, ContourEdges &out) {
     out.edges.clear();
     out.boxes.clear();
+    out.lines.clear();
     out.current = false;
     out.apart = false;
     out.edges.reserve(size_t(c.count) + 1);
     out.boxes.reserve(size_t(c.count) + 1);
+    out.lines.reserve(size_t(c.count) + 1);
     // The lists hand out the vertices for insertion; the contour itself is not changed here.
     VNode *v = const_cast<VNode *>(&c.head);
     do {
         if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
         // The segment test accepts end points up to the coincidence tolerance apart.
         out.boxes.push_back(SweepEdgeBox(v, int(out.edges.size()), 2 * kPolyCoincide));
+        out.lines.push_back(MakeEdgeLine(v->point, v->next->point));
         out.edges.push_back(v);
         v = v->next;
     } while (v != &c.head);
@@ -456,7 +459,7 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted, bo
         PolyPoint p2;
         const VNode *va = edgesA[size_t(i)];
         const VNode *vb = edgesB[size_t(j)];
-        if (!SegmentsMayMeet(va->point, va->next->point, vb->point, vb->next->point)) return;
+        if (EdgesFarApart(a.lines[size_t(i)], b.lines[size_t(j)])) return;
         int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point, p1, p2);
         total += n;
         if (n > 0) hits.push_back({i, j, p1, hits.size()});

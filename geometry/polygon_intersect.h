@@ -72,6 +72,34 @@ inline bool SegmentsFarApart(const PolyPoint &a, const PolyPoint &b, const PolyP
     return k1 * k1 > limit && k2 * k2 > limit;
 }
 
+// The line of the edge from a to b for EdgesFarApart.
+inline EdgeLine MakeEdgeLine(const PolyPoint &a, const PolyPoint &b) {
+    double ux = double(b.x) - a.x;
+    double uy = double(b.y) - a.y;
+    double length = std::sqrt(ux * ux + uy * uy);
+    double nx = length > 0 ? -uy / length : 0;
+    double ny = length > 0 ? ux / length : 0;
+    return {a.x,
+            a.y,
+            b.x,
+            b.y,
+            nx,
+            ny,
+            nx * a.x + ny * a.y,
+            4 * double(kPolyCoincide) +
+                1e-5 * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(ux) + std::fabs(uy)),
+            std::fabs(ux) + std::fabs(uy)};
+}
+
+// SegmentsFarApart on the lines of two edges: both ends of q lie off p's line on the same side,
+// farther than the margin.
+inline bool EdgesFarApart(const EdgeLine &p, const EdgeLine &q) {
+    double margin = p.margin + 1e-5 * q.spread;
+    double dc = p.nx * q.ax + p.ny * q.ay - p.offset;
+    double dd = p.nx * q.bx + p.ny * q.by - p.offset;
+    return (dc > margin && dd > margin) || (dc < -margin && dd < -margin);
+}
+
 // False when SegmentIntersection would find nothing for a plain reason: the x extents are
 // apart (its own first test), or the segments are far apart.
 inline bool SegmentsMayMeet(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,

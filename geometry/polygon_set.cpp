@@ -188,7 +188,7 @@ static bool EdgesSelfIntersect(ContourEdges &list) {
         if (d <= 1 || d == n - 1 || crosses) return;
         const VNode *a = edges[size_t(i)];
         const VNode *b = edges[size_t(j)];
-        if (SegmentsFarApart(a->point, a->next->point, b->point, b->next->point)) return;
+        if (EdgesFarApart(list.lines[size_t(i)], list.lines[size_t(j)])) return;
         if (apart &&
             SegmentsNear(a->point, a->next->point, b->point, b->next->point, 2 * kPolyCoincide))
             apart = false;

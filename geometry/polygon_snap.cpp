@@ -208,8 +208,7 @@ size_t SnapNearFeatures(PolygonSet *a, PolygonSet *b) {
                 const VNode *vb = wb.edges.edges[size_t(ej)];
                 // Off each other's line by more than the tolerance: neither a crossing nor a near
                 // vertex.
-                if (SegmentsFarApart(va->point, va->next->point, vb->point, vb->next->point))
-                    return;
+                if (EdgesFarApart(wa.edges.lines[size_t(ei)], wb.edges.lines[size_t(ej)])) return;
                 auto add = [](ContourWork &w, int e, const VNode *start, const PolyPoint &p,
                               long crossing) {
                     w.points.push_back({e, PolyDistance(start->point, p), p, crossing});

@@ -157,12 +157,24 @@ void TestActive(std::vector<ActiveBox> &active, const SweepBox &box, F &&report,
 }
 } // namespace sweep_detail
 
+// What the test of whether two edges lie far apart reads of an edge, kept beside its box so that
+// the test does not go to the vertices: the ends, the unit normal and the offset of its line,
+// and the parts of the margin of the test that come from it (see SegmentsFarApart).
+struct EdgeLine {
+    float ax, ay, bx, by; // the ends
+    double nx, ny;        // unit normal of the line, zero for an edge of no length
+    double offset;        // the normal times the first end
+    double margin;        // tolerance and rounding of this edge as the line
+    double spread;        // |dx| + |dy| of this edge as the other one
+};
+
 // The edges of one contour in ring order from head, edge k starting at the k-th vertex, and
 // their boxes sorted by left side. One list serves both the self test of the contour and its
 // intersection with the contours of the other set, as long as no vertex is inserted.
 struct ContourEdges {
     std::vector<VNode *> edges;
     std::vector<SweepBox> boxes; // sorted by left side
+    std::vector<EdgeLine> lines; // edge k's line, in edge order
     bool current = false;        // built from the contour as it is now
     // Known to have no two edges that are not neighbours within twice the coincidence tolerance
     // of each other (the self test found none), so that no point of an edge coincides with a
