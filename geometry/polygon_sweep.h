@@ -9,6 +9,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/polygon_set.h"
@@ -55,6 +57,7 @@ enum ScratchTag : int {
     kScratchMergeBuffer,
     kScratchContourEdges,
     kScratchLoops,
+    kScratchSortKeys,
 };
 
 namespace sweep_detail {
@@ -84,8 +87,22 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
         i = j;
     }
     if (runs.size() > 64) {
-        // Short runs everywhere: a plain sort does better than many merges.
-        std::sort(boxes.begin(), boxes.end(), ByLeft);
+        // Short runs everywhere: a plain sort does better than many merges. It sorts keys of
+        // eight bytes, the left side made an unsigned number of the same order in the high half
+        // and the position in the low half, and then moves the boxes once.
+        std::vector<uint64_t> &keys = Scratch<uint64_t, kScratchSortKeys>();
+        keys.reserve(n);
+        for (size_t k = 0; k < n; ++k) {
+            uint32_t bits = std::bit_cast<uint32_t>(boxes[k].minX);
+            bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+            keys.push_back(uint64_t(bits) << 32 | uint64_t(k));
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<SweepBox> &sorted = Scratch<SweepBox, kScratchMergeBuffer>();
+        sorted.reserve(n);
+        for (uint64_t key : keys)
+            sorted.push_back(boxes[size_t(key & 0xFFFFFFFFu)]);
+        boxes.swap(sorted);
         return;
     }
     // Pairs of runs are merged into a buffer that then takes the place of the boxes.
