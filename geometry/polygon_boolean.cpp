@@ -260,7 +260,13 @@ void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
     } while (v != &c->head);
     const size_t crossings = marked.size();
     bool twice = false;
-    if (vertices >= 4 && crossings >= 2) {
+    if (vertices >= 4 && crossings >= 2 && crossings <= 8) {
+        // A piece between a few crossings, as most pieces of a difference are: the pairs are
+        // fewer than the cells of a grid.
+        for (size_t i = 0; i < crossings && !twice; ++i)
+            for (size_t k = i + 1; k < crossings && !twice; ++k)
+                twice = PointsCoincide(marked[i]->point, marked[k]->point);
+    } else if (vertices >= 4 && crossings >= 2) {
         VertexGrid seen(crossings);
         for (VNode *w : marked) {
             if (seen.Find(w->point) != nullptr) {
