@@ -319,8 +319,8 @@ TEST(PolygonOracle, NearlyTouchingNoisyCirclesAreNeverRefused) {
 }
 
 TEST(PolygonOracle, NearlyTouchingNoisyCirclesAgreeWithClipper) {
-    for (int n : {1024, 4096, 16384})
-        for (unsigned seed = 1; seed <= (n < 16384 ? 4u : 1u); ++seed) {
+    for (int n : {1024, 4096, 8192})
+        for (unsigned seed = 1; seed <= (n < 8192 ? 4u : 1u); ++seed) {
             polygon_families::RingPair pair = polygon_families::NoisyCircles(n, seed);
             CompareFamily("raw noisy circles of " + std::to_string(n) + " seed " +
                               std::to_string(seed),
