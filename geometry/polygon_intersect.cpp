@@ -390,17 +390,33 @@ bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, siz
         double distance;
         size_t hit;
     };
+    // By edge, then by distance and hit: the hits go into buckets by edge (counted first), and
+    // the few hits of one edge are sorted among themselves.
     std::vector<Order> &order = Scratch<Order, kScratchOrder>();
-    order.reserve(hits.size());
+    std::vector<size_t> &starts = Scratch<size_t, kScratchEdgeStarts>();
+    starts.assign(edges.size() + 1, 0);
+    for (const Hit &hit : hits)
+        ++starts[size_t(sideA ? hit.edgeA : hit.edgeB) + 1];
+    for (size_t e = 1; e < starts.size(); ++e)
+        starts[e] += starts[e - 1];
+    order.resize(hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
         int e = sideA ? hits[i].edgeA : hits[i].edgeB;
-        order.push_back({e, PolyDistance(edges[size_t(e)]->point, hits[i].point), i});
+        order[starts[size_t(e)]++] = {e, PolyDistance(edges[size_t(e)]->point, hits[i].point), i};
     }
-    std::sort(order.begin(), order.end(), [](const Order &p, const Order &q) {
-        if (p.edge != q.edge) return p.edge < q.edge;
+    auto before = [](const Order &p, const Order &q) {
         if (p.distance != q.distance) return p.distance < q.distance;
         return p.hit < q.hit;
-    });
+    };
+    for (size_t k = 0; k < order.size();) {
+        size_t end = k + 1;
+        while (end < order.size() && order[end].edge == order[k].edge)
+            ++end;
+        if (end - k > 1)
+            std::sort(order.begin() + std::ptrdiff_t(k), order.begin() + std::ptrdiff_t(end),
+                      before);
+        k = end;
+    }
 
     VNode *last = nullptr;
     int lastEdge = -1;

@@ -58,6 +58,8 @@ enum ScratchTag : int {
     kScratchContourEdges,
     kScratchLoops,
     kScratchSortKeys,
+    kScratchEdgeStarts,
+    kScratchRadix,
 };
 
 namespace sweep_detail {
@@ -65,6 +67,23 @@ namespace sweep_detail {
 inline constexpr auto ByLeft = [](const SweepBox &p, const SweepBox &q) {
     return p.minX < q.minX || (p.minX == q.minX && p.index < q.index);
 };
+// Sorts the keys by their high 32 bits, stably, in four passes of eight bits: keys of equal
+// high halves keep their order.
+inline void RadixSortHigh(std::vector<uint64_t> &keys) {
+    std::vector<uint64_t> &other = Scratch<uint64_t, kScratchRadix>();
+    other.resize(keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t count[257] = {};
+        for (uint64_t key : keys)
+            ++count[((key >> shift) & 0xFF) + 1];
+        for (size_t b = 1; b < 257; ++b)
+            count[b] += count[b - 1];
+        for (uint64_t key : keys)
+            other[count[(key >> shift) & 0xFF]++] = key;
+        keys.swap(other);
+    }
+}
+
 // Sorts by left side. The edges of a contour come in long runs of rising or falling x, so the
 // runs are found, the falling ones reversed, and the runs merged pairwise: linear time for an
 // airfoil, n log n at worst.
@@ -97,7 +116,7 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
             bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
             keys.push_back(uint64_t(bits) << 32 | uint64_t(k));
         }
-        std::sort(keys.begin(), keys.end());
+        RadixSortHigh(keys);
         std::vector<SweepBox> &sorted = Scratch<SweepBox, kScratchMergeBuffer>();
         sorted.reserve(n);
         for (uint64_t key : keys)
