@@ -299,51 +299,65 @@ struct Hit {
 // that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
-bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, bool sideA, size_t &inserted,
-               bool &apart) {
-    const std::vector<VNode *> &edges = list.edges;
-    // Only vertices that coincide with some hit can be found again: the hits sorted by x tell
-    // which vertices lie near one.
-    struct Near {
-        PolyPoint point;
-        size_t hit;
-    };
-    std::vector<Near> &near = Scratch<Near, kScratchNear>();
+// The hits sorted by x, for the search of those a point coincides with, with the box around
+// them and whether any two of them coincide. The same for both contours of a pair.
+struct NearHit {
+    PolyPoint point;
+    size_t hit;
+};
+struct HitIndex {
+    std::vector<NearHit> &near;
+    PolyBox around;
+    bool apart = true; // no two hits coincide
+};
+
+HitIndex IndexHits(const std::vector<Hit> &hits) {
+    HitIndex index{Scratch<NearHit, kScratchNear>(), {}, true};
+    std::vector<NearHit> &near = index.near;
     near.reserve(hits.size());
     for (size_t i = 0; i < hits.size(); ++i)
         near.push_back({hits[i].point, i});
     std::sort(near.begin(), near.end(),
-              [](const Near &p, const Near &q) { return p.point.x < q.point.x; });
+              [](const NearHit &p, const NearHit &q) { return p.point.x < q.point.x; });
     // Most vertices lie far from every hit: the box around the hits, with room to spare for the
     // rounding of the coincidence test, turns them away before the search.
-    PolyBox around;
-    for (const Near &h : near)
-        PolyBoxAdd(around, h.point);
+    for (const NearHit &h : near)
+        PolyBoxAdd(index.around, h.point);
     constexpr float kRoom = 2 * kPolyCoincide;
-    around.minX -= kRoom;
-    around.minY -= kRoom;
-    around.maxX += kRoom;
-    around.maxY += kRoom;
+    index.around.minX -= kRoom;
+    index.around.minY -= kRoom;
+    index.around.maxX += kRoom;
+    index.around.maxY += kRoom;
+    for (size_t i = 0; i < near.size() && index.apart; ++i)
+        for (size_t k = i + 1; k < near.size() && near[k].point.x - near[i].point.x < kPolyCoincide;
+             ++k)
+            if (PointsCoincide(near[i].point, near[k].point)) {
+                index.apart = false;
+                break;
+            }
+    return index;
+}
+
+bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, const HitIndex &index, bool sideA,
+               size_t &inserted, bool &apart) {
+    const std::vector<VNode *> &edges = list.edges;
+    // Only vertices that coincide with some hit can be found again: the hits sorted by x tell
+    // which vertices lie near one.
+    const std::vector<NearHit> &near = index.near;
+    const PolyBox &around = index.around;
     // Calls f(hit) for every hit that coincides with the point.
     auto forHitsAt = [&near, &around](const PolyPoint &p, auto &&f) {
         if (p.x < around.minX || p.x > around.maxX || p.y < around.minY || p.y > around.maxY)
             return;
         auto it = std::lower_bound(near.begin(), near.end(), p.x - kPolyCoincide,
-                                   [](const Near &h, float x) { return h.point.x < x; });
+                                   [](const NearHit &h, float x) { return h.point.x < x; });
         for (; it != near.end() && it->point.x <= p.x + kPolyCoincide; ++it)
             if (PointsCoincide(it->point, p)) f(it->hit);
     };
     // Where no two hits coincide, a hit can find again only a vertex of the contour as it was,
     // never one inserted for another hit: the nearest coinciding vertex of every hit is found
     // once, without a hash of the vertices.
-    bool hitsApart = true;
-    for (size_t i = 0; i < near.size() && hitsApart; ++i)
-        for (size_t k = i + 1; k < near.size() && near[k].point.x - near[i].point.x < kPolyCoincide;
-             ++k)
-            if (PointsCoincide(near[i].point, near[k].point)) {
-                hitsApart = false;
-                break;
-            }
+    const bool hitsApart = index.apart;
     struct Found {
         VNode *v = nullptr;
         int edge = -1;
@@ -493,10 +507,11 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted, bo
     });
 
     size_t added = 0;
-    bool hitsApart = true;
-    bool placed =
-        PlaceHits(a, hits, true, added, hitsApart) && PlaceHits(b, hits, false, added, hitsApart);
-    if (apart != nullptr && !hitsApart) *apart = false;
+    bool clean = true;
+    HitIndex index = IndexHits(hits);
+    bool placed = PlaceHits(a, hits, index, true, added, clean) &&
+                  PlaceHits(b, hits, index, false, added, clean);
+    if (apart != nullptr && !clean) *apart = false;
     if (inserted != nullptr) *inserted += added;
     if (!placed) return -1;
     for (const Hit &hit : hits) {
