@@ -199,6 +199,26 @@ static bool EdgesSelfIntersect(ContourEdges &list) {
 }
 
 bool PLine::SelfIntersects() const {
+    // A short contour, as most pieces of a difference are, is tested pair by pair: there are
+    // fewer pairs than it takes to sort the boxes.
+    constexpr size_t kShort = 12;
+    const VNode *ring[kShort];
+    size_t n = 0;
+    const VNode *v = &head;
+    do {
+        if (n == kShort) break;
+        ring[n++] = v;
+        v = v->next;
+    } while (v != &head);
+    if (v == &head && n < kShort) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!std::isfinite(ring[i]->point.x) || !std::isfinite(ring[i]->point.y)) return true;
+        }
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 2; j < n; ++j)
+                if (!(i == 0 && j == n - 1) && EdgesCross(ring[i], ring[j])) return true;
+        return false;
+    }
     thread_local ContourEdges edges;
     // A point that is not finite has no place on the contour at all.
     if (!CollectContourEdges(*this, edges)) return true;
