@@ -18,7 +18,7 @@
 // 0.5 at 128 to 512 vertices, where the sweep of edge boxes along x still hands the long edges
 // about n squared candidate pairs (each now turned away by a test on the edges' lines kept beside
 // the boxes, without a look at the vertices); noisy circles in general position 0.35 to 0.94,
-// the union at or below 0.5 from 4,096 vertices on, held by the validity test of both inputs,
+// the union at or below 0.5 from 8,192 vertices on, held by the validity test of both inputs,
 // the sorts of the sweep and the linked vertex lists of the working copies; noisy circles as
 // drawn 0.70 to 3.2: a draw whose features come within the tolerance is combined a second time
 // after its near features are merged, which costs 2.3 to 3.2 times Clipper's time for the
