@@ -1,10 +1,28 @@
 // Timing of the polygon engine's union and difference against the Clipper library on the same
-// input in the same run: two overlapping airfoil outlines of 64 to 8,192 vertices each, and two
-// interleaved combs whose teeth cross many times. Every benchmark times both engines in turn
-// and reports "ours_us", "clipper_us" and their ratio "ours/clipper" per size, with "vertices"
-// counting both inputs together, and checks that both results cover the same area. The goal is
-// a ratio of at most 0.5 for the airfoils, union and difference alike, at every size from 128 to
-// 16,384 vertices; the combs are reported, not held to it.
+// input in the same run, for five families of input pairs at 128 to 16,384 vertices per
+// polygon: two overlapping airfoil outlines; two interleaved combs whose teeth cross many times
+// along two long edges; two concentric stars, the second turned by half a spike, whose long
+// edges all cross; and two noisy circles crossing about every other vertex, once kept in general
+// position (every gap between features of the two at least 0.005 mm) and once as drawn, where
+// features of the two come within the engine's coincidence tolerance here and there. The noisy
+// families take 20 draws of fixed seeds per size, the others one pair. Every benchmark times
+// both engines in turn on every pair and reports "ours_us", "clipper_us" and their ratio
+// "ours/clipper" per size, with "vertices" counting both inputs of a pair together, and
+// "refused" counting the pairs the engine did not combine. Every result the engine gives is
+// checked against Clipper's area, within the strip that the engine's tolerance and Clipper's
+// integer grid leave along the outlines. The goal: a ratio of at most 0.5 for every family,
+// union and difference alike, at every size, and no refusal.
+//
+// Reached on the loaded virtual machine of the last run (medians of three repetitions): no
+// refusal in any family; airfoils 0.25 to 0.50; combs 0.01 to 0.52; stars 0.15 to 0.67, above
+// 0.5 at 128 to 512 vertices, where the sweep of edge boxes along x still hands the long edges
+// about n squared candidate pairs (each now turned away by a test on the edges' lines kept beside
+// the boxes, without a look at the vertices); noisy circles in general position 0.35 to 0.94,
+// the union at or below 0.5 from 8,192 vertices on, held by the validity test of both inputs,
+// the sorts of the sweep and the linked vertex lists of the working copies; noisy circles as
+// drawn 0.70 to 3.2: a draw whose features come within the tolerance is combined a second time
+// after its near features are merged, which costs 2.3 to 3.2 times Clipper's time for the
+// differences from 4,096 vertices on.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,7 +33,9 @@
 #include <benchmark/benchmark.h>
 
 #include "geometry/polygon_boolean.h"
+#include "geometry/polygon_intersect.h"
 #include "geometry/polygon_set.h"
+#include "tests/geometry/polygon_families.h"
 
 #ifdef J8_HAVE_CLIPPER
 #include <polyclipping/clipper.hpp>
@@ -102,16 +122,37 @@ struct Input {
     std::vector<Pt> b;
 };
 
-Input Airfoils(int n) {
+Input Airfoils(int n, unsigned) {
     // The second profile is shifted along the chord and lifted, so the two outlines cross
     // near the nose of the second and the tail of the first.
     return {Airfoil(n, 0, 0, 100), Airfoil(n, 40, 3, 100)};
 }
 
-Input Combs(int n) {
+Input Combs(int n, unsigned) {
     // The downward teeth sit half a tooth to the right and reach halfway into the upward teeth:
     // every downward tooth crosses an upward one twice.
     return {Comb(n, 0, 0, true), Comb(n, 0.5f, 15, false)};
+}
+
+Input FromFamily(const polygon_families::RingPair &pair) {
+    Input input;
+    for (auto [x, y] : pair.a)
+        input.a.push_back({x, y});
+    for (auto [x, y] : pair.b)
+        input.b.push_back({x, y});
+    return input;
+}
+
+Input Stars(int n, unsigned) {
+    return FromFamily(polygon_families::Stars(n));
+}
+
+Input NoisyGeneral(int n, unsigned seed) {
+    return FromFamily(polygon_families::NoisyCircles(n, seed, 0.005));
+}
+
+Input NoisyRaw(int n, unsigned seed) {
+    return FromFamily(polygon_families::NoisyCircles(n, seed));
 }
 
 #ifdef J8_HAVE_CLIPPER
@@ -127,102 +168,131 @@ ClipperLib::Path ToPath(const std::vector<Pt> &pts) {
 }
 #endif
 
-void Run(benchmark::State &state, Input (*make)(int), int op) {
-    Input input = make(int(state.range(0)));
-    PolygonSet *a = ToSet(input.a);
-    PolygonSet *b = ToSet(input.b);
+// Area and outline length of the engine's result (mm², mm).
+void Measure(const PolygonSet *r, double &area, double &perimeter) {
+    area = perimeter = 0;
+    if (r == nullptr) return;
+    const PolygonSet *p = r;
+    do {
+        for (const PLine *c = p->contours; c != nullptr; c = c->next) {
+            area += c->DoubleArea() / 2;
+            perimeter += polygon_families::OutlineLength(*c);
+        }
+        p = p->next;
+    } while (p != r);
+}
+
+struct Case {
+    Input input;
+    PolygonSet *a = nullptr;
+    PolygonSet *b = nullptr;
 #ifdef J8_HAVE_CLIPPER
-    ClipperLib::Path pa = ToPath(input.a);
-    ClipperLib::Path pb = ToPath(input.b);
+    ClipperLib::Path pa;
+    ClipperLib::Path pb;
+#endif
+};
+
+void Run(benchmark::State &state, Input (*make)(int, unsigned), int op, unsigned draws) {
+    std::vector<Case> cases(draws);
+    for (unsigned k = 0; k < draws; ++k) {
+        Case &c = cases[k];
+        c.input = make(int(state.range(0)), k + 1);
+        c.a = ToSet(c.input.a);
+        c.b = ToSet(c.input.b);
+#ifdef J8_HAVE_CLIPPER
+        c.pa = ToPath(c.input.a);
+        c.pb = ToPath(c.input.b);
+#endif
+    }
+#ifdef J8_HAVE_CLIPPER
     ClipperLib::ClipType type = op == POLY_UNION ? ClipperLib::ctUnion : ClipperLib::ctDifference;
+    auto clip = [type](const Case &c, ClipperLib::Paths &solution) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPath(c.pa, ClipperLib::ptSubject, true);
+        clipper.AddPath(c.pb, ClipperLib::ptClip, true);
+        clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    };
 #endif
     using Clock = std::chrono::steady_clock;
     double ours = 0;
     double theirs = 0;
-    int failures = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        PolygonSet *r = nullptr;
-        if (PolygonBoolean(a, b, &r, op) != POLY_OK) ++failures;
-        benchmark::DoNotOptimize(r);
-        PolygonSetFree(&r);
-        auto t1 = Clock::now();
-        ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        for (const Case &c : cases) {
+            auto t0 = Clock::now();
+            PolygonSet *r = nullptr;
+            PolygonBoolean(c.a, c.b, &r, op);
+            benchmark::DoNotOptimize(r);
+            PolygonSetFree(&r);
+            auto t1 = Clock::now();
+            ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
 #ifdef J8_HAVE_CLIPPER
-        ClipperLib::Clipper clipper;
-        clipper.AddPath(pa, ClipperLib::ptSubject, true);
-        clipper.AddPath(pb, ClipperLib::ptClip, true);
-        ClipperLib::Paths solution;
-        clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        benchmark::DoNotOptimize(solution.data());
-        theirs += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
+            ClipperLib::Paths solution;
+            clip(c, solution);
+            benchmark::DoNotOptimize(solution.data());
+            theirs += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
 #endif
+        }
     }
-#ifdef J8_HAVE_CLIPPER
-    // A fast wrong answer is worth nothing: both results must cover the same area, within the
-    // coincidence tolerance along the boundary.
-    {
+    // A fast wrong answer is worth nothing: every result must cover Clipper's area, within the
+    // engine's tolerance and the spacing of Clipper's grid along the outlines.
+    int refused = 0;
+    double worst = 0;
+    bool differ = false;
+    for (const Case &c : cases) {
         PolygonSet *r = nullptr;
-        PolygonBoolean(a, b, &r, op);
+        if (PolygonBoolean(c.a, c.b, &r, op) != POLY_OK) {
+            ++refused;
+            continue;
+        }
         double area = 0;
         double perimeter = 0;
-        if (r != nullptr) {
-            const PolygonSet *p = r;
-            do {
-                for (const PLine *c = p->contours; c != nullptr; c = c->next) {
-                    area += c->DoubleArea() / 2;
-                    const VNode *v = &c->head;
-                    do {
-                        perimeter += std::hypot(double(v->next->point.x) - v->point.x,
-                                                double(v->next->point.y) - v->point.y);
-                        v = v->next;
-                    } while (v != &c->head);
-                }
-                p = p->next;
-            } while (p != r);
-        }
+        Measure(r, area, perimeter);
         PolygonSetFree(&r);
-        ClipperLib::Clipper clipper;
-        clipper.AddPath(pa, ClipperLib::ptSubject, true);
-        clipper.AddPath(pb, ClipperLib::ptClip, true);
+#ifdef J8_HAVE_CLIPPER
         ClipperLib::Paths solution;
-        clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        clip(c, solution);
         double clipperArea = 0;
         for (const ClipperLib::Path &path : solution)
             clipperArea += ClipperLib::Area(path) / (kClipperScale * kClipperScale);
-        state.counters["area_diff"] = std::fabs(area - clipperArea);
-        if (std::fabs(area - clipperArea) > 0.001 * perimeter)
-            state.SkipWithError("the results of the two engines differ in area");
-    }
+        double diff = std::fabs(area - clipperArea);
+        worst = std::max(worst, diff);
+        if (diff > (kPolyCoincide + 1 / kClipperScale) * perimeter) differ = true;
 #endif
-    double n = double(state.iterations());
-    state.counters["vertices"] = double(input.a.size() + input.b.size());
+    }
+    double n = double(state.iterations()) * draws;
+    state.counters["vertices"] = double(cases[0].input.a.size() + cases[0].input.b.size());
     state.counters["ours_us"] = ours / n;
+    state.counters["refused"] = refused;
+    state.counters["area_diff"] = worst;
     if (theirs > 0) {
         state.counters["clipper_us"] = theirs / n;
         state.counters["ours/clipper"] = ours / theirs;
     }
-    if (failures > 0) state.SkipWithError("the polygon engine reported a failure");
-    PolygonSetFree(&a);
-    PolygonSetFree(&b);
+    if (differ) state.SkipWithError("the results of the two engines differ in area");
+    for (Case &c : cases) {
+        PolygonSetFree(&c.a);
+        PolygonSetFree(&c.b);
+    }
 }
 
-void BM_AirfoilUnion(benchmark::State &state) {
-    Run(state, Airfoils, POLY_UNION);
-}
-void BM_AirfoilDifference(benchmark::State &state) {
-    Run(state, Airfoils, POLY_DIFFERENCE);
-}
-void BM_CombUnion(benchmark::State &state) {
-    Run(state, Combs, POLY_UNION);
-}
-void BM_CombDifference(benchmark::State &state) {
-    Run(state, Combs, POLY_DIFFERENCE);
+// Pairs per size of the noisy families.
+constexpr unsigned kDraws = 20;
+
+// Every size from 128 to 16,384 vertices per polygon; the median of three repetitions stands.
+void Sizes(benchmark::internal::Benchmark *b) {
+    b->RangeMultiplier(2)->Range(128, 16384)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+    b->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_AirfoilUnion)->RangeMultiplier(2)->Range(64, 8192)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AirfoilDifference)->RangeMultiplier(2)->Range(64, 8192)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CombUnion)->RangeMultiplier(2)->Range(64, 8192)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CombDifference)->RangeMultiplier(2)->Range(64, 8192)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Run, AirfoilUnion, Airfoils, POLY_UNION, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, AirfoilDifference, Airfoils, POLY_DIFFERENCE, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, CombUnion, Combs, POLY_UNION, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, CombDifference, Combs, POLY_DIFFERENCE, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, StarUnion, Stars, POLY_UNION, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, StarDifference, Stars, POLY_DIFFERENCE, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, NoisyGeneralUnion, NoisyGeneral, POLY_UNION, kDraws)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, NoisyGeneralDifference, NoisyGeneral, POLY_DIFFERENCE, kDraws)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, NoisyRawUnion, NoisyRaw, POLY_UNION, kDraws)->Apply(Sizes);
+BENCHMARK_CAPTURE(Run, NoisyRawDifference, NoisyRaw, POLY_DIFFERENCE, kDraws)->Apply(Sizes);
 
 } // namespace

@@ -14,9 +14,11 @@
 //
 // Outer contours run counter-clockwise and holes clockwise, so the left side of every edge is
 // the material side; the rules rely on that. Every walk is bounded by the total vertex count of
-// both working copies, and the result is checked for validity before it is handed out, so
-// inconsistent labels from near-degenerate input end in a reported failure instead of a hang or
-// a corrupt result.
+// both working copies, and where features came near each other the result is checked for
+// validity before it is handed out, so inconsistent labels from near-degenerate input end in a
+// reported failure instead of a hang or a corrupt result. Valid input on which that happens
+// (outlines that touch or nearly touch, closer than the tolerance can tell apart) is tried
+// again after its near features are merged (polygon_snap.h).
 #include "geometry/polygon_boolean.h"
 
 #include <cmath>
@@ -24,6 +26,7 @@
 
 #include "geometry/polygon_grid.h"
 #include "geometry/polygon_intersect.h"
+#include "geometry/polygon_snap.h"
 #include "geometry/polygon_sweep.h"
 
 namespace {
@@ -33,16 +36,6 @@ enum Direction { FORWARD, BACKWARD };
 
 // Code used for the second set of a difference: its inside parts are walked backwards.
 constexpr int kCodeSubtrahend = -2;
-
-template <class F> void ForEachContour(PolygonSet *set, F &&f) {
-    if (set == nullptr) return;
-    PolygonSet *p = set;
-    do {
-        for (PLine *c = p->contours; c != nullptr; c = c->next)
-            f(c);
-        p = p->next;
-    } while (p != set);
-}
 
 template <class F> void ForEachVertex(PLine *c, F &&f) {
     VNode *v = &c->head;
@@ -267,7 +260,13 @@ void SplitAtTouchingPoints(PLine *c, std::vector<PLine *> &loops) {
     } while (v != &c->head);
     const size_t crossings = marked.size();
     bool twice = false;
-    if (vertices >= 4 && crossings >= 2) {
+    if (vertices >= 4 && crossings >= 2 && crossings <= 8) {
+        // A piece between a few crossings, as most pieces of a difference are: the pairs are
+        // fewer than the cells of a grid.
+        for (size_t i = 0; i < crossings && !twice; ++i)
+            for (size_t k = i + 1; k < crossings && !twice; ++k)
+                twice = PointsCoincide(marked[i]->point, marked[k]->point);
+    } else if (vertices >= 4 && crossings >= 2) {
         VertexGrid seen(crossings);
         for (VNode *w : marked) {
             if (seen.Find(w->point) != nullptr) {
@@ -498,6 +497,71 @@ void InsertHoles(PolygonSet **result, PolyHoleList &holes) {
     holes.last = nullptr;
 }
 
+namespace {
+
+// Whether every polygon of the two working copies is valid; leaves the edge lists of their
+// contours in edges (those of a first) and their number in listed.
+bool ValidWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> &edges,
+                      size_t &listed) {
+    listed = 0;
+    bool valid = true;
+    for (PolygonSet *set : {wa, wb}) {
+        if (set == nullptr) continue;
+        PolygonSet *p = set;
+        do {
+            valid = valid && PolygonValid(p, edges, listed);
+            p = p->next;
+        } while (p != set && valid);
+    }
+    return valid;
+}
+
+// Intersection, labelling, collection and holes of two valid, non-empty working copies, whose
+// edge lists the validity test left in edges. The copies are used up but not freed.
+int CombineWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> &edges,
+                       size_t listed, PolygonSet **result, int op) {
+    // A walk that is sound visits every vertex of the two copies at most once: those the
+    // validity test listed and those the intersection inserts.
+    size_t limit = 0;
+    for (size_t k = 0; k < listed; ++k)
+        limit += edges[k].edges.size();
+    bool apart = true;
+    if (IntersectPolygonSets(wa, wb, edges, limit, &apart) < 0) return POLY_ERR_LINK;
+    LabelPolygonSet(wa, wb);
+    LabelPolygonSet(wb, wa);
+
+    PolyHoleList holes;
+    if (!CollectPolygonSet(wa, result, holes, op, limit) ||
+        !CollectPolygonSet(wb, result, holes, op == POLY_DIFFERENCE ? kCodeSubtrahend : op,
+                           limit)) {
+        FreeHoles(holes);
+        PolygonSetFree(result);
+        return POLY_ERR_WALK;
+    }
+    InsertHoles(result, holes);
+    // Where every crossing lies apart from every vertex and every other crossing, the labels
+    // cannot contradict each other and the walks put together simple contours: the check of the
+    // result is needed only where features came near each other.
+    if (*result != nullptr && !apart) {
+        bool valid = true;
+        PolygonSet *p = *result;
+        do {
+            valid = valid && PolygonValid(p);
+            p = p->next;
+        } while (p != *result && valid);
+        if (!valid) {
+            PolygonSetFree(result);
+            return POLY_ERR_INVALID_RESULT;
+        }
+    }
+    return POLY_OK;
+}
+
+// Rounds of merging near features before the operation is given up.
+constexpr int kSnapRounds = 3;
+
+} // namespace
+
 int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result, int op) {
     *result = nullptr;
     if (op < POLY_UNION || op > POLY_XOR) return POLY_ERR_OPERATION;
@@ -514,16 +578,7 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
     // The edge lists of the validity test serve the intersection: those of a first, then b's.
     std::vector<ContourEdges> &edges = Scratch<ContourEdges, kScratchContourEdges>(false);
     size_t listed = 0;
-    bool valid = true;
-    for (PolygonSet *set : {wa, wb}) {
-        if (set == nullptr) continue;
-        PolygonSet *p = set;
-        do {
-            valid = valid && PolygonValid(p, edges, listed);
-            p = p->next;
-        } while (p != set && valid);
-    }
-    if (!valid) return fail(POLY_ERR_INVALID_INPUT);
+    if (!ValidWorkingSets(wa, wb, edges, listed)) return fail(POLY_ERR_INVALID_INPUT);
 
     // An empty operand: A or B stands as it is, or nothing remains.
     if (wa == nullptr || wb == nullptr) {
@@ -540,37 +595,28 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         return fail(POLY_OK);
     }
 
-    // A walk that is sound visits every vertex of the two copies at most once: those the
-    // validity test listed and those the intersection inserts.
-    size_t limit = 0;
-    for (size_t k = 0; k < listed; ++k)
-        limit += edges[k].edges.size();
-    if (IntersectPolygonSets(wa, wb, edges, limit) < 0) return fail(POLY_ERR_LINK);
-    LabelPolygonSet(wa, wb);
-    LabelPolygonSet(wb, wa);
-
-    PolyHoleList holes;
-    if (!CollectPolygonSet(wa, result, holes, op, limit) ||
-        !CollectPolygonSet(wb, result, holes, op == POLY_DIFFERENCE ? kCodeSubtrahend : op,
-                           limit)) {
-        FreeHoles(holes);
-        PolygonSetFree(result);
-        return fail(POLY_ERR_WALK);
+    int rc = CombineWorkingSets(wa, wb, edges, listed, result, op);
+    // Valid input that the tolerance could not tell apart somewhere: the near features are
+    // merged on copies, round after round, and the operation is tried again on a copy of the
+    // merged sets after each.
+    PolygonSet *snappedA = nullptr;
+    PolygonSet *snappedB = nullptr;
+    bool copied = rc != POLY_OK && CopyPreparedPolygonSet(a, &snappedA) &&
+                  CopyPreparedPolygonSet(b, &snappedB);
+    for (int round = 1; copied && rc != POLY_OK && round <= kSnapRounds; ++round) {
+        size_t changes = SnapNearFeatures(snappedA, snappedB);
+        for (PolygonSet **set : {&snappedA, &snappedB})
+            DropContours(set, [](const PLine *c) { return c->flags == STATUS_SNAPPED_AWAY; });
+        if ((changes == 0 && round > 1) || snappedA == nullptr || snappedB == nullptr) break;
+        PolygonSetFree(&wa);
+        PolygonSetFree(&wb);
+        if (!CopyPreparedPolygonSet(snappedA, &wa) || !CopyPreparedPolygonSet(snappedB, &wb) ||
+            !ValidWorkingSets(wa, wb, edges, listed))
+            continue;
+        int again = CombineWorkingSets(wa, wb, edges, listed, result, op);
+        if (again == POLY_OK) rc = again;
     }
-    InsertHoles(result, holes);
-    PolygonSetFree(&wa);
-    PolygonSetFree(&wb);
-
-    if (*result != nullptr) {
-        PolygonSet *p = *result;
-        do {
-            valid = valid && PolygonValid(p);
-            p = p->next;
-        } while (p != *result && valid);
-        if (!valid) {
-            PolygonSetFree(result);
-            return POLY_ERR_INVALID_RESULT;
-        }
-    }
-    return POLY_OK;
+    PolygonSetFree(&snappedA);
+    PolygonSetFree(&snappedB);
+    return fail(rc);
 }

@@ -18,7 +18,8 @@ enum : int {
 // unchanged.
 enum : int {
     POLY_OK = 0,
-    POLY_ERR_LINK = -1,           // an intersection vertex would need two different partners
+    POLY_ERR_LINK = -1,           // an intersection vertex would need two different partners,
+                                  // even after the features near each other were merged
     POLY_ERR_MEMORY = -2,         // a copy could not be made
     POLY_ERR_INVALID_INPUT = -3,  // an input polygon is not valid (see PolygonValid)
     POLY_ERR_WALK = -4,           // a result contour did not close within the vertex count

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,14 +42,58 @@ static PolyPoint RefineIntersection(const PolyPoint &a, const PolyPoint &b, cons
     return PolySum(m, c);
 }
 
+// 1 when p, seen from q, lies between the directions to r and s (or on one), else 0: the test
+// that a point found lies on the segment it was computed for.
+static int OnSegmentSide(const PolyPoint &p, const PolyPoint &q, const PolyPoint &r,
+                         const PolyPoint &s) {
+    PolyPoint pq = PolyDiff(p, q);
+    return PolyCross(pq, PolyDiff(r, q)) * PolyCross(pq, PolyDiff(s, q)) <= 0 ? 1 : 0;
+}
+
+// The point where the line through c and d meets the line through a and b, as the general case
+// computes it (d1 = b - a, d2 = d - c, det their cross product).
+static PolyPoint LineMeeting(const PolyPoint &a, const PolyPoint &c, const PolyPoint &d1,
+                             const PolyPoint &d2, double det) {
+    double t = -((double(c.y) - a.y) * d1.x + (double(a.x) - c.x) * d1.y) / det;
+    return {float(c.x + t * d2.x), float(c.y + t * d2.y), float(c.z + t * d2.z)};
+}
+
+// Segments that cross each other properly, every end well off the other's line: none of the
+// coincidence, snapping and consistency cases of the general test can arise, and the point is
+// the meeting point of the lines. False when the general test must decide.
+static bool ProperCrossing(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                           const PolyPoint &d, PolyPoint &out) {
+    double ux = double(b.x) - a.x;
+    double uy = double(b.y) - a.y;
+    double vx = double(d.x) - c.x;
+    double vy = double(d.y) - c.y;
+    double k1 = ux * (double(c.y) - a.y) - uy * (double(c.x) - a.x);
+    double k2 = ux * (double(d.y) - a.y) - uy * (double(d.x) - a.x);
+    double k3 = vx * (double(a.y) - c.y) - vy * (double(a.x) - c.x);
+    double k4 = vx * (double(b.y) - c.y) - vy * (double(b.x) - c.x);
+    if (!(k1 * k2 < 0 && k3 * k4 < 0)) return false;
+    double scale = std::fabs(a.x) + std::fabs(a.y) + std::fabs(ux) + std::fabs(uy) + std::fabs(vx) +
+                   std::fabs(vy);
+    double margin = 4 * double(kPolyCoincide) + 1e-5 * scale;
+    double limitA = margin * margin * (ux * ux + uy * uy);
+    double limitC = margin * margin * (vx * vx + vy * vy);
+    if (k1 * k1 <= limitA || k2 * k2 <= limitA || k3 * k3 <= limitC || k4 * k4 <= limitC)
+        return false;
+    PolyPoint d1 = PolyDiff(b, a);
+    PolyPoint d2 = PolyDiff(d, c);
+    double det = double(d1.x) * d2.y - double(d1.y) * d2.x;
+    if (std::fabs(det) < 1e-6) return false;
+    PolyPoint p = LineMeeting(a, c, d1, d2, det);
+    // The rounded point must still pass the general test's check of its side.
+    if (OnSegmentSide(p, a, c, d) != 1 || OnSegmentSide(p, c, a, b) != 1) return false;
+    out = p;
+    return true;
+}
+
 int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
                         const PolyPoint &d, PolyPoint &out1, PolyPoint &out2) {
-    // Extent test on x only.
-    float abMax = std::max(a.x, b.x);
-    float abMin = std::min(a.x, b.x);
-    float cdMax = std::max(c.x, d.x);
-    float cdMin = std::min(c.x, d.x);
-    if (abMax < cdMin || cdMax < abMin) return 0;
+    if (!SegmentsMayMeet(a, b, c, d)) return 0;
+    if (ProperCrossing(a, b, c, d, out1)) return 1;
 
     PolyPoint d1 = PolyDiff(b, a);
     PolyPoint d2 = PolyDiff(d, c);
@@ -94,8 +139,7 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
     } else if (PointsCoincide(d, a) || PointsCoincide(d, b)) {
         out1 = d;
     } else {
-        double t = -((double(c.y) - a.y) * d1.x + (double(a.x) - c.x) * d1.y) / det;
-        out1 = {float(c.x + t * d2.x), float(c.y + t * d2.y), float(c.z + t * d2.z)};
+        out1 = LineMeeting(a, c, d1, d2, det);
     }
     int f1 = PolyCross(d1, PolyDiff(c, a)) * PolyCross(d1, PolyDiff(d, a)) <= 0 ? 1 : 0;
     int f2 = PolyCross(d2, PolyDiff(a, c)) * PolyCross(d2, PolyDiff(b, c)) <= 0 ? 1 : 0;
@@ -117,18 +161,8 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
         f1 = 2;
     }
 
-    int g1 = PointsCoincide(out1, a) ? -1
-             : PolyCross(PolyDiff(out1, a), PolyDiff(c, a)) *
-                         PolyCross(PolyDiff(out1, a), PolyDiff(d, a)) <=
-                     0
-                 ? 1
-                 : 0;
-    int g2 = PointsCoincide(out1, c) ? -1
-             : PolyCross(PolyDiff(out1, c), PolyDiff(a, c)) *
-                         PolyCross(PolyDiff(out1, c), PolyDiff(b, c)) <=
-                     0
-                 ? 1
-                 : 0;
+    int g1 = PointsCoincide(out1, a) ? -1 : OnSegmentSide(out1, a, c, d);
+    int g2 = PointsCoincide(out1, c) ? -1 : OnSegmentSide(out1, c, a, b);
 
     int e = 0;
     if (f1 != 0 && f2 != 0) {
@@ -152,6 +186,38 @@ int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint 
     }
     if (e > 0) out1 = RefineIntersection(a, b, c, d);
     return f1 != 0 && f2 != 0 ? 1 : 0;
+}
+
+double SquaredPointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b) {
+    double dx = double(b.x) - a.x;
+    double dy = double(b.y) - a.y;
+    double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    double ex = a.x + t * dx - p.x;
+    double ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey;
+}
+
+namespace {
+
+// The side of the line through a and b that p lies on: 1 left, -1 right, 0 on it.
+int Side(const PolyPoint &a, const PolyPoint &b, const PolyPoint &p) {
+    double k =
+        (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+    return k > 0 ? 1 : k < 0 ? -1 : 0;
+}
+
+} // namespace
+
+bool SegmentsNear(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c, const PolyPoint &d,
+                  double distance) {
+    if (Side(a, b, c) * Side(a, b, d) <= 0 && Side(c, d, a) * Side(c, d, b) <= 0) return true;
+    double limit = distance * distance;
+    return SquaredPointSegmentDistance(a, c, d) < limit ||
+           SquaredPointSegmentDistance(b, c, d) < limit ||
+           SquaredPointSegmentDistance(c, a, b) < limit ||
+           SquaredPointSegmentDistance(d, a, b) < limit;
 }
 
 // Links a new vertex at the point after r and returns it.
@@ -193,15 +259,19 @@ int LinkCrossPair(VNode *va, VNode *vb, const PolyPoint &point) {
 bool CollectContourEdges(const PLine &c, ContourEdges &out) {
     out.edges.clear();
     out.boxes.clear();
+    out.lines.clear();
     out.current = false;
+    out.apart = false;
     out.edges.reserve(size_t(c.count) + 1);
     out.boxes.reserve(size_t(c.count) + 1);
+    out.lines.reserve(size_t(c.count) + 1);
     // The lists hand out the vertices for insertion; the contour itself is not changed here.
     VNode *v = const_cast<VNode *>(&c.head);
     do {
         if (!std::isfinite(v->point.x) || !std::isfinite(v->point.y)) return false;
         // The segment test accepts end points up to the coincidence tolerance apart.
         out.boxes.push_back(SweepEdgeBox(v, int(out.edges.size()), 2 * kPolyCoincide));
+        out.lines.push_back(MakeEdgeLine(v->point, v->next->point));
         out.edges.push_back(v);
         v = v->next;
     } while (v != &c.head);
@@ -229,55 +299,138 @@ struct Hit {
 // that coincides with a vertex elsewhere (two vertices of the contour closer than twice the
 // tolerance, with the hit between them) would put the crossing on the wrong side of a vertex
 // and make the labels contradict each other; such a hit fails, like a link conflict.
-bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool sideA,
-               size_t &inserted) {
-    // Only vertices that coincide with some hit can be found again, so only they are hashed:
-    // the hits sorted by x tell which vertices lie near one.
-    std::vector<PolyPoint> &near = Scratch<PolyPoint, kScratchNear>();
+// The hits sorted by x, for the search of those a point coincides with, with the box around
+// them and whether any two of them coincide. The same for both contours of a pair.
+struct NearHit {
+    PolyPoint point;
+    size_t hit;
+};
+struct HitIndex {
+    std::vector<NearHit> &near;
+    PolyBox around;
+    bool apart = true; // no two hits coincide
+};
+
+HitIndex IndexHits(const std::vector<Hit> &hits) {
+    HitIndex index{Scratch<NearHit, kScratchNear>(), {}, true};
+    std::vector<NearHit> &near = index.near;
     near.reserve(hits.size());
-    for (const Hit &hit : hits)
-        near.push_back(hit.point);
+    for (size_t i = 0; i < hits.size(); ++i)
+        near.push_back({hits[i].point, i});
     std::sort(near.begin(), near.end(),
-              [](const PolyPoint &p, const PolyPoint &q) { return p.x < q.x; });
+              [](const NearHit &p, const NearHit &q) { return p.point.x < q.point.x; });
     // Most vertices lie far from every hit: the box around the hits, with room to spare for the
     // rounding of the coincidence test, turns them away before the search.
-    PolyBox around;
-    for (const PolyPoint &p : near)
-        PolyBoxAdd(around, p);
+    for (const NearHit &h : near)
+        PolyBoxAdd(index.around, h.point);
     constexpr float kRoom = 2 * kPolyCoincide;
-    around.minX -= kRoom;
-    around.minY -= kRoom;
-    around.maxX += kRoom;
-    around.maxY += kRoom;
-    auto nearSomeHit = [&near, &around](const PolyPoint &p) {
+    index.around.minX -= kRoom;
+    index.around.minY -= kRoom;
+    index.around.maxX += kRoom;
+    index.around.maxY += kRoom;
+    for (size_t i = 0; i < near.size() && index.apart; ++i)
+        for (size_t k = i + 1; k < near.size() && near[k].point.x - near[i].point.x < kPolyCoincide;
+             ++k)
+            if (PointsCoincide(near[i].point, near[k].point)) {
+                index.apart = false;
+                break;
+            }
+    return index;
+}
+
+bool PlaceHits(const ContourEdges &list, std::vector<Hit> &hits, const HitIndex &index, bool sideA,
+               size_t &inserted, bool &apart) {
+    const std::vector<VNode *> &edges = list.edges;
+    // Only vertices that coincide with some hit can be found again: the hits sorted by x tell
+    // which vertices lie near one.
+    const std::vector<NearHit> &near = index.near;
+    const PolyBox &around = index.around;
+    // Calls f(hit) for every hit that coincides with the point.
+    auto forHitsAt = [&near, &around](const PolyPoint &p, auto &&f) {
         if (p.x < around.minX || p.x > around.maxX || p.y < around.minY || p.y > around.maxY)
-            return false;
+            return;
         auto it = std::lower_bound(near.begin(), near.end(), p.x - kPolyCoincide,
-                                   [](const PolyPoint &h, float x) { return h.x < x; });
-        for (; it != near.end() && it->x <= p.x + kPolyCoincide; ++it)
-            if (PointsCoincide(*it, p)) return true;
-        return false;
+                                   [](const NearHit &h, float x) { return h.point.x < x; });
+        for (; it != near.end() && it->point.x <= p.x + kPolyCoincide; ++it)
+            if (PointsCoincide(it->point, p)) f(it->hit);
     };
-    VertexGrid grid(2 * hits.size());
-    for (size_t i = 0; i < edges.size(); ++i)
-        if (nearSomeHit(edges[i]->point)) grid.Add(edges[i], int(i));
+    // Where no two hits coincide, a hit can find again only a vertex of the contour as it was,
+    // never one inserted for another hit: the nearest coinciding vertex of every hit is found
+    // once, without a hash of the vertices.
+    const bool hitsApart = index.apart;
+    struct Found {
+        VNode *v = nullptr;
+        int edge = -1;
+        double distance = 0;
+    };
+    std::vector<Found> &found = Scratch<Found, kScratchFound>();
+    std::optional<VertexGrid> grid;
+    if (hitsApart && list.apart) {
+        // No vertex but the ends of its edge can coincide with a hit.
+        found.resize(hits.size());
+        for (size_t h = 0; h < hits.size(); ++h) {
+            int e = sideA ? hits[h].edgeA : hits[h].edgeB;
+            for (int end = 0; end < 2; ++end) {
+                size_t i = (size_t(e) + size_t(end)) % edges.size();
+                VNode *v = edges[i];
+                if (!PointsCoincide(v->point, hits[h].point)) continue;
+                double d = PolyDistance(v->point, hits[h].point);
+                if (found[h].v == nullptr || d < found[h].distance) found[h] = {v, int(i), d};
+                apart = false;
+            }
+        }
+    } else if (hitsApart) {
+        apart = false;
+        found.resize(hits.size());
+        for (size_t i = 0; i < edges.size(); ++i) {
+            VNode *v = edges[i];
+            forHitsAt(v->point, [&](size_t h) {
+                double d = PolyDistance(v->point, hits[h].point);
+                if (found[h].v == nullptr || d < found[h].distance) found[h] = {v, int(i), d};
+            });
+        }
+    } else {
+        apart = false;
+        grid.emplace(2 * hits.size());
+        for (size_t i = 0; i < edges.size(); ++i) {
+            bool nearSome = false;
+            forHitsAt(edges[i]->point, [&nearSome](size_t) { nearSome = true; });
+            if (nearSome) grid->Add(edges[i], int(i));
+        }
+    }
 
     struct Order {
         int edge;
         double distance;
         size_t hit;
     };
+    // By edge, then by distance and hit: the hits go into buckets by edge (counted first), and
+    // the few hits of one edge are sorted among themselves.
     std::vector<Order> &order = Scratch<Order, kScratchOrder>();
-    order.reserve(hits.size());
+    std::vector<size_t> &starts = Scratch<size_t, kScratchEdgeStarts>();
+    starts.assign(edges.size() + 1, 0);
+    for (const Hit &hit : hits)
+        ++starts[size_t(sideA ? hit.edgeA : hit.edgeB) + 1];
+    for (size_t e = 1; e < starts.size(); ++e)
+        starts[e] += starts[e - 1];
+    order.resize(hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
         int e = sideA ? hits[i].edgeA : hits[i].edgeB;
-        order.push_back({e, PolyDistance(edges[size_t(e)]->point, hits[i].point), i});
+        order[starts[size_t(e)]++] = {e, PolyDistance(edges[size_t(e)]->point, hits[i].point), i};
     }
-    std::sort(order.begin(), order.end(), [](const Order &p, const Order &q) {
-        if (p.edge != q.edge) return p.edge < q.edge;
+    auto before = [](const Order &p, const Order &q) {
         if (p.distance != q.distance) return p.distance < q.distance;
         return p.hit < q.hit;
-    });
+    };
+    for (size_t k = 0; k < order.size();) {
+        size_t end = k + 1;
+        while (end < order.size() && order[end].edge == order[k].edge)
+            ++end;
+        if (end - k > 1)
+            std::sort(order.begin() + std::ptrdiff_t(k), order.begin() + std::ptrdiff_t(end),
+                      before);
+        k = end;
+    }
 
     VNode *last = nullptr;
     int lastEdge = -1;
@@ -289,15 +442,21 @@ bool PlaceHits(const std::vector<VNode *> &edges, std::vector<Hit> &hits, bool s
             lastEdge = o.edge;
         }
         int edgeOfW = -1;
-        VNode *w = grid.Find(
-            hit.point, [](const VNode *) { return false; }, &edgeOfW);
+        VNode *w = nullptr;
+        if (grid) {
+            w = grid->Find(
+                hit.point, [](const VNode *) { return false; }, &edgeOfW);
+        } else {
+            w = found[o.hit].v;
+            edgeOfW = found[o.hit].edge;
+        }
         if (w == nullptr) {
             VNode *r = last;
             while (r->next != start && PolyDistance(start->point, r->next->point) < o.distance)
                 r = r->next;
             w = InsertAfter(r, hit.point);
             ++inserted;
-            grid.Add(w, o.edge);
+            if (grid) grid->Add(w, o.edge);
             last = w;
         } else if (edgeOfW != o.edge && w != edges[(size_t(o.edge) + 1) % edges.size()]) {
             return false;
@@ -318,7 +477,7 @@ bool BoxesApart(const PLine *a, const PLine *b) {
 
 } // namespace
 
-int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted, bool *apart) {
     const std::vector<VNode *> &edgesA = a.edges;
     const std::vector<VNode *> &edgesB = b.edges;
     // All intersections are found on the edges as they are before any insertion, so the
@@ -330,6 +489,7 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
         PolyPoint p2;
         const VNode *va = edgesA[size_t(i)];
         const VNode *vb = edgesB[size_t(j)];
+        if (EdgesFarApart(a.lines[size_t(i)], b.lines[size_t(j)])) return;
         int n = SegmentIntersection(va->point, va->next->point, vb->point, vb->next->point, p1, p2);
         total += n;
         if (n > 0) hits.push_back({i, j, p1, hits.size()});
@@ -347,7 +507,11 @@ int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted) {
     });
 
     size_t added = 0;
-    bool placed = PlaceHits(edgesA, hits, true, added) && PlaceHits(edgesB, hits, false, added);
+    bool clean = true;
+    HitIndex index = IndexHits(hits);
+    bool placed = PlaceHits(a, hits, index, true, added, clean) &&
+                  PlaceHits(b, hits, index, false, added, clean);
+    if (apart != nullptr && !clean) *apart = false;
     if (inserted != nullptr) *inserted += added;
     if (!placed) return -1;
     for (const Hit &hit : hits) {
@@ -389,7 +553,7 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b) {
 }
 
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
-                         size_t &inserted) {
+                         size_t &inserted, bool *apart) {
     if (a == nullptr || b == nullptr) return 0;
     size_t contoursA = 0;
     PolygonSet *pa = a;
@@ -415,7 +579,7 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges>
                     if ((!ea.current && !CollectContourEdges(*ca, ea)) ||
                         (!eb.current && !CollectContourEdges(*cb, eb)))
                         return -1;
-                    int n = IntersectContourEdges(ea, eb, &inserted);
+                    int n = IntersectContourEdges(ea, eb, &inserted, apart);
                     if (n < 0) return n;
                     if (n > 0) ca->flags = cb->flags = STATUS_CROSSED;
                 }

@@ -16,6 +16,7 @@
 // through a hash of cells of the coincidence tolerance instead of a walk around the contour.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,69 @@ inline bool PointsDiffer(const PolyPoint &a, const PolyPoint &b) {
     return std::fabs(a.x - b.x) > kPolyCoincide || std::fabs(a.y - b.y) > kPolyCoincide;
 }
 
+// Whether both ends of c-d lie well off the line through a and b on the same side, so that the
+// segments neither meet nor come within the coincidence tolerance of each other. Long edges whose
+// boxes overlap come by the hundred thousand, and most of them pass far from each other; the
+// margin covers the coincidence tolerance, the snapping to the ends and the rounding of the float
+// differences.
+inline bool SegmentsFarApart(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                             const PolyPoint &d) {
+    double ux = double(b.x) - a.x;
+    double uy = double(b.y) - a.y;
+    double k1 = ux * (double(c.y) - a.y) - uy * (double(c.x) - a.x);
+    double k2 = ux * (double(d.y) - a.y) - uy * (double(d.x) - a.x);
+    if ((k1 > 0) != (k2 > 0) || k1 == 0 || k2 == 0) return false;
+    double scale = std::fabs(a.x) + std::fabs(a.y) + std::fabs(ux) + std::fabs(uy) +
+                   std::fabs(double(d.x) - c.x) + std::fabs(double(d.y) - c.y);
+    double margin = 4 * double(kPolyCoincide) + 1e-5 * scale;
+    double limit = margin * margin * (ux * ux + uy * uy);
+    return k1 * k1 > limit && k2 * k2 > limit;
+}
+
+// The line of the edge from a to b for EdgesFarApart.
+inline EdgeLine MakeEdgeLine(const PolyPoint &a, const PolyPoint &b) {
+    double ux = double(b.x) - a.x;
+    double uy = double(b.y) - a.y;
+    double length = std::sqrt(ux * ux + uy * uy);
+    double nx = length > 0 ? -uy / length : 0;
+    double ny = length > 0 ? ux / length : 0;
+    return {a.x,
+            a.y,
+            b.x,
+            b.y,
+            nx,
+            ny,
+            nx * a.x + ny * a.y,
+            4 * double(kPolyCoincide) +
+                1e-5 * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(ux) + std::fabs(uy)),
+            std::fabs(ux) + std::fabs(uy)};
+}
+
+// SegmentsFarApart on the lines of two edges: both ends of q lie off p's line on the same side,
+// farther than the margin.
+inline bool EdgesFarApart(const EdgeLine &p, const EdgeLine &q) {
+    double margin = p.margin + 1e-5 * q.spread;
+    double dc = p.nx * q.ax + p.ny * q.ay - p.offset;
+    double dd = p.nx * q.bx + p.ny * q.by - p.offset;
+    return (dc > margin && dd > margin) || (dc < -margin && dd < -margin);
+}
+
+// False when SegmentIntersection would find nothing for a plain reason: the x extents are
+// apart (its own first test), or the segments are far apart.
+inline bool SegmentsMayMeet(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
+                            const PolyPoint &d) {
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x))
+        return false;
+    return !SegmentsFarApart(a, b, c, d);
+}
+
+// Square of the distance of p from the segment a-b (mm²).
+double SquaredPointSegmentDistance(const PolyPoint &p, const PolyPoint &a, const PolyPoint &b);
+// Whether the segments a-b and c-d come nearer each other than distance (they do where they
+// cross).
+bool SegmentsNear(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c, const PolyPoint &d,
+                  double distance);
+
 // Intersection of segment a-b with c-d: 0 none, 1 one point in out1, 2 an overlap of collinear
 // segments with its ends in out1 and out2.
 int SegmentIntersection(const PolyPoint &a, const PolyPoint &b, const PolyPoint &c,
@@ -77,9 +141,12 @@ int IntersectPolygonSets(PolygonSet *a, PolygonSet *b);
 bool CollectContourEdges(const PLine &c, ContourEdges &out);
 // IntersectContours on the edge lists of the two contours; both lists are left out of date
 // when a crossing was found. The vertices it inserts are counted on in inserted.
-int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted = nullptr);
+// When apart is given, it is cleared unless every crossing lies apart from every vertex of the
+// two contours and from every other crossing.
+int IntersectContourEdges(ContourEdges &a, ContourEdges &b, size_t *inserted = nullptr,
+                          bool *apart = nullptr);
 // IntersectPolygonSets with an edge list for every contour, those of a first, then those of b,
 // each in set order. Lists that are not current are built again before use. The vertices it
-// inserts are counted on in inserted.
+// inserts are counted on in inserted; apart as for IntersectContourEdges.
 int IntersectPolygonSets(PolygonSet *a, PolygonSet *b, std::vector<ContourEdges> &edges,
-                         size_t &inserted);
+                         size_t &inserted, bool *apart = nullptr);

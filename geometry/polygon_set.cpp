@@ -173,22 +173,52 @@ static bool EdgesCross(const VNode *a, const VNode *b) {
            VertexWedgeContains(vb, va->prev->point) || VertexWedgeContains(vb, va->next->point);
 }
 
-// Whether two edges of the list that are not neighbours on the contour cross.
-static bool EdgesSelfIntersect(const ContourEdges &list) {
+// Whether two edges of the list that are not neighbours on the contour cross. Notes in the list
+// whether any two such edges come within twice the coincidence tolerance of each other.
+static bool EdgesSelfIntersect(ContourEdges &list) {
     const std::vector<VNode *> &edges = list.edges;
     bool crosses = false;
     // Edge k starts at the k-th vertex of the ring, so neighbours are told by their numbers
     // without a look at the vertices.
     const int n = int(edges.size());
+    // A contour of four edges or fewer has no edges that are not neighbours of a neighbour.
+    bool apart = n > 4;
     SweepSortedSelfPairs(list.boxes, [&](int i, int j) {
         int d = i > j ? i - j : j - i;
         if (d <= 1 || d == n - 1 || crosses) return;
+        const VNode *a = edges[size_t(i)];
+        const VNode *b = edges[size_t(j)];
+        if (EdgesFarApart(list.lines[size_t(i)], list.lines[size_t(j)])) return;
+        if (apart &&
+            SegmentsNear(a->point, a->next->point, b->point, b->next->point, 2 * kPolyCoincide))
+            apart = false;
         if (EdgesCross(edges[size_t(i)], edges[size_t(j)])) crosses = true;
     });
+    list.apart = apart && !crosses;
     return crosses;
 }
 
 bool PLine::SelfIntersects() const {
+    // A short contour, as most pieces of a difference are, is tested pair by pair: there are
+    // fewer pairs than it takes to sort the boxes.
+    constexpr size_t kShort = 12;
+    const VNode *ring[kShort];
+    size_t n = 0;
+    const VNode *v = &head;
+    do {
+        if (n == kShort) break;
+        ring[n++] = v;
+        v = v->next;
+    } while (v != &head);
+    if (v == &head && n < kShort) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!std::isfinite(ring[i]->point.x) || !std::isfinite(ring[i]->point.y)) return true;
+        }
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 2; j < n; ++j)
+                if (!(i == 0 && j == n - 1) && EdgesCross(ring[i], ring[j])) return true;
+        return false;
+    }
     thread_local ContourEdges edges;
     // A point that is not finite has no place on the contour at all.
     if (!CollectContourEdges(*this, edges)) return true;

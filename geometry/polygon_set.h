@@ -202,6 +202,16 @@ bool PolygonSetInsertContour(PolygonSet **set, PLine *contour);
 PolygonSet *PolygonSetInnermostContaining(PolygonSet *set, const PLine &contour);
 bool PolygonRemoveContour(PolygonSet *polygon, PLine *contour);
 bool PolygonSetRemoveContour(PolygonSet *set, PLine *contour);
+// Calls f with every contour of every polygon of the set, in ring and list order.
+template <class F> void ForEachContour(PolygonSet *set, F &&f) {
+    if (set == nullptr) return;
+    PolygonSet *p = set;
+    do {
+        for (PLine *c = p->contours; c != nullptr; c = c->next)
+            f(c);
+        p = p->next;
+    } while (p != set);
+}
 // Number of polygons in the ring.
 size_t PolygonSetCount(const PolygonSet *set);
 

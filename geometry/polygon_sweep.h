@@ -9,6 +9,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/polygon_set.h"
@@ -45,6 +47,7 @@ enum ScratchTag : int {
     kScratchSelfActive,
     kScratchHits,
     kScratchNear,
+    kScratchFound,
     kScratchOrder,
     kScratchWalkOrder,
     kScratchWalkMarked,
@@ -54,6 +57,9 @@ enum ScratchTag : int {
     kScratchMergeBuffer,
     kScratchContourEdges,
     kScratchLoops,
+    kScratchSortKeys,
+    kScratchEdgeStarts,
+    kScratchRadix,
 };
 
 namespace sweep_detail {
@@ -61,6 +67,23 @@ namespace sweep_detail {
 inline constexpr auto ByLeft = [](const SweepBox &p, const SweepBox &q) {
     return p.minX < q.minX || (p.minX == q.minX && p.index < q.index);
 };
+// Sorts the keys by their high 32 bits, stably, in four passes of eight bits: keys of equal
+// high halves keep their order.
+inline void RadixSortHigh(std::vector<uint64_t> &keys) {
+    std::vector<uint64_t> &other = Scratch<uint64_t, kScratchRadix>();
+    other.resize(keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t count[257] = {};
+        for (uint64_t key : keys)
+            ++count[((key >> shift) & 0xFF) + 1];
+        for (size_t b = 1; b < 257; ++b)
+            count[b] += count[b - 1];
+        for (uint64_t key : keys)
+            other[count[(key >> shift) & 0xFF]++] = key;
+        keys.swap(other);
+    }
+}
+
 // Sorts by left side. The edges of a contour come in long runs of rising or falling x, so the
 // runs are found, the falling ones reversed, and the runs merged pairwise: linear time for an
 // airfoil, n log n at worst.
@@ -83,8 +106,22 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
         i = j;
     }
     if (runs.size() > 64) {
-        // Short runs everywhere: a plain sort does better than many merges.
-        std::sort(boxes.begin(), boxes.end(), ByLeft);
+        // Short runs everywhere: a plain sort does better than many merges. It sorts keys of
+        // eight bytes, the left side made an unsigned number of the same order in the high half
+        // and the position in the low half, and then moves the boxes once.
+        std::vector<uint64_t> &keys = Scratch<uint64_t, kScratchSortKeys>();
+        keys.reserve(n);
+        for (size_t k = 0; k < n; ++k) {
+            uint32_t bits = std::bit_cast<uint32_t>(boxes[k].minX);
+            bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+            keys.push_back(uint64_t(bits) << 32 | uint64_t(k));
+        }
+        RadixSortHigh(keys);
+        std::vector<SweepBox> &sorted = Scratch<SweepBox, kScratchMergeBuffer>();
+        sorted.reserve(n);
+        for (uint64_t key : keys)
+            sorted.push_back(boxes[size_t(key & 0xFFFFFFFFu)]);
+        boxes.swap(sorted);
         return;
     }
     // Pairs of runs are merged into a buffer that then takes the place of the boxes.
@@ -115,25 +152,40 @@ inline void SortByLeft(std::vector<SweepBox> &boxes) {
     }
 }
 
+// A box in an active list: what the scan of the list reads, held by value so that the scan runs
+// through one block of memory.
+struct ActiveBox {
+    float maxX;
+    float minY;
+    float maxY;
+    int index;
+};
+
+inline ActiveBox Active(const SweepBox &box) {
+    return {box.maxX, box.minY, box.maxY, box.index};
+}
+
 // Drops the boxes that end left of x and reports the overlaps of the rest with box.
 template <class F>
-void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&report,
-                bool boxFirst) {
+void TestActive(std::vector<ActiveBox> &active, const SweepBox &box, F &&report, bool boxFirst) {
     // The list is read through locals: the report cannot reach it.
-    const SweepBox **list = active.data();
+    ActiveBox *list = active.data();
     size_t n = active.size();
     size_t i = 0;
+    const float minX = box.minX;
+    const float minY = box.minY;
+    const float maxY = box.maxY;
     while (i < n) {
-        const SweepBox *other = list[i];
-        if (other->maxX < box.minX) {
+        const ActiveBox &other = list[i];
+        if (other.maxX < minX) {
             list[i] = list[--n];
             continue;
         }
-        if (other->minY <= box.maxY && box.minY <= other->maxY) {
+        if (other.minY <= maxY && minY <= other.maxY) {
             if (boxFirst)
-                report(box.index, other->index);
+                report(box.index, other.index);
             else
-                report(other->index, box.index);
+                report(other.index, box.index);
         }
         ++i;
     }
@@ -141,30 +193,48 @@ void TestActive(std::vector<const SweepBox *> &active, const SweepBox &box, F &&
 }
 } // namespace sweep_detail
 
+// What the test of whether two edges lie far apart reads of an edge, kept beside its box so that
+// the test does not go to the vertices: the ends, the unit normal and the offset of its line,
+// and the parts of the margin of the test that come from it (see SegmentsFarApart).
+struct EdgeLine {
+    float ax, ay, bx, by; // the ends
+    double nx, ny;        // unit normal of the line, zero for an edge of no length
+    double offset;        // the normal times the first end
+    double margin;        // tolerance and rounding of this edge as the line
+    double spread;        // |dx| + |dy| of this edge as the other one
+};
+
 // The edges of one contour in ring order from head, edge k starting at the k-th vertex, and
 // their boxes sorted by left side. One list serves both the self test of the contour and its
 // intersection with the contours of the other set, as long as no vertex is inserted.
 struct ContourEdges {
     std::vector<VNode *> edges;
     std::vector<SweepBox> boxes; // sorted by left side
+    std::vector<EdgeLine> lines; // edge k's line, in edge order
     bool current = false;        // built from the contour as it is now
+    // Known to have no two edges that are not neighbours within twice the coincidence tolerance
+    // of each other (the self test found none), so that no point of an edge coincides with a
+    // vertex other than the edge's ends.
+    bool apart = false;
 };
 
 // report(i, j) for every box i of a and j of b that overlap; both lists sorted by left side.
 template <class F>
 void SweepSortedPairs(const std::vector<SweepBox> &a, const std::vector<SweepBox> &b, F &&report) {
-    std::vector<const SweepBox *> &activeA = Scratch<const SweepBox *, kScratchActiveA>();
-    std::vector<const SweepBox *> &activeB = Scratch<const SweepBox *, kScratchActiveB>();
+    std::vector<sweep_detail::ActiveBox> &activeA =
+        Scratch<sweep_detail::ActiveBox, kScratchActiveA>();
+    std::vector<sweep_detail::ActiveBox> &activeB =
+        Scratch<sweep_detail::ActiveBox, kScratchActiveB>();
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() || j < b.size()) {
         bool takeA = j >= b.size() || (i < a.size() && a[i].minX <= b[j].minX);
         if (takeA) {
             sweep_detail::TestActive(activeB, a[i], report, true);
-            activeA.push_back(&a[i++]);
+            activeA.push_back(sweep_detail::Active(a[i++]));
         } else {
             sweep_detail::TestActive(activeA, b[j], report, false);
-            activeB.push_back(&b[j++]);
+            activeB.push_back(sweep_detail::Active(b[j++]));
         }
     }
 }
@@ -172,9 +242,10 @@ void SweepSortedPairs(const std::vector<SweepBox> &a, const std::vector<SweepBox
 // report(i, j) for every pair of overlapping boxes of one list sorted by left side, each pair
 // once.
 template <class F> void SweepSortedSelfPairs(const std::vector<SweepBox> &boxes, F &&report) {
-    std::vector<const SweepBox *> &active = Scratch<const SweepBox *, kScratchSelfActive>();
+    std::vector<sweep_detail::ActiveBox> &active =
+        Scratch<sweep_detail::ActiveBox, kScratchSelfActive>();
     for (const SweepBox &box : boxes) {
         sweep_detail::TestActive(active, box, report, false);
-        active.push_back(&box);
+        active.push_back(sweep_detail::Active(box));
     }
 }

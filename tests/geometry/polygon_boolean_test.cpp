@@ -504,8 +504,9 @@ TEST(PolygonBooleanRegression, InvalidInputIsReported) {
 }
 
 // A vertex that needed two partners used to leave the pair of contours half linked and treated
-// as not crossing; now the whole operation fails and hands out nothing.
-TEST(PolygonBooleanRegression, LinkConflictFailsTheWholeOperation) {
+// as not crossing, and later failed the whole operation; the near features are now merged and
+// the operation gives the union within the tolerance.
+TEST(PolygonBooleanRegression, VertexNeedingTwoPartnersIsMerged) {
     // Two vertices of b lie 0.0018 apart, so each coincides with a's corner at (1, 1) but not
     // with the other; b's edges cross a's next to both, so that corner would need two partners.
     PolygonSet *a = MakeSet({{Rect(0, 0, 1, 1)}});
@@ -514,9 +515,19 @@ TEST(PolygonBooleanRegression, LinkConflictFailsTheWholeOperation) {
     PolygonSet *r = nullptr;
     WithinTimeout("link conflict", [&] {
         int rc = PolygonBoolean(a, b, &r, POLY_UNION);
-        EXPECT_EQ(rc, POLY_ERR_LINK);
-        EXPECT_EQ(r, nullptr);
+        EXPECT_EQ(rc, POLY_OK);
+        ASSERT_NE(r, nullptr);
+        Summary s = Summarise(r);
+        EXPECT_TRUE(s.valid);
+        // The overlap at the corner is narrower than the tolerance: one outline, or two that
+        // meet at the corner, are the same region within it.
+        EXPECT_GE(s.outers, 1);
+        EXPECT_LE(s.outers, 2);
+        EXPECT_EQ(s.holes, 0);
+        // The unit square and b (1.2509257 mm²) overlap by 0.0005 by 0.0009 mm at the corner.
+        EXPECT_NEAR(s.area, 1 + 1.2509257 - 0.0005 * 0.0009, AreaTolerance(s));
     });
+    PolygonSetFree(&r);
     PolygonSetFree(&a);
     PolygonSetFree(&b);
 }

@@ -3,6 +3,7 @@
 // on the numbers of outer contours and holes, and every result of the engine must be valid.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "geometry/polygon_boolean.h"
+#include "polygon_families.h"
 #include "polygon_fixtures.h"
 
 namespace {
@@ -35,13 +37,7 @@ void CountOurs(const PolygonSet *set, int &outers, int &holes) {
     const PolygonSet *p = set;
     do {
         for (const PLine *c = p->contours; c != nullptr; c = c->next) {
-            double perimeter = 0;
-            const VNode *v = &c->head;
-            do {
-                perimeter += std::hypot(double(v->next->point.x) - v->point.x,
-                                        double(v->next->point.y) - v->point.y);
-                v = v->next;
-            } while (v != &c->head);
+            double perimeter = polygon_families::OutlineLength(*c);
             if (Counted(c->DoubleArea() / 2, perimeter)) (c == p->contours ? outers : holes)++;
         }
         p = p->next;
@@ -167,18 +163,6 @@ Summary ClipperSummary(const Shape &a, const Shape &b, int op) {
     return s;
 }
 
-double PointSegmentDistance(std::pair<float, float> p, std::pair<float, float> a,
-                            std::pair<float, float> b) {
-    double dx = double(b.first) - a.first;
-    double dy = double(b.second) - a.second;
-    double len2 = dx * dx + dy * dy;
-    double t = len2 > 0
-                   ? ((double(p.first) - a.first) * dx + (double(p.second) - a.second) * dy) / len2
-                   : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second);
-}
-
 // Whether a vertex of one shape lies within two tolerances of the other's outline. There the
 // engine sees a touch where Clipper, at its finer integer grid, may see a crossing by a hair,
 // and the two count contours differently although both are right within the tolerance. Such
@@ -192,7 +176,7 @@ bool NearlyTouching(const Shape &a, const Shape &b) {
             for (auto v : rp)
                 for (const Ring &rq : q)
                     for (size_t i = 0; i < rq.size(); ++i)
-                        if (PointSegmentDistance(v, rq[i], rq[(i + 1) % rq.size()]) <
+                        if (polygon_families::SegmentDistance(v, rq[i], rq[(i + 1) % rq.size()]) <
                             2 * kTolerance)
                             return true;
     }
@@ -263,6 +247,85 @@ TEST(PolygonOracle, PolygonsWithHolesAgreeWithClipper) {
 
 TEST(PolygonOracle, GridRectilinearPolygonsAgreeWithClipper) {
     CompareWithClipper("skyline", RandomSkyline, 1000, false);
+}
+
+// Large pairs of one family, every operation: no failure, a valid result, the area and the
+// numbers of outer contours and holes of Clipper's.
+// Where two pieces of a result meet through a neck narrower than the tolerance, the engine may
+// give them as two pieces touching at a point and Clipper as one, or the other way round; both
+// are right within the tolerance. Each place where the inputs nearly touch may thus change the
+// number of outer contours by one: up to slack of them.
+void CompareFamily(const std::string &name, const polygon_families::RingPair &pair, int slack = 0) {
+    static const char *names[] = {"union", "intersection", "difference", "xor"};
+    PolygonSet *a = MakeSet({{pair.a}});
+    PolygonSet *b = MakeSet({{pair.b}});
+    for (int op = POLY_UNION; op <= POLY_XOR; ++op) {
+        std::string what = name + " " + names[op];
+        WithinTimeout(what, [&] {
+            PolygonSet *r = nullptr;
+            int rc = PolygonBoolean(a, b, &r, op);
+            Summary ours = Summarise(r);
+            CountOurs(r, ours.outers, ours.holes);
+            Summary theirs = ClipperSummary({pair.a}, {pair.b}, op);
+            double perimeter = std::max(ours.perimeter, theirs.perimeter);
+            EXPECT_EQ(rc, POLY_OK) << what;
+            EXPECT_TRUE(ours.valid) << what;
+            EXPECT_NEAR(ours.area, theirs.area, kTolerance * perimeter) << what;
+            EXPECT_LE(std::abs(ours.outers - theirs.outers), slack) << what;
+            EXPECT_EQ(ours.holes, theirs.holes) << what;
+            PolygonSetFree(&r);
+        });
+    }
+    PolygonSetFree(&a);
+    PolygonSetFree(&b);
+}
+
+TEST(PolygonOracle, ConcentricStarsAgreeWithClipper) {
+    for (int n : {8, 128, 1024, 4096})
+        CompareFamily("stars of " + std::to_string(n), polygon_families::Stars(n));
+}
+
+// Noisy circles in general position: every crossing, vertex and edge of one at least 0.005 mm
+// from those of the other.
+TEST(PolygonOracle, NoisyCirclesAgreeWithClipper) {
+    for (int n : {128, 1024, 4096})
+        for (unsigned seed = 1; seed <= 3; ++seed)
+            CompareFamily("noisy circles of " + std::to_string(n) + " seed " + std::to_string(seed),
+                          polygon_families::NoisyCircles(n, seed, 0.005));
+}
+
+// Noisy circles as drawn: here and there a vertex, an edge or a crossing of one comes within the
+// coincidence tolerance of the other's. These draws used to be refused with a link conflict;
+// they are valid input, and the result is right within the tolerance.
+// Twenty draws of nearly touching noisy circles at a size where most of them come within the
+// tolerance somewhere: union and difference take every one and give a valid result.
+TEST(PolygonOracle, NearlyTouchingNoisyCirclesAreNeverRefused) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        polygon_families::RingPair pair = polygon_families::NoisyCircles(8192, seed);
+        PolygonSet *a = MakeSet({{pair.a}});
+        PolygonSet *b = MakeSet({{pair.b}});
+        for (int op : {POLY_UNION, POLY_DIFFERENCE}) {
+            std::string what = "seed " + std::to_string(seed) + " op " + std::to_string(op);
+            WithinTimeout(what, [&] {
+                PolygonSet *r = nullptr;
+                EXPECT_EQ(PolygonBoolean(a, b, &r, op), POLY_OK) << what;
+                EXPECT_TRUE(Summarise(r).valid) << what;
+                PolygonSetFree(&r);
+            });
+        }
+        PolygonSetFree(&a);
+        PolygonSetFree(&b);
+    }
+}
+
+TEST(PolygonOracle, NearlyTouchingNoisyCirclesAgreeWithClipper) {
+    for (int n : {1024, 4096, 8192})
+        for (unsigned seed = 1; seed <= (n < 8192 ? 4u : 1u); ++seed) {
+            polygon_families::RingPair pair = polygon_families::NoisyCircles(n, seed);
+            CompareFamily("raw noisy circles of " + std::to_string(n) + " seed " +
+                              std::to_string(seed),
+                          pair, polygon_families::NearTouches(pair, 2 * kTolerance));
+        }
 }
 
 } // namespace
