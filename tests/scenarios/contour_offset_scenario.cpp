@@ -66,3 +66,38 @@ TEST_F(Scenario, TheContourOffsetModesChooseTheToolOfTheToolsRow) {
     EXPECT_EQ(closed.At(b.x + 10, b.y + b.height / 2), StandardColour(15));
     EXPECT_TRUE(Shown("Werkzeuge", "closed.png", true));
 }
+
+// Once the user has clicked into the window it takes the keys: Esc closes it as its close button
+// does, and the program's exit key (Alt+F4) still ends the program.
+TEST_F(Scenario, EscClosesTheContourOffsetWindowAndAltF4EndsTheProgramFromIt) {
+    Script look;
+    OpenTheWindow(look).Snapshot("open.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4);
+    RunResult learn = Run(look);
+    ASSERT_EQ(learn.exitCode, 0) << learn.output;
+    const TracedText *distance = Drawn(Texts(), "Abstand (mm):");
+    ASSERT_NE(distance, nullptr);
+    const TracedText d = *distance;
+    const int x = d.x + 10, y = d.y + d.height / 2;
+
+    Script esc;
+    OpenTheWindow(esc)
+        .Click(x, y)
+        .Wait(300)
+        .Snapshot("clicked.png")
+        .Key(keys::kEsc)
+        .Wait(300)
+        .Snapshot("closed.png")
+        .Key(keys::kAltF4);
+    RunResult run = Run(esc);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Konturversatz", "clicked.png"));
+    EXPECT_FALSE(Shown("Konturversatz", "closed.png", true));
+    // The drawing window's white shows where the prompt stood.
+    EXPECT_EQ(Snapshot("closed.png").At(x, y), StandardColour(15));
+
+    Script exit;
+    OpenTheWindow(exit).Click(x, y).Wait(300).Key(keys::kAltF4).Wait(300);
+    run = Run(exit);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("waits for input"), std::string::npos) << run.output;
+}
