@@ -326,6 +326,14 @@ static Box FitBox(GWIN &w, int16_t kind) {
     return box;
 }
 
+Box ScrollExtent(GWIN &w) {
+    Box box = FitBox(w, 1);
+    // The whole drawing, not only the selection.
+    if (w.objectList && w.objectList->First() && !(viewFlags & (VIEW_3D | VIEW_MACHINE)))
+        BoxAddBox(box, w.objectList->box);
+    return box;
+}
+
 void GWIN::FitView(int16_t kind) {
     const Box box = FitBox(*this, kind);
     // Nothing to show (an empty box, or values no view can hold): the view stays.

@@ -143,3 +143,31 @@ TEST_F(CutWayScenario, TheCutWayWindowStaysBelowTheMenuBarAndInFront) {
         1000);
     EXPECT_FALSE(Shown("Schnittweg zur", "released.png", true));
 }
+
+// A pointer moved about below the drawing while a path is drawn scrolls the view down, but not
+// beyond the drawing: the squares stay in sight, however long it is held there.
+TEST_F(CutWayScenario, AutoScrollDuringThePathInputStopsAtTheDrawing) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    Script script;
+    StartPathFromSquareOne(script);
+    // Every move of the pointer beyond the edge scrolls by another step.
+    for (int i = 0; i < 60; ++i)
+        script.Move(X(60), 390 + i % 2).Wait(150);
+    script.Snapshot("held.png");
+    RunResult run = Run(script.Key(keys::kEsc).Wait(200).Key(keys::kAltF4).Wait(300).Type("n"));
+    const Picture held = Snapshot("held.png");
+    ASSERT_FALSE(held.Empty());
+    // The squares' outline in the layer colour: any pixel of the drawing area that is neither
+    // white nor grey nor black.
+    int drawn = 0;
+    const Rgb white{255, 255, 255};
+    for (int y = 70; y < 370; ++y)
+        for (int x = 20; x < 580; ++x) {
+            const Rgb c = held.At(x, y);
+            if (!(c == white || c == StandardColour(7) || c == StandardColour(8) ||
+                  c == StandardColour(0)))
+                ++drawn;
+        }
+    EXPECT_GT(drawn, 20) << "the drawing has scrolled out of sight";
+    (void)run;
+}
