@@ -525,6 +525,16 @@ EVENT_TYPE MAIN_WINDOW::ContourOffsetWindow() {
         return CMD_CONTOUR_OFFSET_WINDOW;
     contourOffsetWindow = mainWindowHooks.makeContourOffsetWindow();
     if (!contourOffsetWindow) return CMD_CONTOUR_OFFSET_WINDOW;
+    // At the drawing's top-left corner, below the menu bar, and in front of the drawing.
+    contourOffsetWindow->woAdvancedFlags |= WOAF_OWN_SCREEN;
+    if (drawingWindow) {
+        UI_REGION &r = contourOffsetWindow->relative;
+        const UI_REGION client = ClientRegion();
+        const int16_t dx = int16_t(drawingWindow->drawArea.left + 2 - client.left - r.left);
+        const int16_t dy = int16_t(drawingWindow->drawArea.top + 2 - client.top - r.top);
+        r.left = int16_t(r.left + dx), r.right = int16_t(r.right + dx);
+        r.top = int16_t(r.top + dy), r.bottom = int16_t(r.bottom + dy);
+    }
     AddObject(contourOffsetWindow);
     Event(UI_EVENT(kKitAddChild, 0, contourOffsetWindow->region));
     KitRedisplay(contourOffsetWindow);

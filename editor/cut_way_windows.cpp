@@ -335,6 +335,16 @@ EVENT_TYPE KOFFSET_WIN::Event(const UI_EVENT &event) {
     case kHelp:
         if (kitHelpSystem) kitHelpSystem->DisplayHelp(windowManager, helpContext, this);
         return ccode;
+    case KIT_EVENT_CANCEL:
+        // Esc closes the window as its close button does, without applying anything.
+        if (event.type != KIT_EVENT_KEY) return UIW_WINDOW::Event(event);
+        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_WINDOW_CLOSE_REQUEST, this), Q_END);
+        return ccode;
+    case KIT_EVENT_EXIT_FUNCTION:
+        // The program's exit key is not the window's: the exit question comes.
+        if (event.type != KIT_EVENT_KEY) return UIW_WINDOW::Event(event);
+        if (eventManager) eventManager->Put(UI_EVENT(KIT_EVENT_EXIT_FUNCTION), Q_END);
+        return ccode;
     default:
         if (event.type == KIT_EVENT_KEY) {
             ccode = UIW_WINDOW::Event(event);

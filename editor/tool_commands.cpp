@@ -130,8 +130,24 @@ void Tools::ElementInfo() {
 }
 
 void Tools::OpenCutWayWindow() {
-    if (!cutWayDialog) cutWayDialog = new CUTWAY_DIALOG;
     auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent);
+    if (!cutWayDialog) {
+        cutWayDialog = new CUTWAY_DIALOG;
+        if (parent) {
+            // It stands at the drawing's top-left corner, below the menu bar and the rulers, and
+            // in front of the drawing, which paints around it while the tool is chosen.
+            cutWayDialog->woAdvancedFlags |= WOAF_OWN_SCREEN;
+            const UI_REGION client = parent->ClientRegion();
+            const int16_t dx =
+                int16_t(w.drawArea.left + 2 - client.left - cutWayDialog->relative.left);
+            const int16_t dy =
+                int16_t(w.drawArea.top + 2 - client.top - cutWayDialog->relative.top);
+            cutWayDialog->relative.left = int16_t(cutWayDialog->relative.left + dx);
+            cutWayDialog->relative.right = int16_t(cutWayDialog->relative.right + dx);
+            cutWayDialog->relative.top = int16_t(cutWayDialog->relative.top + dy);
+            cutWayDialog->relative.bottom = int16_t(cutWayDialog->relative.bottom + dy);
+        }
+    }
     if (parent) {
         if (cutWayDialog->parent != parent) parent->AddObject(cutWayDialog);
     } else if (UI_WINDOW_MANAGER *manager = UI_WINDOW_OBJECT::windowManager) {
@@ -146,9 +162,12 @@ template <class T> void Tools::CloseModeless(T *&window) {
     if (!window) return;
     T *closing = window;
     auto *parent = dynamic_cast<UIW_WINDOW *>(w.parent);
-    if (parent && closing->parent == parent)
+    if (parent && closing->parent == parent) {
+        // What lay beneath is painted again.
+        const UI_REGION covered = closing->region;
         parent->SubtractObject(closing);
-    else if (UI_WINDOW_OBJECT::windowManager)
+        parent->Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, covered));
+    } else if (UI_WINDOW_OBJECT::windowManager)
         UI_WINDOW_OBJECT::windowManager->Subtract(closing);
     delete closing;
     window = nullptr;

@@ -11,6 +11,10 @@
 #include "ui/mouse_device.h"
 #include "ui/ruler.h"
 #include "view/drawing_window.h"
+#include "view/position_markers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace mouse_loop {
 
@@ -86,8 +90,24 @@ EVENT_TYPE GWIN::NextEvent(UI_EVENT &event, bool wait) {
 
 void GWIN::AutoScroll(const UI_EVENT &event) {
     const int16_t dx = event.position.column, dy = event.position.line;
-    viewOffsetX += dx / viewScale;
-    viewOffsetY -= dy / viewScale;
+    // The shown part of the world: left and top edge, width and height.
+    const float left = -viewOffsetX, top = -viewOffsetY;
+    const float width = float(drawArea.right - drawArea.left) / viewScale;
+    const float height = float(drawArea.bottom - drawArea.top) / viewScale;
+    float newLeft = left - dx / viewScale, newTop = top + dy / viewScale;
+    // The scroll stops where the middle of the view would leave the drawing; a view whose
+    // middle is off it already goes no further away.
+    const Box e = ScrollExtent(*this);
+    if (e.left <= e.right && e.bottom <= e.top && std::isfinite(e.left) && std::isfinite(e.right) &&
+        std::isfinite(e.top) && std::isfinite(e.bottom)) {
+        const float halfW = width / 2, halfH = height / 2;
+        if (dx < 0 && newLeft + halfW > e.right) newLeft = std::max(left, e.right - halfW);
+        if (dx > 0 && newLeft + halfW < e.left) newLeft = std::min(left, e.left - halfW);
+        if (dy < 0 && newTop - halfH < e.bottom) newTop = std::min(top, e.bottom + halfH);
+        if (dy > 0 && newTop - halfH > e.top) newTop = std::max(top, e.top + halfH);
+    }
+    viewOffsetX = -newLeft;
+    viewOffsetY = -newTop;
     if (dx && horizontalRuler)
         horizontalRuler->Information(UIW_RULER::RULER_SET_ORIGIN, &viewOffsetX);
     if (dy && verticalRuler) verticalRuler->Information(UIW_RULER::RULER_SET_ORIGIN, &viewOffsetY);

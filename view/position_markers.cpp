@@ -110,10 +110,11 @@ void GWIN::DrawPositionMarker(int16_t x, int16_t y, int16_t kind) {
     if (x < 0 || x > d->columns || y < 0 || y >= d->lines) return;
     d->BeginPaint(screenID,
                   UI_REGION{int16_t(x - 5), int16_t(y - 5), int16_t(x + 5), int16_t(y + 5)});
-    const GfxRect saved = gfxClipRect;
-    gfxClipRect = GfxRect{int16_t(x - 2), int16_t(y - 2), int16_t(x + 2), int16_t(y + 2)};
-    GfxFillRectangle(x - 2, y - 2, x + 2, y + 2, uint16_t((kind & GFX_COLOUR_MASK) | GFX_XOR));
-    gfxClipRect = saved;
+    // Only what of the box lies in the drawing area and is not covered by a window in front.
+    const UI_REGION box{int16_t(x - 2), int16_t(y - 2), int16_t(x + 2), int16_t(y + 2)};
+    d->ForEachPiece(screenID, box, &drawArea, [&](const UI_REGION &) {
+        GfxFillRectangle(x - 2, y - 2, x + 2, y + 2, uint16_t((kind & GFX_COLOUR_MASK) | GFX_XOR));
+    });
     d->EndPaint();
 }
 
@@ -322,6 +323,14 @@ static Box FitBox(GWIN &w, int16_t kind) {
     } else {
         box = selection.First() ? selection.box : list->box;
     }
+    return box;
+}
+
+Box ScrollExtent(GWIN &w) {
+    Box box = FitBox(w, 1);
+    // The whole drawing, not only the selection.
+    if (w.objectList && w.objectList->First() && !(viewFlags & (VIEW_3D | VIEW_MACHINE)))
+        BoxAddBox(box, w.objectList->box);
     return box;
 }
 

@@ -4,11 +4,17 @@
 
 #include <cstdint>
 
+class GWIN;
 class HW;
+struct Box;
 
 // Marker kinds, which are also their colours: side A and side B.
 constexpr int16_t MARKER_SIDE_A = 3;
 constexpr int16_t MARKER_SIDE_B = 6;
+
+// How far the view's auto-scroll may go: the part of the world that fitting the whole drawing
+// shows (in the cut-way tool with the cut ways). Empty when there is nothing to show.
+Box ScrollExtent(GWIN &w);
 
 // Moves the zero point of the machine by (dx, dy) millimetres, as a drag of the zero mark does;
 // the move is taken only when the new zero point lies within the travel on both axes. 1 when

@@ -161,7 +161,10 @@ UI_WINDOW_OBJECT *UIW_WINDOW::AddObject(UI_WINDOW_OBJECT *object) {
     if (object->IsSupport()) return AddSupport(object);
     object->parent = this;
     UI_LIST::Add(object);
+    const bool own = (object->woAdvancedFlags & WOAF_OWN_SCREEN) && windowManager;
+    if (own) object->screenID = windowManager->NewScreenID();
     object->ComputeRegion();
+    if (own) windowManager->RecomputeRegions();
     return object;
 }
 
@@ -169,6 +172,10 @@ UI_WINDOW_OBJECT *UIW_WINDOW::SubtractObject(UI_WINDOW_OBJECT *object) {
     if (!object || Index(object) < 0) return nullptr;
     UI_LIST::Remove(object);
     object->parent = nullptr;
+    if ((object->woAdvancedFlags & WOAF_OWN_SCREEN) && windowManager) {
+        object->screenID = ID_NONE;
+        windowManager->RecomputeRegions();
+    }
     return object;
 }
 

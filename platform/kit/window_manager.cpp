@@ -36,6 +36,12 @@ void UI_WINDOW_MANAGER::PointerImage(EVENT_TYPE image) {
     if (eventManager) eventManager->Event(UI_EVENT(image), E_MOUSE);
 }
 
+ZIL_SCREENID UI_WINDOW_MANAGER::NewScreenID() {
+    ZIL_SCREENID id = nextScreenID++;
+    if (nextScreenID == ID_SCREEN) ++nextScreenID;
+    return id;
+}
+
 void UI_WINDOW_MANAGER::RecomputeRegions() {
     if (!display) return;
     display->regionList.Destroy();
@@ -44,6 +50,25 @@ void UI_WINDOW_MANAGER::RecomputeRegions() {
         pieces.Add(w->screenID, w->region);
         for (UI_WINDOW_OBJECT *f = Front(); f != w; f = f->Next())
             pieces.Split(f->region);
+        // Inner windows with a screen of their own, the last added in front.
+        UI_REGION_LIST taken;
+        if (auto *window = dynamic_cast<UIW_WINDOW *>(w))
+            for (UI_WINDOW_OBJECT *c = window->Last(); c; c = c->Previous()) {
+                if (!(c->woAdvancedFlags & WOAF_OWN_SCREEN) || c->screenID == w->screenID) continue;
+                for (UI_REGION_ELEMENT *e = pieces.First(); e; e = e->Next()) {
+                    UI_REGION part;
+                    if (!e->region.Overlap(c->region, part)) continue;
+                    UI_REGION_LIST own;
+                    own.Add(c->screenID, part);
+                    for (UI_REGION_ELEMENT *t = taken.First(); t; t = t->Next())
+                        own.Split(t->region);
+                    for (UI_REGION_ELEMENT *o = own.First(); o; o = o->Next())
+                        display->regionList.Add(c->screenID, o->region);
+                }
+                taken.Add(c->screenID, c->region);
+            }
+        for (UI_REGION_ELEMENT *t = taken.First(); t; t = t->Next())
+            pieces.Split(t->region);
         for (UI_REGION_ELEMENT *e = pieces.First(); e; e = e->Next())
             display->regionList.Add(w->screenID, e->region);
     }
@@ -87,8 +112,7 @@ void UI_WINDOW_MANAGER::Add(UI_WINDOW_OBJECT *window) {
         UI_LIST::Remove(window);
     } else {
         window->parent = nullptr;
-        window->screenID = nextScreenID++;
-        if (nextScreenID == ID_SCREEN) ++nextScreenID;
+        window->screenID = NewScreenID();
         window->ComputeRegion();
         // Save-under: a temporary window that asks for it keeps a copy of what it covers.
         auto *w = dynamic_cast<UIW_WINDOW *>(window);

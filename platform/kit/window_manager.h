@@ -59,9 +59,14 @@ public:
     // through helpFunction too (0: none).
     EVENT_TYPE helpCommand = 0;
 
+    // A screen identifier for a window inside another one (WOAF_OWN_SCREEN).
+    ZIL_SCREENID NewScreenID();
+    // The display's lists of visible rectangles made again: a window inside another with its
+    // own screen identifier takes its part out of the window around it.
+    void RecomputeRegions();
+
 private:
     EVENT_TYPE AskExit();
-    void RecomputeRegions();
     void RemoveTemporaryWindows();
     void PointerImage(EVENT_TYPE image);
     void FillBackground(const UI_REGION &area);

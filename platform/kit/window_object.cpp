@@ -142,7 +142,9 @@ void UI_WINDOW_OBJECT::ComputeRegion() {
     region.top = int16_t(client.top + relative.top);
     region.right = int16_t(client.left + relative.right);
     region.bottom = int16_t(client.top + relative.bottom);
-    if (parent) screenID = parent->screenID;
+    if (parent && !((woAdvancedFlags & WOAF_OWN_SCREEN) && screenID != parent->screenID &&
+                    screenID != ID_NONE))
+        screenID = parent->screenID;
 }
 
 const char *UI_WINDOW_OBJECT::Property(const char *key) const {

@@ -44,6 +44,10 @@ constexpr uint16_t WOAF_NO_SIZE = 0x0040;
 // A modal window keeps the mouse away from every other window while it is in front, and the
 // others cannot be brought in front of it. The kit defines this bit.
 constexpr uint16_t WOAF_MODAL = 0x0100;
+// A window inside another window that keeps a screen identifier of its own while it is there:
+// what the window around it and its other children paint leaves it alone, as if it stood in
+// front of them.
+constexpr uint16_t WOAF_OWN_SCREEN = 0x2000;
 constexpr uint16_t WOAF_CLOSE_REQUEST = 0x4000; // the close button sends -511
 // Status.
 constexpr uint16_t WOS_CURRENT = 0x0002;

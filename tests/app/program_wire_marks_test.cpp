@@ -3,12 +3,14 @@
 // it; a simulation and the timer thread only record.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/program_hooks.h"
 #include "machine/shared_data.h"
 #include "platform/gfx/draw.h"
+#include "platform/kit/window_manager.h"
 #include "view/machine_wire_marks.h"
 #include "view/view_fixture.h"
 
@@ -36,15 +38,22 @@ protected:
     void SetUp() override {
         ViewFixture::SetUp();
         InstallProgramHooks();
+        // On the screen, as the program shows it: the marks paint only where it is visible.
+        windows = std::make_unique<UI_WINDOW_MANAGER>(display.get(), events.get());
+        windows->Add(window);
+        GfxFillRectangle(0, 0, 639, 479, 0);
         // The window's own marks stand where the view put them.
         window->wireMarkerPos[0] = 150, window->wireMarkerPos[1] = 100;
         window->wireMarkerPos[2] = 160, window->wireMarkerPos[3] = 110;
     }
     void TearDown() override {
+        windows->Subtract(window);
+        windows.reset();
         RemoveProgramHooks();
         RunStateClear(RUN_SIMULATION);
         ViewFixture::TearDown();
     }
+    std::unique_ptr<UI_WINDOW_MANAGER> windows;
 };
 
 TEST_F(ProgramWireMarksTest, TheMarksFollowTheSinkAndTheScreenEndsAsItBegan) {

@@ -202,3 +202,25 @@ TEST_F(CutWayWindows, AnUnpairedElementBetweenSyncPointsShiftsAloneAndUndoPutsIt
 }
 
 } // namespace
+
+// The window takes the keys once the user has clicked into it: Esc asks for it to be closed,
+// and the program's exit key asks the exit function, as they do everywhere else.
+TEST_F(CutWayWindows, TheContourOffsetWindowHandsEscAndTheExitKeyOn) {
+    KOFFSET_WIN w(false);
+    ASSERT_EQ(w.woStatus & WOS_READ_ERROR, 0) << w.loadError;
+    struct Case {
+        uint16_t key;
+        EVENT_TYPE queued;
+    } cases[] = {{0x011B, KIT_EVENT_WINDOW_CLOSE_REQUEST}, {0x6B00, KIT_EVENT_EXIT_FUNCTION}};
+    for (const Case &c : cases) {
+        UI_EVENT drop;
+        while (kit.events->Get(drop, Q_NO_BLOCK) == KIT_GET_OK) {}
+        w.Event(UI_EVENT(KIT_EVENT_KEY, c.key));
+        UI_EVENT queued;
+        ASSERT_EQ(kit.events->Get(queued, Q_NO_BLOCK), KIT_GET_OK) << c.key;
+        EXPECT_EQ(queued.type, c.queued) << c.key;
+        if (c.queued == KIT_EVENT_WINDOW_CLOSE_REQUEST) {
+            EXPECT_EQ(queued.data, &w);
+        }
+    }
+}

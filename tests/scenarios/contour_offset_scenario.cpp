@@ -64,5 +64,57 @@ TEST_F(Scenario, TheContourOffsetModesChooseTheToolOfTheToolsRow) {
     // Closed, the window leaves the drawing window in its place, and the main window is there.
     const Picture closed = Snapshot("closed.png");
     EXPECT_EQ(closed.At(b.x + 10, b.y + b.height / 2), StandardColour(15));
-    EXPECT_TRUE(Shown("Werkzeuge", "closed.png", true));
+    // The window stood below the menu bar, which shows its items still.
+    const TracedText *menu = Drawn(Texts(), "Werkzeuge");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GT(closed.Count(menu->x, menu->y, menu->x + menu->width - 1, menu->y + menu->height - 1,
+                           StandardColour(0)),
+              50);
+}
+
+// Once the user has clicked into the window it takes the keys: Esc closes it as its close button
+// does, and the program's exit key (Alt+F4) still ends the program.
+TEST_F(Scenario, EscClosesTheContourOffsetWindowAndAltF4EndsTheProgramFromIt) {
+    Script look;
+    OpenTheWindow(look).Snapshot("open.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4);
+    RunResult learn = Run(look);
+    ASSERT_EQ(learn.exitCode, 0) << learn.output;
+    const TracedText *distance = Drawn(Texts(), "Abstand (mm):");
+    ASSERT_NE(distance, nullptr);
+    const TracedText d = *distance;
+    const int x = d.x + 10, y = d.y + d.height / 2;
+
+    Script esc;
+    OpenTheWindow(esc)
+        .Snapshot("opened.png")
+        .Click(450, 250) // on the drawing beside the window
+        .Wait(300)
+        .Click(x, y)
+        .Wait(300)
+        .Snapshot("clicked.png")
+        .Key(keys::kEsc)
+        .Wait(300)
+        .Snapshot("closed.png")
+        .Key(keys::kAltF4);
+    RunResult run = Run(esc);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Konturversatz", "clicked.png"));
+    // The window stands whole in front of the drawing, below the menu bar.
+    const TracedText *menu = Drawn(Texts(), "Werkzeuge");
+    ASSERT_NE(menu, nullptr);
+    const TracedText *title = Drawn(Texts(), "Konturversatz");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(title->y, menu->y + menu->height) << "the window covers the menu bar";
+    EXPECT_EQ(Snapshot("opened.png")
+                  .Differences(Snapshot("clicked.png"), d.x, d.y - 100, d.x + 300, d.y + 60),
+              0);
+    EXPECT_FALSE(Shown("Konturversatz", "closed.png", true));
+    // The drawing window's white shows where the prompt stood.
+    EXPECT_EQ(Snapshot("closed.png").At(x, y), StandardColour(15));
+
+    Script exit;
+    OpenTheWindow(exit).Click(x, y).Wait(300).Key(keys::kAltF4).Wait(300);
+    run = Run(exit);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("waits for input"), std::string::npos) << run.output;
 }

@@ -104,3 +104,70 @@ TEST_F(CutWayScenario, TheElementInformationToolShowsTheObjectInformation) {
     // The dialog's place shows the drawing again.
     EXPECT_GT(Snapshot("info.png").Differences(Snapshot("closed.png"), 100, 60, 540, 400), 1000);
 }
+
+// A double press of the cut-way tool's button opens its window below the menu bar; clicks of
+// the tool on the drawing leave it standing in front, and choosing another tool takes it away
+// and shows the drawing where it stood.
+TEST_F(CutWayScenario, TheCutWayWindowStaysBelowTheMenuBarAndInFront) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    Script script;
+    Choose(script.Wait(500), cutWay)
+        .Click(Middle(cutWay), Centre(cutWay))
+        .Wait(300)
+        .Snapshot("opened.png")
+        .Click(X(35), Y(25))
+        .Wait(300)
+        .Click(X(65), Y(40))
+        .Wait(300)
+        .Snapshot("clicked.png")
+        .Click(Middle(direction), Centre(direction))
+        .Wait(300)
+        .Snapshot("released.png");
+    RunResult run = Run(Save(script).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    TracedText reset, menu;
+    ASSERT_TRUE(Last("Schnittweg zur\xC3\xBC"
+                     "cksetzen",
+                     reset));
+    ASSERT_FALSE(Find("Werkzeuge").empty());
+    menu = Find("Werkzeuge").front();
+    EXPECT_GT(reset.y, menu.y + menu.height + 20) << "the window covers the menu bar";
+    // Its buttons look the same after the clicks on the drawing, and the drawing is back where
+    // they stood once the tool is released.
+    const int left = reset.x - 10, top = reset.y - 6, right = reset.x + reset.width + 10,
+              bottom = reset.y + 80;
+    EXPECT_EQ(Snapshot("opened.png").Differences(Snapshot("clicked.png"), left, top, right, bottom),
+              0);
+    EXPECT_GT(
+        Snapshot("opened.png").Differences(Snapshot("released.png"), left, top, right, bottom),
+        1000);
+    EXPECT_FALSE(Shown("Schnittweg zur", "released.png", true));
+}
+
+// A pointer moved about below the drawing while a path is drawn scrolls the view down, but not
+// beyond the drawing: the squares stay in sight, however long it is held there.
+TEST_F(CutWayScenario, AutoScrollDuringThePathInputStopsAtTheDrawing) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    Script script;
+    StartPathFromSquareOne(script);
+    // Every move of the pointer beyond the edge scrolls by another step.
+    for (int i = 0; i < 60; ++i)
+        script.Move(X(60), 390 + i % 2).Wait(150);
+    script.Snapshot("held.png");
+    RunResult run = Run(script.Key(keys::kEsc).Wait(200).Key(keys::kAltF4).Wait(300).Type("n"));
+    const Picture held = Snapshot("held.png");
+    ASSERT_FALSE(held.Empty());
+    // The squares' outline in the layer colour: any pixel of the drawing area that is neither
+    // white nor grey nor black.
+    int drawn = 0;
+    const Rgb white{255, 255, 255};
+    for (int y = 70; y < 370; ++y)
+        for (int x = 20; x < 580; ++x) {
+            const Rgb c = held.At(x, y);
+            if (!(c == white || c == StandardColour(7) || c == StandardColour(8) ||
+                  c == StandardColour(0)))
+                ++drawn;
+        }
+    EXPECT_GT(drawn, 20) << "the drawing has scrolled out of sight";
+    (void)run;
+}

@@ -246,3 +246,34 @@ TEST_F(MouseLoops, PickingAPoint) {
     EXPECT_FLOAT_EQ(y, 10);
     EXPECT_FALSE(screen.beeps.empty()) << "the click on empty space beeps";
 }
+
+// A pointer held beyond an edge of the drawing area scrolls the view on and on; it stops where
+// the middle of the view would leave the drawing (the square from 10 to 20 mm), on each of the
+// four sides (give or take the two pixels the view's redraw rounds to).
+TEST_F(MouseLoops, AutoScrollStopsAtTheDrawingsExtent) {
+    selection.Clear(0);
+    const UI_REGION &a = window->drawArea;
+    const float width = float(a.right - a.left) / window->viewScale;
+    const float height = float(a.bottom - a.top) / window->viewScale;
+    struct Case {
+        int16_t dx, dy;
+    } cases[] = {{-50, 0}, {50, 0}, {0, -50}, {0, 50}};
+    for (const Case &c : cases) {
+        // The square in the middle of the view.
+        window->viewOffsetX = -(15 - width / 2);
+        window->viewOffsetY = -(15 + height / 2);
+        for (int i = 0; i < 200; ++i)
+            window->AutoScroll(UI_EVENT(EV_AUTO_SCROLL, 0, UI_POSITION{c.dx, c.dy}));
+        const float middleX = -window->viewOffsetX + width / 2,
+                    middleY = -window->viewOffsetY - height / 2;
+        EXPECT_LE(middleX, 21) << c.dx << " " << c.dy;
+        EXPECT_GE(middleX, 9) << c.dx << " " << c.dy;
+        EXPECT_GE(middleY, 9) << c.dx << " " << c.dy;
+        EXPECT_LE(middleY, 21) << c.dx << " " << c.dy;
+    }
+    // Towards the drawing a step scrolls by its whole 50 pixels (25 mm at this zoom).
+    window->viewOffsetX = 0;
+    window->viewOffsetY = -150;
+    window->AutoScroll(UI_EVENT(EV_AUTO_SCROLL, 0, UI_POSITION{0, -50}));
+    EXPECT_FLOAT_EQ(-window->viewOffsetY, 125);
+}

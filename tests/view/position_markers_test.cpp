@@ -183,6 +183,28 @@ TEST_F(Markers, MarkerDrawnTwiceLeavesTheScreenAsBefore) {
     EXPECT_EQ(Screen(), before);
 }
 
+// A marker at the edge of the drawing area stays inside it (the layer bar and the rulers beside
+// it are left alone), and a window in front of the drawing keeps its pixels.
+TEST_F(Markers, AMarkerStaysInTheDrawingAreaAndBehindWindowsInFront) {
+    const UI_REGION a = window->drawArea;
+    ASSERT_LT(a.left + 20, a.right);
+    const int y = (a.top + a.bottom) / 2;
+    std::vector<int> before = Screen();
+    window->DrawPositionMarker(int16_t(a.right + 1), int16_t(y), MARKER_SIDE_A);
+    EXPECT_EQ(Changed(before), 10); // the two columns of the box inside the area
+    EXPECT_EQ(GfxGetPixel(a.right + 1, y), before[size_t(y * 640 + a.right + 1)]);
+    window->DrawPositionMarker(int16_t(a.right + 1), int16_t(y), MARKER_SIDE_A);
+    EXPECT_EQ(Screen(), before);
+    // A dialog over the middle of the drawing.
+    auto *dialog = new UIW_WINDOW(a.left + 10, y - 20, 60, 40);
+    windows->Add(dialog);
+    before = Screen();
+    window->DrawPositionMarker(int16_t(a.left + 10), int16_t(y), MARKER_SIDE_B);
+    EXPECT_EQ(Changed(before), 10); // the two columns left of the dialog
+    windows->Subtract(dialog);
+    delete dialog;
+}
+
 TEST_F(Markers, UpdateMovesTheMarkersOnlyByWholePixels) {
     window->ResetPositionMarkers();
     // The zero point: world (0, 0) at (100, 330), on both sides in the plain view.

@@ -229,6 +229,26 @@ TEST(Window, BackgroundPictureAndItsAbsence) {
     EXPECT_EQ(GfxGetPixel(300, 100), 7); // only the fill shows
 }
 
+// A window inside another with a screen of its own stays whole when the window around it
+// paints over its place, and the place is the outer window's again once it is taken out.
+TEST_F(ScreenFixture, AnInnerWindowWithItsOwnScreenIsLeftAloneByItsParentsPainting) {
+    auto *outer = new TestWindow(50, 50, 300, 200, 1);
+    windows.Add(outer);
+    auto *inner = new TestWindow(20, 20, 60, 40, 4, WOAF_OWN_SCREEN);
+    outer->AddObject(inner);
+    outer->Event(UI_EVENT(KIT_EVENT_REDISPLAY, 0, outer->region));
+    EXPECT_EQ(GfxGetPixel(90, 90), 4);
+    EXPECT_NE(inner->screenID, outer->screenID);
+    // The outer window fills its whole inside, as the drawing does on every repaint.
+    display.Rectangle(outer->screenID, outer->region, &inner->table[1].palette, 0, true);
+    EXPECT_EQ(GfxGetPixel(90, 90), 4);
+    EXPECT_EQ(GfxGetPixel(60, 60), 0);
+    outer->SubtractObject(inner);
+    display.Rectangle(outer->screenID, outer->region, &inner->table[1].palette, 0, true);
+    EXPECT_EQ(GfxGetPixel(90, 90), 0);
+    delete inner;
+}
+
 TEST_F(ScreenFixture, CloseTakesOffTheFrontWindowAndRepaintsBeneath) {
     auto *back = new TestWindow(50, 50, 200, 100, 1);
     auto *front = new TestWindow(100, 80, 100, 100, 4);
