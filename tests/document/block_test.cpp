@@ -9,8 +9,8 @@
 
 #include "document/drawing_file.h"
 #include "document/j8stream.h"
-#include "machine_stand_in.h"
 #include "settings_temp_dir.h"
+#include "support/machine_stand_in.h"
 
 namespace {
 

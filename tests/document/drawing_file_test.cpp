@@ -7,9 +7,9 @@
 
 #include "document/byte_order.h"
 #include "document/globals.h"
-#include "message_log.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/file.h"
+#include "support/message_log.h"
 #include "temp_dir.h"
 
 namespace {

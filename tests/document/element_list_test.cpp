@@ -16,7 +16,7 @@
 #include "document/import_list.h"
 #include "document/layer.h"
 #include "fixture.h"
-#include "message_log.h"
+#include "support/message_log.h"
 #include "temp_dir.h"
 
 namespace {

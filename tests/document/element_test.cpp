@@ -12,7 +12,7 @@
 #include "document/layer.h"
 #include "document/orientation.h"
 #include "editor/duplicate_options.h"
-#include "layer_marks.h"
+#include "support/layer_marks.h"
 
 namespace {
 

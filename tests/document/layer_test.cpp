@@ -7,8 +7,8 @@
 #include "document/chunk_table.h"
 #include "document/element_list.h"
 #include "fixture.h"
-#include "layer_marks.h"
 #include "platform/dos/file.h"
+#include "support/layer_marks.h"
 #include "temp_dir.h"
 
 namespace {

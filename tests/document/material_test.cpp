@@ -348,7 +348,7 @@ TEST_F(MaterialTest, MissingAsciiFileIsReported) {
 } // namespace
 
 #include "document/j8stream.h"
-#include "machine_stand_in.h"
+#include "support/machine_stand_in.h"
 
 namespace {
 

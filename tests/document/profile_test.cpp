@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "message_log.h"
 #include "platform/dos/file.h"
 #include "settings_temp_dir.h"
+#include "support/message_log.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo_button.h"
-#include "message_log.h"
 #include "platform/dos/file.h"
 #include "platform/kit/event_manager.h"
+#include "support/message_log.h"
 #include "temp_dir.h"
 #include "view/view_state.h"
 

@@ -1,6 +1,6 @@
-// A stand-in for the layer bar in the document's tests: while a LayerMarks lives, the
-// document's layer bar hooks record the last mark each layer got (used or free). The hooks it
-// found come back when it ends.
+// A stand-in for the layer bar in the tests of the layers below the screen: while a LayerMarks
+// lives, the document's layer bar hooks record the last mark each layer got (used or free). The
+// hooks it found come back when it ends.
 #pragma once
 
 #include <array>

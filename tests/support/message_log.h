@@ -1,6 +1,7 @@
-// A stand-in for the screen's numbered messages in the document's tests: while a MessageLog
-// lives, the document's message hooks record every message with its arguments (by spaces, as
-// the screen shows them) and answer with `answer`. The hooks it found come back when it ends.
+// A stand-in for the screen's numbered messages in the tests of the layers below the screen:
+// while a MessageLog lives, the document's message hooks record every message with its
+// arguments (by spaces, as the screen shows them) and answer with `answer`. The hooks it found
+// come back when it ends.
 #pragma once
 
 #include <cstdint>

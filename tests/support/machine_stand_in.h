@@ -1,6 +1,6 @@
-// A stand-in for the machine in the document's tests: while a MachineStandIn lives, the
-// document reads the machine's settings from its fields and sets them there (with the defaults
-// of a machine without a settings file); centrings counts the blocks taken as centred.
+// A stand-in for the machine in the tests of the layers below it: while a MachineStandIn lives,
+// the document reads the machine's settings from its fields and sets them there (with the
+// defaults of a machine without a settings file); centrings counts the blocks taken as centred.
 #pragma once
 
 #include <cstdint>
