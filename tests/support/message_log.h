@@ -1,10 +1,12 @@
 // A stand-in for the screen's numbered messages in the tests of the layers below the screen:
 // while a MessageLog lives, the document's message hooks record every message with its
-// arguments (by spaces, as the screen shows them) and answer with `answer`. The hooks it found
-// come back when it ends.
+// arguments (by spaces, as the screen shows them) and answer with the scripted answers, then
+// with `answer`. The hooks it found come back when it ends.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,13 @@ public:
     MessageLog(const MessageLog &) = delete;
     MessageLog &operator=(const MessageLog &) = delete;
 
-    void Reset() { shown_.clear(); }
+    // Forgets what was shown and the answers still to come.
+    void Reset() {
+        shown_.clear();
+        script_.clear();
+    }
+    // The next answers, in order; then `answer` again.
+    void Script(std::initializer_list<int16_t> answers) { script_.insert(script_.end(), answers); }
     const std::vector<Shown> &Transcript() const { return shown_; }
     int Count(int16_t n) const {
         int count = 0;
@@ -55,11 +63,15 @@ public:
 private:
     int16_t Record(int n, std::string text) {
         shown_.push_back({int16_t(n), std::move(text)});
-        return answer;
+        if (script_.empty()) return answer;
+        int16_t next = script_.front();
+        script_.pop_front();
+        return next;
     }
 
     inline static MessageLog *active_ = nullptr;
     DocumentUi saved_;
     MessageLog *outer_;
     std::vector<Shown> shown_;
+    std::deque<int16_t> script_;
 };
