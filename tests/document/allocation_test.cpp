@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <new>
 
-#include "ui/out_of_memory.h"
+#include "document/document_ui.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ TEST(Allocation, ZeroBytesGiveADistinctBlock) {
 }
 
 TEST(Allocation, AnExhaustedHeapRunsTheOutOfMemoryPath) {
-    outOfMemoryHookForTest = ThrowOutOfMemory; // stands in for saving and ending the program
+    documentUi.outOfMemory = ThrowOutOfMemory; // stands in for saving and ending the program
     EXPECT_THROW(J8Allocate(16, NoBlock), OutOfMemory);
-    outOfMemoryHookForTest = nullptr;
+    documentUi.outOfMemory = nullptr;
 }
 
 TEST(Allocation, TheNewHandlerIsInstalled) {

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 #include "document/drawing_file.h"
 #include "document/j8stream.h"
-#include "machine/hw.h"
 #include "settings_temp_dir.h"
+#include "support/machine_stand_in.h"
 
 namespace {
 
@@ -41,15 +42,11 @@ std::string FileOfVersion(const char *versionText, const std::string &payload) {
 class BlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSharedData();
-        HW::missingSettingsHandler = nullptr;
-        hw = new HW;
-        machineObject = hw;
+        hw = std::make_unique<MachineStandIn>();
         Reset();
     }
     void TearDown() override {
-        delete hw;
-        machineObject = nullptr;
+        hw.reset();
         Reset();
     }
     static void Reset() {
@@ -68,7 +65,7 @@ protected:
         return r;
     }
     SettingsTempDir dir;
-    HW *hw = nullptr;
+    std::unique_ptr<MachineStandIn> hw;
     bool good = false;
 };
 
@@ -165,8 +162,6 @@ Bytes Version31Payload(uint16_t regionCount, int regionsStored) {
 }
 
 TEST_F(BlockTest, Version31ChunkReadsAndWritesByteExact) {
-    hw->blockDistanceA = 250.0f;
-    hw->stepsPerUnit[0] = 200.0f;
     Bytes payload = Version31Payload(2, 2);
     EXPECT_EQ(Load(FileOfVersion("3.1", payload.s)), 0);
     ASSERT_TRUE(good);
@@ -190,9 +185,7 @@ TEST_F(BlockTest, Version31ChunkReadsAndWritesByteExact) {
     // The machine takes the wire-guide distance, the margin and, centred, the X zero points.
     EXPECT_EQ(hw->wireGuideDistance, 650.5f);
     EXPECT_EQ(hw->blockLowerMargin, 7);
-    EXPECT_EQ(hw->zeroPoint[0], 50000);
-    EXPECT_EQ(hw->zeroPoint[2], 50000);
-    EXPECT_EQ(hw->zeroPoint[1], 5000) << "Y zero points stay";
+    EXPECT_EQ(hw->centrings, 1) << "a centred block sets the zero points";
 
     j8ofstream out;
     WriteBlockChunk(out);
@@ -233,7 +226,6 @@ TEST_F(BlockTest, Version20ChunkHasWholeMillimetres) {
     p.W(65535).W(40).W(300).W(35).W(1000).W(5).W(700).W(12).W(0xFFFF).W(0x8000);
     p.W(9).W(2);
     p.F(1).F(1).F(2).F(2).F(3).F(3).F(4).F(4);
-    hw->zeroPoint[0] = 1234;
     EXPECT_EQ(Load(FileOfVersion("2.0", p.s)), 0);
     ASSERT_TRUE(good);
     const BLOCK &b = workpieceBlock;
@@ -250,7 +242,7 @@ TEST_F(BlockTest, Version20ChunkHasWholeMillimetres) {
     EXPECT_EQ(b.RegionRect(0).right, 65535.0f);
     EXPECT_EQ(hw->wireGuideDistance, 700.0f);
     EXPECT_EQ(hw->blockLowerMargin, 9);
-    EXPECT_NE(hw->zeroPoint[0], 1234) << "the kept centring flag sets the X zero";
+    EXPECT_EQ(hw->centrings, 1) << "the kept centring flag sets the X zero";
 }
 
 TEST_F(BlockTest, OldVersionsReadOnlyTheirRows) {
@@ -292,13 +284,11 @@ TEST_F(BlockTest, LoadingADrawingSetsTheMachine) {
     b.SetRegionCount(2);
     hw->wireGuideDistance = 720.0f;
     hw->blockLowerMargin = 6;
-    hw->blockDistanceA = 100.0f;
     ASSERT_EQ(SaveDrawingFile("block.tkx"), 1);
 
     Reset();
     hw->wireGuideDistance = 500.0f;
     hw->blockLowerMargin = 3;
-    hw->zeroPoint[0] = hw->zeroPoint[2] = 5000;
     j8ifstream in("block.tkx");
     ASSERT_EQ(ReadDrawingChunks(in), 1);
     EXPECT_EQ(b.widthA, 120);
@@ -306,8 +296,7 @@ TEST_F(BlockTest, LoadingADrawingSetsTheMachine) {
     EXPECT_EQ(b.RegionCount(), 2);
     EXPECT_EQ(hw->wireGuideDistance, 720.0f);
     EXPECT_EQ(hw->blockLowerMargin, 6);
-    EXPECT_EQ(hw->zeroPoint[0], hw->MmToStepsX(100.0f));
-    EXPECT_EQ(hw->zeroPoint[2], hw->MmToStepsX(100.0f));
+    EXPECT_EQ(hw->centrings, 1);
 }
 
 } // namespace

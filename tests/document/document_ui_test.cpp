@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "document/allocation.h"
+#include "document/answers.h"
 #include "document/chunk_table.h"
 #include "document/cut_element.h"
 #include "document/j8stream.h"
+#include "document/layer.h"
 #include "document/material.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ protected:
         documentUi = {};
         documentMachine = nullptr;
         currentMaterial.Clear();
-        messageSystem->Reset();
     }
     void TearDown() override {
         currentMaterial = savedMaterial;
@@ -49,7 +49,26 @@ TEST_F(DocumentWithoutHooksTest, MessagesAndTheMaterialReachNothing) {
     MaterialRecord record;
     record.SetField(1, "120");
     ApplyMaterialToMachine(record);
-    EXPECT_TRUE(messageSystem->Transcript().empty());
+    EXPECT_EQ(ReportMessage(7, "x"), ANSWER_NONE);
+    EXPECT_EQ(ReportMessage(7), ANSWER_NONE);
+    EXPECT_EQ(ReportMessage(7, 1), ANSWER_NONE);
+    EXPECT_EQ(ReportMessage(7, 1, "x"), ANSWER_NONE);
+    EXPECT_EQ(ReportMessage(7, "x", 1), ANSWER_NONE);
+    EXPECT_EQ(CurrentDocumentMachine(), nullptr);
+}
+
+// Without a layer bar every layer and element is shown, and the uses of layers are counted
+// all the same.
+TEST_F(DocumentWithoutHooksTest, WithoutALayerBarEveryLayerIsShown) {
+    EXPECT_TRUE(LayerShown(1));
+    EXPECT_TRUE(LayerShown(255));
+    CutElement *e = NewCutElementOnCurrentLayer();
+    EXPECT_TRUE(ElementShown(*e));
+    e->SetLayer(9);
+    ASSERT_NE(layerList.Find(9), nullptr);
+    EXPECT_EQ(layerList.Find(9)->useCount, 1);
+    delete e;
+    EXPECT_EQ(layerList.Find(9), nullptr);
 }
 
 // The block chunk carries the machine's default wire guide distance and lower margin.

@@ -9,8 +9,8 @@
 #include "document/globals.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/file.h"
+#include "support/message_log.h"
 #include "temp_dir.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -82,12 +82,13 @@ class DrawingFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         readLog.clear();
-        messageSystem->Reset();
+        messages.Reset();
         criticalErrorFlag = 0;
         documentModified = 0;
         currentDrawingPath[0] = 0;
     }
     void TearDown() override { DosInjectWriteFault(-1, 0); }
+    MessageLog messages;
 };
 
 TEST_F(DrawingFileTest, ReadCases) {
@@ -170,7 +171,7 @@ TEST_F(DrawingFileTest, ReadCases) {
         j8ifstream in(c.file.data(), c.file.size());
         EXPECT_EQ(ReadDrawingChunks(in, kTestTable), c.result) << c.name;
         EXPECT_EQ(readLog, c.log) << c.name;
-        EXPECT_EQ(messageSystem->Transcript().size(), 0u) << c.name;
+        EXPECT_EQ(messages.Transcript().size(), 0u) << c.name;
     }
 }
 
@@ -180,11 +181,18 @@ TEST_F(DrawingFileTest, CriticalErrorStopsTheLoadAndPromptsOnce) {
     Frame(f, "\nAAA", 0x10, Short(1));
     End(f);
     j8ifstream in(f.data(), f.size());
+    // The prompt itself (which message, which drive) belongs to the screen; here it is counted.
+    static int prompts;
+    prompts = 0;
+    documentUi.criticalErrorPrompt = []() -> int16_t {
+        ++prompts;
+        return ANSWER_CANCEL;
+    };
     EXPECT_EQ(ReadDrawingChunks(in, kTestTable), 0);
+    documentUi.criticalErrorPrompt = nullptr;
     EXPECT_EQ(readLog, std::vector<std::string>{"C"});
-    ASSERT_EQ(messageSystem->Transcript().size(), 1u);
-    EXPECT_EQ(messageSystem->Transcript()[0].number, 35); // drive not ready
-    EXPECT_EQ(messageSystem->Transcript()[0].text, "A");
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(messages.Transcript().empty());
 }
 
 // Writers for the save tests: three chunks, the third one large.
@@ -234,7 +242,7 @@ TEST_F(DrawingFileTest, SaveReplacesTheFileAndItLoadsBack) {
     EXPECT_EQ(GetLE32(&bytes[22]), 28u);
     EXPECT_EQ(GetLE32(&bytes[28 + 5]), 41u);
     EXPECT_EQ(GetLE32(&bytes[41 + 5]), 41u + 9 + 20000);
-    EXPECT_EQ(messageSystem->Transcript().size(), 0u);
+    EXPECT_EQ(messages.Transcript().size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(name + ".$$$"));
 }
 
@@ -256,7 +264,7 @@ TEST_F(DrawingFileTest, FailedWritesKeepTheOldFile) {
         std::string name = dir.File("drawing.tkx");
         WriteAll(name, {'O', 'L', 'D'});
         std::snprintf(currentDrawingPath, sizeof currentDrawingPath, "d:\\drawing.tkx");
-        messageSystem->Reset();
+        messages.Reset();
         documentModified = 1;
         const ChunkHandler *table = kWriteTable;
         const ChunkHandler small[] = {
@@ -267,9 +275,10 @@ TEST_F(DrawingFileTest, FailedWritesKeepTheOldFile) {
         DosInjectWriteFault(-1, 0);
         EXPECT_EQ(ReadAll(name), ByteVec({'O', 'L', 'D'})) << c.name;
         EXPECT_FALSE(std::filesystem::exists(name + ".$$$")) << c.name;
-        EXPECT_EQ(messageSystem->Count(43), 1) << c.name;
-        ASSERT_FALSE(messageSystem->Transcript().empty()) << c.name;
-        EXPECT_EQ(messageSystem->Transcript().back().text, "D") << c.name;
+        EXPECT_EQ(messages.Count(43), 1) << c.name;
+        ASSERT_FALSE(messages.Transcript().empty()) << c.name;
+        // The argument is the drive letter's code; the message shows it as the letter.
+        EXPECT_EQ(messages.Transcript().back().text, std::to_string(int('D'))) << c.name;
         EXPECT_EQ(documentModified, 1) << c.name;
     }
 }

@@ -16,8 +16,8 @@
 #include "document/import_list.h"
 #include "document/layer.h"
 #include "fixture.h"
+#include "support/message_log.h"
 #include "temp_dir.h"
-#include "ui/message.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
         elementList.Clear();
         layerList.Clear();
         importList->Destroy();
-        messageSystem->Reset();
+        messages.Reset();
         refreshes = 0;
         postNotification = CountRefresh;
     }
@@ -50,6 +50,7 @@ protected:
         importList->Destroy();
         postNotification = [](int16_t) {};
     }
+    MessageLog messages;
 };
 
 TEST_F(ElementListTest, AddNumbersAndNotifiesOnce) {
@@ -367,7 +368,7 @@ TEST_F(ElementListTest, OverflowingDrawingIsRefusedAndTheOldFileStays) {
     e->SetName(std::string(300, 'x').c_str());
     elementList.Add(e);
     EXPECT_EQ(SaveDrawingFile(name.c_str()), 0);
-    EXPECT_EQ(messageSystem->Count(8), 1);
+    EXPECT_EQ(messages.Count(8), 1);
     EXPECT_EQ(ReadAll(name), std::vector<uint8_t>({'O', 'L', 'D'}));
 }
 

@@ -12,7 +12,7 @@
 #include "document/layer.h"
 #include "document/orientation.h"
 #include "editor/duplicate_options.h"
-#include "ui/layer_bar.h"
+#include "support/layer_marks.h"
 
 namespace {
 
@@ -65,6 +65,7 @@ protected:
         duplicateOptions = 0;
         duplicateNumbering = 1;
     }
+    LayerMarks layerBar;
 };
 
 TEST_F(ElementTest, GeometryCases) {
@@ -302,10 +303,10 @@ TEST_F(ElementTest, LayerUsesStayExact) {
     ASSERT_NE(layerList.Find(7), nullptr);
     EXPECT_EQ(layerList.Find(7)->startAngle, 12);
     EXPECT_EQ(layerList.Find(5)->useCount, 1);
-    EXPECT_EQ(layerBar->cells[7], LAYER_NEW_IN_USE);
+    EXPECT_EQ(layerBar[7], LayerMarks::USED);
     delete b;
     EXPECT_EQ(layerList.Find(5), nullptr);
-    EXPECT_EQ(layerBar->cells[5], LAYER_UNUSED);
+    EXPECT_EQ(layerBar[5], LayerMarks::FREE);
     delete a;
     EXPECT_EQ(layerList.Count(), 0);
     Element *never = Make(kOpen3, false);

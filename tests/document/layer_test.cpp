@@ -7,10 +7,9 @@
 #include "document/chunk_table.h"
 #include "document/element_list.h"
 #include "fixture.h"
-#include "machine/hw.h"
 #include "platform/dos/file.h"
+#include "support/layer_marks.h"
 #include "temp_dir.h"
-#include "ui/layer_bar.h"
 
 namespace {
 
@@ -22,6 +21,7 @@ protected:
         activeUndoStream = 0;
     }
     void TearDown() override { layerList.Clear(); }
+    LayerMarks layerBar;
 };
 
 // A layer record in the current form, with the material named "Foam" and the layer "cut".
@@ -40,19 +40,18 @@ Fixture LayerRecord(uint8_t number, float rotarySpeed) {
 TEST_F(LayerTest, UseAndReleaseKeepTheBarInStep) {
     layerList.Use(4);
     layerList.Use(4);
-    EXPECT_EQ(layerBar->cells[4], LAYER_NEW_IN_USE);
+    EXPECT_EQ(layerBar[4], LayerMarks::USED);
     layerList.Release(4);
     ASSERT_NE(layerList.Find(4), nullptr);
     layerList.Release(4);
     EXPECT_EQ(layerList.Find(4), nullptr);
-    EXPECT_EQ(layerBar->cells[4], LAYER_UNUSED);
+    EXPECT_EQ(layerBar[4], LayerMarks::FREE);
     layerList.Release(4); // no record: nothing happens
     EXPECT_EQ(layerList.Count(), 0);
 }
 
 TEST_F(LayerTest, RecordIsByteExactAndCorrectsTheRotarySpeed) {
-    HW *saved = machineObject;
-    machineObject = nullptr; // the machine's default of 20 turns/min
+    // Without a machine the machine's default of 20 turns/min holds.
     struct Case {
         const char *name;
         float stored, loaded;
@@ -77,7 +76,6 @@ TEST_F(LayerTest, RecordIsByteExactAndCorrectsTheRotarySpeed) {
             EXPECT_EQ(out.Bytes(), LayerRecord(7, c.stored).bytes) << c.name;
         }
     }
-    machineObject = saved;
 }
 
 TEST_F(LayerTest, LayersChunkWithAndWithoutMarker) {
@@ -115,13 +113,11 @@ TEST_F(LayerTest, LayersChunkWithAndWithoutMarker) {
         EXPECT_EQ(layerList.repeatFirstLayer, c.first) << c.name;
         EXPECT_EQ(layerList.repeatLastLayer, c.last) << c.name;
         EXPECT_EQ(layerList.repeatCount, c.count) << c.name;
-        EXPECT_EQ(layerBar->cells[7], LAYER_NEW_IN_USE) << c.name;
+        EXPECT_EQ(layerBar[7], LayerMarks::USED) << c.name;
     }
 }
 
 TEST_F(LayerTest, WrittenChunkCarriesThePositionBehindTheMarker) {
-    HW *saved = machineObject;
-    machineObject = nullptr;
     EbenenCfg *r = layerList.Use(9);
     layerList.repeatFirstLayer = 2;
     j8ofstream out;
@@ -137,7 +133,6 @@ TEST_F(LayerTest, WrittenChunkCarriesThePositionBehindTheMarker) {
     expect.i32(int32_t(2 + record.size() + 5)).u8('Q').i16(2).i16(1).i16(0);
     EXPECT_EQ(out.Bytes(), expect.bytes);
     (void)r;
-    machineObject = saved;
 }
 
 TEST_F(LayerTest, FieldTexts) {

@@ -348,15 +348,12 @@ TEST_F(MaterialTest, MissingAsciiFileIsReported) {
 } // namespace
 
 #include "document/j8stream.h"
-#include "machine/hw.h"
+#include "support/machine_stand_in.h"
 
 namespace {
 
 TEST_F(MaterialTest, ChunkRoundTripAppliesToMachine) {
-    ResetSharedData();
-    HW::missingSettingsHandler = nullptr;
-    HW hw;
-    machineObject = &hw;
+    MachineStandIn hw;
     currentMaterial = Make("EPS 20", "3.25", "1.5", "note");
     currentMaterial.SetField(4, "2.57");
     j8ofstream out;
@@ -377,7 +374,6 @@ TEST_F(MaterialTest, ChunkRoundTripAppliesToMachine) {
     EXPECT_EQ(hw.cutSpeed, 120);
     EXPECT_EQ(hw.heatValue, 3.25f);
     EXPECT_EQ(hw.materialWait, 25) << "tenths, truncated";
-    machineObject = nullptr;
 }
 
 TEST_F(MaterialTest, LongCountedStringKeepsFieldsInStep) {

@@ -9,7 +9,7 @@
 
 #include "platform/dos/file.h"
 #include "settings_temp_dir.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -29,6 +29,7 @@ class ProFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ProFile::clock = FixedClock; }
     SettingsTempDir dir;
+    MessageLog messages;
 };
 
 TEST_F(ProFileTest, KeyLineGivesItemsAndCommentColumn) {
@@ -339,7 +340,7 @@ TEST_F(ProFileTest, FailedWriteKeepsOldFileAndIsReported) {
     // A directory of the temporary file's name makes the write fail.
     std::filesystem::create_directory("r.cfg.$$$");
     std::filesystem::create_directory("r.cfg.$$$/x");
-    messageSystem->Reset();
+    messages.Reset();
     {
         ProFile p("r.cfg");
         p.SetSection("S");
@@ -347,11 +348,11 @@ TEST_F(ProFileTest, FailedWriteKeepsOldFileAndIsReported) {
         p.PutWord(2);
         EXPECT_FALSE(p.Save());
     }
-    ASSERT_GE(messageSystem->Transcript().size(), 1u);
-    EXPECT_EQ(messageSystem->Transcript()[0].number, 7);
-    EXPECT_EQ(messageSystem->Transcript()[0].text, "r.cfg");
+    ASSERT_GE(messages.Transcript().size(), 1u);
+    EXPECT_EQ(messages.Transcript()[0].number, 7);
+    EXPECT_EQ(messages.Transcript()[0].text, "r.cfg");
     EXPECT_EQ(SettingsTempDir::Read("r.cfg"), "[S]\nK = 1\n");
-    messageSystem->Reset();
+    messages.Reset();
 }
 
 TEST_F(ProFileTest, DamagedLinesAndValuesAreNoticedAndKept) {
@@ -460,7 +461,7 @@ TEST_F(ProFileTest, ADamagedFileIsKeptAsACopy) {
 TEST_F(ProFileTest, AFailedWriteIsToldOnceAndTheDestructorDoesNotRetry) {
     for (int error : {ENOSPC, EIO}) {
         SettingsTempDir::Write("w.cfg", "[S]\nK = 1\n");
-        messageSystem->Reset();
+        messages.Reset();
         {
             ProFile p("w.cfg");
             p.SetSection("S");
@@ -470,12 +471,12 @@ TEST_F(ProFileTest, AFailedWriteIsToldOnceAndTheDestructorDoesNotRetry) {
             EXPECT_FALSE(p.Save());
             DosInjectWriteFault(-1, 0);
         }
-        EXPECT_EQ(messageSystem->Count(7), 1) << error;
+        EXPECT_EQ(messages.Count(7), 1) << error;
         EXPECT_EQ(SettingsTempDir::Read("w.cfg"), "[S]\nK = 1\n");
         EXPECT_FALSE(std::filesystem::exists("w.cfg.$$$"));
     }
     // A caller that asks again writes once the disk takes it, without a second report.
-    messageSystem->Reset();
+    messages.Reset();
     {
         ProFile p("w.cfg");
         p.SetSection("S");
@@ -486,9 +487,9 @@ TEST_F(ProFileTest, AFailedWriteIsToldOnceAndTheDestructorDoesNotRetry) {
         DosInjectWriteFault(-1, 0);
         EXPECT_TRUE(p.Save());
     }
-    EXPECT_EQ(messageSystem->Count(7), 1);
+    EXPECT_EQ(messages.Count(7), 1);
     EXPECT_NE(SettingsTempDir::Read("w.cfg").find("= 2"), std::string::npos);
-    messageSystem->Reset();
+    messages.Reset();
 }
 
 } // namespace

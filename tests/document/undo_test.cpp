@@ -21,9 +21,8 @@
 #include "document/undo_button.h"
 #include "platform/dos/file.h"
 #include "platform/kit/event_manager.h"
+#include "support/message_log.h"
 #include "temp_dir.h"
-#include "ui/message.h"
-#include "ui/status_line.h"
 #include "view/view_state.h"
 
 namespace {
@@ -189,7 +188,7 @@ protected:
         elementList.Clear();
         layerList.Clear();
         selection.Clear(0);
-        messageSystem->Reset();
+        messages.Reset();
         currentObject = nullptr;
     }
     void TearDown() override {
@@ -203,6 +202,7 @@ protected:
         redoBuffer.CloseAndDelete();
     }
     TempDir dir;
+    MessageLog messages;
 };
 
 TEST_F(UndoTest, EveryStepTypeUndoesAndRedoes) {
@@ -451,7 +451,7 @@ TEST_F(UndoTest, EveryStepTypeUndoesAndRedoes) {
         // And once more, from the records redo wrote.
         EXPECT_EQ(undoBuffer.StepBack(), c.result) << c.name;
         EXPECT_EQ(Differ(Snap(), s0), "") << c.name << ": after the second undo";
-        EXPECT_TRUE(messageSystem->Transcript().empty()) << c.name;
+        EXPECT_TRUE(messages.Transcript().empty()) << c.name;
     }
     EXPECT_EQ(undoBuffer.StepBack(), -1);
 }
@@ -536,7 +536,7 @@ TEST_F(UndoTest, AFailedWriteDropsTheStepAndIsReported) {
     DosInjectWriteFault(-1, 0);
     EXPECT_EQ(d.square->box.left, 2); // the drawing keeps the change
     EXPECT_EQ(undoBuffer.Count(), 0);
-    EXPECT_EQ(messageSystem->Count(kMsgTempFileError), 1);
+    EXPECT_EQ(messages.Count(kMsgTempFileError), 1);
     EXPECT_EQ(undoBuffer.StepBack(), -1);
 }
 
@@ -549,7 +549,7 @@ TEST_F(UndoTest, AFailedWriteWhileUndoingDropsTheRedoStep) {
     DosInjectWriteFault(-1, 0);
     EXPECT_EQ(d.square->box.left, 0); // the undo itself is whole
     EXPECT_EQ(redoBuffer.Count(), 0);
-    EXPECT_EQ(messageSystem->Count(kMsgTempFileError), 1);
+    EXPECT_EQ(messages.Count(kMsgTempFileError), 1);
 }
 
 TEST_F(UndoTest, ACreatedObjectInsideAGroupLeavesItsOwnGroup) {
@@ -663,17 +663,35 @@ TEST_F(UndoTest, TransformsRunTheContourCheckWhenContoursAreShown) {
 
 namespace {
 
+// A stand-in for the status line: what the document last showed on it.
+struct StatusLineStandIn {
+    StatusLineStandIn() : saved(documentUi) {
+        text.clear();
+        help = -1;
+        documentUi.hasStatusLine = [] { return true; };
+        documentUi.showStatusText = [](const char *shown) { text = shown ? shown : ""; };
+        documentUi.showStatusHelp = [](uint16_t context) {
+            text.clear();
+            help = context;
+        };
+    }
+    ~StatusLineStandIn() { documentUi = saved; }
+    DocumentUi saved;
+    inline static std::string text;
+    inline static int help = -1;
+};
+
 TEST_F(UndoTest, ButtonsShowTheirMenuTextInTheStatusLine) {
-    STB line;
-    statusLine = &line;
+    StatusLineStandIn line;
     UI_EVENT_MANAGER manager;
     UI_EVENT_MANAGER *savedManager = kitEventManager;
     kitEventManager = &manager;
     J8_UNDO_REDO_BUTTON undo(undoBuffer, 77);
     J8_UNDO_REDO_BUTTON redo(redoBuffer, 78);
     undo.Event(KIT_POINTER_OVER);
-    // An empty buffer shows the button's help, which the line has no table for here.
-    EXPECT_EQ(line.Shown(), "");
+    // An empty buffer shows the button's help.
+    EXPECT_EQ(line.text, "");
+    EXPECT_NE(line.help, -1);
     Drawing d = BuildDrawing();
     selection.Add(d.square);
     selection.Move(1, 0, 0);
@@ -685,7 +703,6 @@ TEST_F(UndoTest, ButtonsShowTheirMenuTextInTheStatusLine) {
     redo.Event(KIT_CLICK_END); // empty: the event carries no text
     EXPECT_EQ(manager.QueueCount(), before + 2);
     kitEventManager = savedManager;
-    statusLine = nullptr;
 }
 
 } // namespace

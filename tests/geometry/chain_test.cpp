@@ -261,8 +261,20 @@ TEST(OffsetLineChain, InwardKerfLargerThanTheShapeEndsCleanly) {
     BuildChain(contour, chain);
     for (line *l = chain.First(); l; l = l->Next())
         l->Offset(1);
-    OffsetLineChain(chain, {.closed = true});
-    SUCCEED();
+    EXPECT_EQ(OffsetLineChain(chain, {.closed = true}), 1);
+    // Whatever is left stays a connected path near the circle: an inward shift of 1 moves no
+    // point further than 1.5 from the centre, and nothing turns into NaN.
+    const line *prev = nullptr;
+    for (const line *l = chain.First(); l; prev = l, l = l->Next()) {
+        for (const dpoint &p : {l->start, l->end}) {
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            EXPECT_LE(std::hypot(p.x, p.y), 1.5 + 1e-6);
+        }
+        if (prev) {
+            EXPECT_NEAR(prev->end.x, l->start.x, 1e-6);
+            EXPECT_NEAR(prev->end.y, l->start.y, 1e-6);
+        }
+    }
 }
 
 } // namespace

@@ -107,8 +107,12 @@ TEST(OffsetContour, DegenerateContoursEndCleanly) {
         Fill(list, c.pts);
         OffsetContour(list, c.closed, 1, 0, 0);
         OffsetContour(list, c.closed, 1, 1, 2);
+        // A contour with nothing to shift never grows, and an empty one stays empty.
+        EXPECT_LE(list.Count(), int(c.pts.size())) << c.name;
+        if (c.pts.empty()) {
+            EXPECT_EQ(list.Count(), 0);
+        }
     }
-    SUCCEED();
 }
 
 } // namespace

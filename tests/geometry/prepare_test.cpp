@@ -11,6 +11,7 @@
 #include "geometry/projection.h"
 #include "machine_fixture.h"
 #include "shapes.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -198,6 +199,26 @@ TEST_F(PrepareTest, OnePointAgainstFourPoints) {
     }
     EXPECT_EQ(a->projectedPath.Count(), 4);
     EXPECT_EQ(b->projectedPath.Count(), 4);
+}
+
+// Without a machine (no source of its settings) and without any screen hook the preparation
+// still builds the kerf paths; nothing is projected onto the towers and nothing is told.
+TEST_F(PrepareTest, WithoutAMachineNothingIsProjected) {
+    machineSetupSource = nullptr;
+    MachineSetup untouched;
+    untouched.wireGuideDistance = 123;
+    EXPECT_FALSE(CurrentMachineSetup(untouched));
+    EXPECT_EQ(untouched.wireGuideDistance, 123);
+    MessageLog messages;
+    CutElement *a = Add({{5, 5}}, false, 0);
+    CutElement *b = Add({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false, 0);
+    Pair(a, b);
+    EXPECT_EQ(PrepareObjectContour(a, 0), 1);
+    EXPECT_EQ(a->kerfPath.Count(), 4);
+    EXPECT_EQ(b->kerfPath.Count(), 4);
+    EXPECT_EQ(a->projectedPath.Count(), 0);
+    EXPECT_EQ(b->projectedPath.Count(), 0);
+    EXPECT_TRUE(messages.Transcript().empty());
 }
 
 TEST_F(PrepareTest, ContourWithoutPointsFailsCleanly) {

@@ -5,8 +5,7 @@
 
 #include "document/cut_element.h"
 #include "machine_fixture.h"
-#include "ui/layer_bar.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -196,14 +195,13 @@ TEST_F(TravelTest, CheckObjectTravelAndTheDrawing) {
     b->projectedPath.Last()->x = 501;
     EXPECT_FALSE(CheckObjectTravel(a));
 
-    layerBar->cells[a->layer] |= LAYER_SHOWN | LAYER_SIDE_A | LAYER_SIDE_B;
-    messageSystem->Reset();
+    MessageLog messages; // without a layer bar every layer is shown
     EXPECT_EQ(CheckTravelRange(), 0);
-    ASSERT_EQ(messageSystem->Count(MSG_OUTSIDE_TRAVEL), 1);
-    EXPECT_EQ(messageSystem->Transcript().back().text, "1");
+    ASSERT_EQ(messages.Count(MSG_OUTSIDE_TRAVEL), 1);
+    EXPECT_EQ(messages.Transcript().back().text, "1");
     b->projectedPath.Last()->x = 10;
     EXPECT_EQ(CheckTravelRange(), 1);
-    EXPECT_EQ(messageSystem->Count(MSG_OUTSIDE_TRAVEL), 1);
+    EXPECT_EQ(messages.Count(MSG_OUTSIDE_TRAVEL), 1);
 
     workpieceBlock.length = 0; // nothing can be projected: the pair is outside
     EXPECT_FALSE(CheckObjectTravel(a));

@@ -82,7 +82,19 @@ TEST(SyncLineChains, NaNSectionEndsCleanly) {
     Straight(c, {0, 0, 0});
     Straight(d, {0, 1});
     SyncLineChains(c, d, c.First(), nullptr, d.First(), nullptr);
-    SUCCEED();
+    // Splitting never changes a chain's course: the finite chains keep their lengths and the
+    // pieces stay joined end to start.
+    double lengthC = 0, lengthD = 0;
+    for (double len : Lengths(c))
+        lengthC += len;
+    for (double len : Lengths(d))
+        lengthD += len;
+    EXPECT_NEAR(lengthC, 0, 1e-12);
+    EXPECT_NEAR(lengthD, 1, 1e-12);
+    for (const LINE_CHAIN *chain : {&b, &c, &d})
+        for (const line *l = chain->First(); l && l->Next(); l = l->Next())
+            EXPECT_EQ(l->end.x, l->Next()->start.x);
+    EXPECT_GE(a.Count(), 3);
 }
 
 TEST(SyncSections, SectionsAreSyncedSeparately) {

@@ -2,7 +2,7 @@
 #include "machine/broadcast.h"
 #include "machine/port_output.h"
 #include "machine_fixture.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 #include <atomic>
 #include <thread>
@@ -169,34 +169,37 @@ namespace {
 using HeatOff = MachineTest;
 
 TEST_F(HeatOff, AcceptedAtOnce) {
-    messageSystem->Reset();
+    MessageLog messages;
+    messages.Reset();
     sim.Controller(1).heatOn = true;
     EXPECT_EQ(hw->HeatOffAtController(), 1);
     EXPECT_FALSE(sim.HeatOn());
-    EXPECT_EQ(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 0);
+    EXPECT_EQ(messages.Count(MSG_HEAT_OFF_REFUSED), 0);
 }
 
 TEST_F(HeatOff, RefusalsAreRetriedBeforeAsking) {
-    messageSystem->Reset();
+    MessageLog messages;
+    messages.Reset();
     sim.Controller(1).heatOn = true;
     sim.Controller(1).refusals = 2 * 5; // two whole rounds refused, the third holds
     EXPECT_EQ(hw->HeatOffAtController(), 1);
     EXPECT_FALSE(sim.HeatOn());
-    EXPECT_EQ(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 0);
+    EXPECT_EQ(messages.Count(MSG_HEAT_OFF_REFUSED), 0);
 }
 
 TEST_F(HeatOff, UnclockedControllerKeepsHeatShownUntilItAccepts) {
-    messageSystem->Reset();
+    MessageLog messages;
+    messages.Reset();
     sim.Controller(1).heatOn = true;
     sim.Controller(1).noClock = true;
     // The operator retries once, then gives up.
-    messageSystem->Script({ANSWER_RETRY, ANSWER_CANCEL});
+    messages.Script({ANSWER_RETRY, ANSWER_CANCEL});
     EXPECT_EQ(hw->HeatOffAtController(), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 2);
+    EXPECT_EQ(messages.Count(MSG_HEAT_OFF_REFUSED), 2);
     EXPECT_TRUE(RunStateHas(RUN_HEAT_ON));
     EXPECT_TRUE(sim.HeatOn());
     // The clock comes back and the operator retries: accepted.
-    messageSystem->Reset();
+    messages.Reset();
     sim.Controller(1).noClock = false;
     EXPECT_EQ(hw->HeatOffAtController(), 1);
     EXPECT_FALSE(sim.HeatOn());

@@ -16,7 +16,7 @@
 #include "platform/gfx/palette.h"
 #include "platform/pc/pci_config.h"
 #include "platform/pc/sim_machine.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -140,18 +140,19 @@ public:
 
 class CutLinkTest : public ::testing::Test {
 protected:
+    MessageLog messages;
     void SetUp() override {
         ResetSharedData();
         HW::missingSettingsHandler = nullptr;
         hw = std::make_unique<HW>(MachineDevices{&sim, &clock, &pci});
         RunStateSet(RUN_SIMULATION); // heat through the recorder only
-        messageSystem->Reset();
+        messages.Reset();
         basicOptions = 0;
         block = CutSharedBlock();
     }
     void TearDown() override {
         hw.reset();
-        messageSystem->Reset();
+        messages.Reset();
         ResetSharedData();
         basicOptions = 0;
     }
@@ -165,7 +166,7 @@ protected:
 
     std::string Messages() const {
         std::string all;
-        for (const MY_ERROR_SYSTEM::Shown &shown : messageSystem->Transcript())
+        for (const MessageLog::Shown &shown : messages.Transcript())
             all += std::to_string(shown.number) + "(" + shown.text + ") ";
         return all;
     }
@@ -324,10 +325,10 @@ TEST_F(CutLinkTest, ExitCodesGiveTheRunModesCopiesMessagesAndPositions) {
     for (const ExitCase &c : cases) {
         for (uint16_t swapped : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + (swapped ? ", sides exchanged" : ""));
-            messageSystem->Reset();
-            messageSystem->Script(std::initializer_list<int16_t>{});
+            messages.Reset();
+            messages.Script(std::initializer_list<int16_t>{});
             for (int16_t answer : c.answers)
-                messageSystem->Script({answer});
+                messages.Script({answer});
             recorder = Recorder();
             recorder.eventText = "door open";
             basicOptions = c.traceWire ? OPT_TRACE_WIRE : 0;
@@ -377,7 +378,7 @@ TEST_F(CutLinkTest, ExitCodesGiveTheRunModesCopiesMessagesAndPositions) {
 TEST_F(CutLinkTest, OutputFunctionsRunAroundTheProgramAndEveryQuestion) {
     PrepareRun();
     StandInLauncher launcher({Ends(100, {1, 2, 3, 4}), Ends(0, {5, 6, 7, 8})});
-    messageSystem->Script({ANSWER_TOGGLE_TENSIONER, ANSWER_CONTINUE});
+    messages.Script({ANSWER_TOGGLE_TENSIONER, ANSWER_CONTINUE});
     CutLink link(*hw, block, program, launcher);
     link.SetIo(&recorder);
     link.SetHeat(&recorder);
@@ -510,7 +511,7 @@ TEST_F(CutLinkTest, NoStartOnAMissingDamagedOrStaleProgram) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(kCutProgramName);
         std::filesystem::remove(kCutBlockCopyName);
-        messageSystem->Reset();
+        messages.Reset();
         recorder = Recorder();
         c.prepare();
         StandInLauncher launcher({Ends(0, {0, 0, 0, 0})});
@@ -555,7 +556,7 @@ TEST_F(CutLinkTest, TheProgramsIoManagerIsBlockedAroundTheQuestion) {
     ioManager = &manager;
     PrepareRun();
     StandInLauncher launcher({Ends(100, {1, 2, 3, 4})});
-    messageSystem->Script({ANSWER_CANCEL});
+    messages.Script({ANSWER_CANCEL});
     CutLink link(*hw, block, program, launcher);
     link.SetHeat(&recorder);
     link.SetScreen(&snapshot);
@@ -637,7 +638,7 @@ TEST_F(CutLinkTest, TheReasonOfAFailedEndIsShownWithItsCode) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        messageSystem->Reset();
+        messages.Reset();
         EXPECT_TRUE(WriteCutEndReason(program.Directory(), "von einem fr\xFC"
                                                            "heren Lauf"));
         PrepareRun();

@@ -378,7 +378,7 @@ TEST_F(HwTest, InstallationSettingsLiveOutsideTheMachineFile) {
 
 #include "document/chunk_table.h"
 #include "document/globals.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -392,6 +392,7 @@ std::string MifBytes(int32_t a, int32_t b, int32_t c, int32_t d) {
 
 class MifChunkTest : public HwTest {
 protected:
+    MessageLog messages;
     void SetUp() override {
         HwTest::SetUp();
         hw = new HW(devices);
@@ -402,14 +403,14 @@ protected:
         hw->zeroPoint[3] = 4000;
         hw->storedZeroX[0] = 1100;
         hw->storedZeroX[1] = 3300;
-        messageSystem->Reset();
+        messages.Reset();
         basicOptions = OPT_TAKE_DRAWING_ZERO;
     }
     void TearDown() override {
         delete hw;
         machineObject = nullptr;
         basicOptions = 0;
-        messageSystem->Reset();
+        messages.Reset();
     }
     void Read(const std::string &payload) {
         std::string file = std::string("J8TKX V3.1/V4R6\x1a", 16) + '\0' + payload;
@@ -428,16 +429,16 @@ TEST_F(MifChunkTest, WritesTheChosenXZeroAndTheYZero) {
 
 TEST_F(MifChunkTest, EqualZeroPointAsksNothing) {
     Read(MifBytes(1100, 2000, 3000, 4000));
-    EXPECT_EQ(messageSystem->Count(66), 0);
+    EXPECT_EQ(messages.Count(66), 0);
 }
 
 TEST_F(MifChunkTest, DifferentZeroPointIsTakenOnlyOnOk) {
-    messageSystem->Script({ANSWER_CANCEL, ANSWER_OK});
+    messages.Script({ANSWER_CANCEL, ANSWER_OK});
     Read(MifBytes(-7, 8, 9, 10));
-    EXPECT_EQ(messageSystem->Count(66), 1);
+    EXPECT_EQ(messages.Count(66), 1);
     EXPECT_EQ(hw->zeroPoint[0], 1000);
     Read(MifBytes(-7, 8, 9, 10));
-    EXPECT_EQ(messageSystem->Count(66), 2);
+    EXPECT_EQ(messages.Count(66), 2);
     EXPECT_EQ(hw->zeroPoint[0], -7);
     EXPECT_EQ(hw->storedZeroX[0], -7);
     EXPECT_EQ(hw->zeroPoint[1], 8);
@@ -449,10 +450,10 @@ TEST_F(MifChunkTest, DifferentZeroPointIsTakenOnlyOnOk) {
 TEST_F(MifChunkTest, IgnoredWithoutTheOptionAndWhenDamaged) {
     basicOptions = 0;
     Read(MifBytes(-7, 8, 9, 10));
-    EXPECT_EQ(messageSystem->Count(66), 0);
+    EXPECT_EQ(messages.Count(66), 0);
     basicOptions = OPT_TAKE_DRAWING_ZERO;
     Read(MifBytes(-7, 8, 9, 10).substr(0, 12));
-    EXPECT_EQ(messageSystem->Count(66), 0);
+    EXPECT_EQ(messages.Count(66), 0);
     EXPECT_EQ(hw->zeroPoint[1], 2000);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/pc/sim_io.h"
 #include "platform/pc/sim_machine.h"
 #include "platform/screen/clock.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 // A callback channel as the program serves a request that takes keep-alives: long waits inside
 // the machine object send their keep-alives on it, on the wall clock, while it is open.
@@ -70,7 +70,7 @@ protected:
 
     void SetUp() override {
         ResetSharedData();
-        messageSystem->Reset();
+        messages.Reset();
         HW::missingSettingsHandler = nullptr;
         SetProgramClock(&programClock);
         io.SetCardBase(kCardBase);
@@ -82,9 +82,10 @@ protected:
         delete ioManager;
         delete machineObject;
         ResetSharedData();
-        messageSystem->Reset();
+        messages.Reset();
         SetProgramClock(nullptr);
     }
+    MessageLog messages;
 
     // Writes "IOCONFIG.DAT" (lines joined with CR LF), then builds the machine object, the card
     // and the I/O manager, switched on.

@@ -129,7 +129,7 @@ TEST_F(HeatTest, CardElectronicsChecksTheSensorWithPausesBetweenPolls) {
         io.SetSensorDead(c.dead);
         ioManager->SetActive(OUT_STATUS_SENSOR_COLD);
         machineObject->HeatOn(4.0f, 1);
-        EXPECT_EQ(messageSystem->Count(119), c.messages);
+        EXPECT_EQ(messages.Count(119), c.messages);
         EXPECT_EQ(ioManager->IsActive(c.activeMark), 1);
         EXPECT_EQ(ioManager->IsActive(c.inactiveMark), 0);
         EXPECT_EQ(ioManager->IsActive(OUT_STATUS_SENSOR_COLD), 0);
@@ -204,10 +204,10 @@ TEST_F(ExitTest, ARefusingControllerStillGetsTheHeatOffOutputs) {
     Start(HeatConfig());
     machineObject->HeatOn(4.0f, 0);
     sim.Controller(1).refusals = 1000;
-    messageSystem->Script({ANSWER_CANCEL, ANSWER_CANCEL});
+    messages.Script({ANSWER_CANCEL, ANSWER_CANCEL});
     DeleteMachineObjects();
     // Asked by the manager's way out and again by the machine object's.
-    EXPECT_GE(messageSystem->Count(MSG_HEAT_OFF_REFUSED), 1);
+    EXPECT_GE(messages.Count(MSG_HEAT_OFF_REFUSED), 1);
     SimIoState s = io.Current();
     EXPECT_EQ(s.cardOutputs & 1, 0) << "the card is not behind the refusing controller";
     EXPECT_FALSE(s.drivesOn);

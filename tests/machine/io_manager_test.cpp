@@ -99,10 +99,6 @@ TEST_F(IoManagerTest, MissingFileGivesFunctionsThatDoNothing) {
 
 // A damaged file is told by name; the program's own form and a missing file are not.
 TEST_F(IoManagerTest, ADamagedFileIsTold) {
-    MY_ERROR_SYSTEM messages(J8_BINARY_DIR "/RES_DE.DAT");
-    ASSERT_NE(messages.storage, nullptr);
-    MY_ERROR_SYSTEM *saved = messageSystem;
-    messageSystem = &messages;
     struct Case {
         std::string text; // empty: no file
         bool damaged;
@@ -127,13 +123,12 @@ TEST_F(IoManagerTest, ADamagedFileIsTold) {
         Start(c.text);
         EXPECT_EQ(messages.Count(403), c.damaged ? 1 : 0) << c.text;
         if (c.damaged) {
-            EXPECT_NE(messages.Transcript()[0].message.find("IOCONFIG.DAT"), std::string::npos);
+            EXPECT_EQ(messages.Transcript()[0].text, "IOCONFIG.DAT");
             EXPECT_EQ(SettingsTempDir::Read("IOCONFIG.DAT"), c.text) << "the file stays";
         }
         delete ioManager;
         delete machineObject;
     }
-    messageSystem = saved;
 }
 
 TEST_F(IoManagerTest, ExclusivePairsRunOnceUntilThePartnerRan) {

@@ -78,7 +78,7 @@ TEST_F(ReferenceTest, EveryVariantEndsAtTheReleasePlusTheReferenceSteps) {
 
         ReferenceRun(*machineObject);
 
-        EXPECT_EQ(messageSystem->Transcript().size(), 0u);
+        EXPECT_EQ(messages.Transcript().size(), 0u);
         EXPECT_EQ(machineObject->referencedAxes, 0x0F);
         EXPECT_EQ(sharedData.switchOptions, options);
         EXPECT_FALSE(RunStateHas(RUN_REFERENCING | RUN_STOP | RUN_INPUT_ERROR));
@@ -137,9 +137,9 @@ TEST_F(ReferenceTest, FaultsEndTheRunWithAMessageAndAnUnreferencedAxis) {
 
         ReferenceRun(*machineObject);
 
-        ASSERT_GE(messageSystem->Transcript().size(), 1u);
-        EXPECT_EQ(messageSystem->Transcript()[0].number, c.message);
-        EXPECT_EQ(messageSystem->Transcript()[0].text, c.axis);
+        ASSERT_GE(messages.Transcript().size(), 1u);
+        EXPECT_EQ(messages.Transcript()[0].number, c.message);
+        EXPECT_EQ(messages.Transcript()[0].text, c.axis);
         EXPECT_EQ(machineObject->referencedAxes, c.referenced);
         EXPECT_FALSE(RunStateHas(RUN_REFERENCING));
         if (c.missingAxis >= 0) {
@@ -164,7 +164,7 @@ TEST_F(ReferenceTest, AStopEndsTheRunAndKeepsTheCountedPositions) {
     clock.Schedule(clock.Now() + kTicksPerSecond / 4, [] { RunStateSet(RUN_STOP); });
     ReferenceRun(*machineObject);
     EXPECT_EQ(machineObject->referencedAxes, 0);
-    EXPECT_EQ(messageSystem->Transcript().size(), 0u);
+    EXPECT_EQ(messages.Transcript().size(), 0u);
     EXPECT_FALSE(RunStateHas(RUN_REFERENCING));
     EXPECT_EQ(machineObject->position[0], sim.Position(0) - 700) << "counted from 0";
 }

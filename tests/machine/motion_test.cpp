@@ -5,15 +5,16 @@
 #include "machine/ramp.h"
 #include "machine/switch_inputs.h"
 #include "machine_fixture.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
 class Motion : public HwMachineTest {
 protected:
+    MessageLog messages;
     void SetUp() override {
         HwMachineTest::SetUp();
-        messageSystem->Reset();
+        messages.Reset();
         edgeHitCount = 0;
         hw->Init(); // travel limits of 100,000 steps, drives on
         sim.ClearViolations();
@@ -105,9 +106,9 @@ TEST_F(Motion, TargetsAreCheckedAgainstTheTravel) {
 
     recorder.Clear();
     EXPECT_EQ(MoveTo(*hw, 0, 0, 100001, 0, 600), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_TRAVEL_LIMIT), 1);
-    ASSERT_FALSE(messageSystem->Transcript().empty());
-    EXPECT_EQ(messageSystem->Transcript().back().text, "XB");
+    EXPECT_EQ(messages.Count(MSG_TRAVEL_LIMIT), 1);
+    ASSERT_FALSE(messages.Transcript().empty());
+    EXPECT_EQ(messages.Transcript().back().text, "XB");
     EXPECT_TRUE(RunStateHas(RUN_STOP));
     EXPECT_FALSE(RunStateHas(RUN_LIMIT_ERROR));
     EXPECT_EQ(sim.StepCount(2), 0u);
@@ -140,9 +141,9 @@ TEST_F(Motion, SimulationMovesArePathMoves) {
     // The path move also keeps the wire within the distance of its guides (100,000 steps).
     hw->travelLimit[0] = 200000;
     EXPECT_EQ(MoveTo(*hw, 100401, 0, 400, 200, 600), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_TRAVEL_LIMIT), 1);
-    ASSERT_FALSE(messageSystem->Transcript().empty());
-    EXPECT_EQ(messageSystem->Transcript().back().text, "XA");
+    EXPECT_EQ(messages.Count(MSG_TRAVEL_LIMIT), 1);
+    ASSERT_FALSE(messages.Transcript().empty());
+    EXPECT_EQ(messages.Transcript().back().text, "XA");
     EXPECT_EQ(hw->position[0], 400);
     RunStateClear(RUN_SIMULATION);
 }
@@ -155,14 +156,14 @@ TEST_F(Motion, SpeedZeroIsRefused) {
     EXPECT_EQ(StepAxesOnce(*hw, 1, 0, 0, 0), 0);
     hw->startStopRate[2] = 0;
     EXPECT_EQ(StepRotaryOnce(*hw, 1), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_NO_SPEED), 5);
+    EXPECT_EQ(messages.Count(MSG_NO_SPEED), 5);
     for (int axis = 0; axis < 5; ++axis)
         EXPECT_EQ(sim.StepCount(axis), 0u);
     // The maxima limiting a speed to 0 refuse the move too.
     hw->startStopRate[0] = 500;
     hw->maxSpeedX = 0;
     EXPECT_EQ(MoveTo(*hw, 100, 0, 0, 0, 600), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_NO_SPEED), 6);
+    EXPECT_EQ(messages.Count(MSG_NO_SPEED), 6);
 }
 
 TEST_F(Motion, EscDeceleratesAlongTheRamp) {
@@ -185,7 +186,7 @@ TEST_F(Motion, EscDeceleratesAlongTheRamp) {
     }
     EXPECT_EQ(stepsAfter, 95);
     EXPECT_EQ(ReportMoveFailure(*hw, nullptr), 1);
-    EXPECT_EQ(messageSystem->Count(MSG_MOVE_STOPPED), 1);
+    EXPECT_EQ(messages.Count(MSG_MOVE_STOPPED), 1);
     EXPECT_FALSE(RunStateHas(RUN_STOP));
     EXPECT_FALSE(hw->IsKeyboardHooked());
     EXPECT_TRUE(sim.Violations().empty());
@@ -202,7 +203,7 @@ TEST_F(Motion, SwitchInputStopsTheMove) {
     EXPECT_EQ(sim.Position(0), 500);
     EXPECT_TRUE(RunStateHas(RUN_STOP));
     EXPECT_FALSE(RunStateHas(RUN_INPUT_ERROR));
-    EXPECT_EQ(messageSystem->Transcript().size(), 0u); // the input report shows nothing
+    EXPECT_EQ(messages.Transcript().size(), 0u); // the input report shows nothing
 
     // In a reference run the switch only ends the move; the caller evaluates it.
     RunStateClear(RUN_STOP);

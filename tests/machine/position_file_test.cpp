@@ -13,7 +13,7 @@
 #include "machine/reference_run.h"
 #include "machine_fixture.h"
 #include "platform/pc/input_pump.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -50,9 +50,10 @@ void LookAtTheFile() {
 
 class PositionFile : public HwMachineTest {
 protected:
+    MessageLog messages;
     void SetUp() override {
         HwMachineTest::SetUp();
-        messageSystem->Reset();
+        messages.Reset();
         hw->Init();
         hw->position[0] = 100;
         hw->position[1] = 200;
@@ -142,12 +143,12 @@ TEST_F(PositionFile, AFailedWriteIsToldOnce) {
         MoveTo(*hw, hw->position[0] + 100 * i, hw->position[1], hw->position[2], hw->position[3],
                500);
     }
-    EXPECT_EQ(messageSystem->Count(7), 0) << "told while the moves held the keyboard";
+    EXPECT_EQ(messages.Count(7), 0) << "told while the moves held the keyboard";
     EndMotion(*hw, 0);
-    EXPECT_EQ(messageSystem->Count(7), 1);
+    EXPECT_EQ(messages.Count(7), 1);
     EXPECT_EQ(ReadKept().abs, start.abs);
     EXPECT_FALSE(hw->SaveSettings());
-    EXPECT_EQ(messageSystem->Count(7), 1);
+    EXPECT_EQ(messages.Count(7), 1);
 
     std::filesystem::remove("D8IVU.POS.$$$");
     MoveTo(*hw, hw->position[0] + 100, hw->position[1], hw->position[2], hw->position[3], 500);
@@ -155,6 +156,6 @@ TEST_F(PositionFile, AFailedWriteIsToldOnce) {
     std::filesystem::create_directory("D8IVU.POS.$$$");
     MoveTo(*hw, hw->position[0] + 100, hw->position[1], hw->position[2], hw->position[3], 500);
     EndMotion(*hw, 0);
-    EXPECT_EQ(messageSystem->Count(7), 2);
+    EXPECT_EQ(messages.Count(7), 2);
     std::filesystem::remove("D8IVU.POS.$$$");
 }

@@ -8,7 +8,7 @@
 #include "machine/port_output.h"
 #include "machine/ramp.h"
 #include "machine_fixture.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -217,9 +217,10 @@ TEST_F(Generator, AccumulatorCarries) {
 
 class Jog : public HwMachineTest {
 protected:
+    MessageLog messages;
     void SetUp() override {
         HwMachineTest::SetUp();
-        messageSystem->Reset();
+        messages.Reset();
         hw->Init();
         sim.ClearViolations();
     }
@@ -272,7 +273,7 @@ TEST_F(Jog, Rotary) {
     EXPECT_EQ(JogRotary(*hw, 0.5f, 20.0f), 1);
     EXPECT_EQ(sim.StepCount(4), 1200u);
     EXPECT_EQ(JogRotary(*hw, 10.0f, 0.0f), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_NO_SPEED), 1);
+    EXPECT_EQ(messages.Count(MSG_NO_SPEED), 1);
     EXPECT_TRUE(sim.Violations().empty());
 }
 
@@ -292,7 +293,7 @@ TEST_F(Jog, SpeedZeroIsRefused) {
     EXPECT_EQ(JogSteps(*hw, 100, 1, 0, 0, 0, 0), 0);
     hw->maxSpeedY = 0;
     EXPECT_EQ(JogSteps(*hw, 100, 0, 1, 0, 0, 600), 0);
-    EXPECT_EQ(messageSystem->Count(MSG_NO_SPEED), 2);
+    EXPECT_EQ(messages.Count(MSG_NO_SPEED), 2);
     EXPECT_EQ(sim.StepCount(0) + sim.StepCount(1), 0u);
 }
 
@@ -308,16 +309,16 @@ TEST_F(Jog, SimulationUsesThePathMove) {
     EXPECT_GT(clock.Now(), start) << "the move took its (scaled) time";
     for (int axis = 0; axis < 5; ++axis)
         EXPECT_EQ(sim.StepCount(axis), 0u) << axis;
-    EXPECT_EQ(messageSystem->Transcript().size(), 0u);
+    EXPECT_EQ(messages.Transcript().size(), 0u);
 
     // A target beyond the travel is refused as a path move refuses it: nothing moves.
     hw->position[0] = hw->travelLimit[0] - 50;
     hw->position[2] = hw->position[0]; // keep the wire short enough
     EXPECT_EQ(JogSteps(*hw, 100, 1, 0, 0, 0, 600), 0);
     EXPECT_EQ(hw->position[0], hw->travelLimit[0] - 50);
-    EXPECT_EQ(messageSystem->Count(MSG_TRAVEL_LIMIT), 1);
-    ASSERT_FALSE(messageSystem->Transcript().empty());
-    EXPECT_EQ(messageSystem->Transcript().back().text, "XA");
+    EXPECT_EQ(messages.Count(MSG_TRAVEL_LIMIT), 1);
+    ASSERT_FALSE(messages.Transcript().empty());
+    EXPECT_EQ(messages.Transcript().back().text, "XA");
     // Reported once, as a direct move reports it: the caller sees only the stop.
     EXPECT_TRUE(RunStateHas(RUN_STOP));
     EXPECT_FALSE(RunStateHas(RUN_LIMIT_ERROR));

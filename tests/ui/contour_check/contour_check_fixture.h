@@ -7,12 +7,12 @@
 #include <array>
 #include <vector>
 
+#include "../../geometry/machine_fixture.h"
 #include "document/cut_element.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/contour_check.h"
 #include "geometry/prepare.h"
-#include "machine_fixture.h"
 #include "ui/layer_bar.h"
 #include "ui/message.h"
 #include "ui/status_line.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "../document/settings_temp_dir.h"
-#include "../platform/pc/no_printer_ports.h"
+#include "../../document/settings_temp_dir.h"
+#include "../../platform/pc/no_printer_ports.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/pci_scan.h"
