@@ -171,3 +171,32 @@ TEST_F(CutWayScenario, AutoScrollDuringThePathInputStopsAtTheDrawing) {
     EXPECT_GT(drawn, 20) << "the drawing has scrolled out of sight";
     (void)run;
 }
+
+// The object information stands over the lower rows of the main window; once it is closed, the
+// position display, the status line and the tool row beneath its lower edge are what they were
+// before it opened (but for the pointer's coordinates and the free memory, which change), and the
+// status line's upper edge runs along the whole screen, below the position display.
+TEST_F(CutWayScenario, TheObjectInformationLeavesTheStatusLineWhole) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    BringTheDrawing(true);
+    Script script;
+    Row(script.Wait(500), 'a', info).Wait(300).Snapshot("before.png");
+    script.Click(X(35), Y(10)).Wait(300).Snapshot("info.png");
+    script.Key(keys::kEsc).Wait(300).Snapshot("closed.png");
+    RunResult run = Run(script.Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Objektinformation", "info.png"));
+    const Picture before = Snapshot("before.png"), closed = Snapshot("closed.png");
+    ASSERT_FALSE(before.Empty());
+    // The status line: its bar from line 432, the help field from x 2 to 401, then the pointer's
+    // and the memory field; the tool row below it from line 455.
+    EXPECT_GT(Snapshot("info.png").Differences(before, 0, 390, 639, 454), 1000);
+    EXPECT_EQ(closed.Differences(before, 0, 390, 639, 435), 0);
+    EXPECT_EQ(closed.Differences(before, 0, 436, 401, 479), 0);
+    EXPECT_EQ(closed.Differences(before, 0, 455, 639, 479), 0);
+    for (const Picture *shot : {&before, &closed}) {
+        EXPECT_EQ(shot->Count(0, 432, 639, 432, StandardColour(8)), 640);
+        EXPECT_EQ(shot->Count(0, 433, 639, 433, StandardColour(15)), 640);
+        EXPECT_GT(shot->Count(0, 434, 639, 434, StandardColour(0)), 600);
+    }
+}
