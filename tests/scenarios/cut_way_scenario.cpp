@@ -200,3 +200,31 @@ TEST_F(CutWayScenario, TheObjectInformationLeavesTheStatusLineWhole) {
         EXPECT_GT(shot->Count(0, 434, 639, 434, StandardColour(0)), 600);
     }
 }
+
+// Two squares paired with the pairing tool, then "Paare auflösen" in the A/B dialog: once the
+// dialog is closed, the whole drawing shows them unpaired again, as before the pairing, also
+// where the dialog stood.
+TEST_F(CutWayScenario, DissolvingThePairsShowsTheWholeDrawingUnpaired) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    Script script;
+    Choose(script.Wait(500), pair).Snapshot("unpaired.png");
+    script.Click(X(35), Y(10)).Wait(200).Click(X(95), Y(10)).Wait(1000).Snapshot("paired.png");
+    script.Key(keys::Alt('w')).Wait(100).Type("a").Wait(500).Snapshot("dialog.png");
+    // The paired drawing is not saved on the way out.
+    RunResult run =
+        Run(Script(script).Key(keys::kEsc).Wait(300).Key(keys::kAltF4).Wait(300).Type("n"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    TracedText dissolve;
+    ASSERT_TRUE(Last("Paare aufl\xC3\xB6sen", dissolve));
+    script.Click(Middle(dissolve), Centre(dissolve)).Wait(500).Snapshot("dissolved.png");
+    run = Run(Save(script).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(ReadBack(Saved()));
+    ASSERT_NE(NumberedElement(1), nullptr);
+    EXPECT_EQ(NumberedElement(0)->partnerId, 0u);
+    const Picture unpaired = Snapshot("unpaired.png");
+    ASSERT_FALSE(unpaired.Empty());
+    constexpr int left = 17, top = 60, right = 583, bottom = 374; // the drawing area
+    EXPECT_GT(Snapshot("paired.png").Differences(unpaired, left, top, right, bottom), 0);
+    EXPECT_EQ(Snapshot("dissolved.png").Differences(unpaired, left, top, right, bottom), 0);
+}
