@@ -51,16 +51,16 @@ EVENT_TYPE AUTO_AB::Event(const UI_EVENT &event) {
         else if (IsChosen(Get(AUTO_AB_ODD_TAKES_NEXT)))
             autoAssignFlags &= uint16_t(~AUTO_PAIR_EVEN_TAKES_PREVIOUS);
         AutoPairObjects(1);
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     }
     case CMD_DISSOLVE_PAIRS:
         DissolveAllPairs(SelectedOnly());
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     case CMD_EXCHANGE_SIDES:
         ExchangeAllSides(SelectedOnly());
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     default:
         return ToolDialogEvent(this, event, ccode);

@@ -10,6 +10,8 @@
 #include "ui/status_line.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr uint16_t barButtonFlags = BTF_NO_TOGGLE | BTF_DOWN_CLICK | BTF_NO_3D; // 0x0043
@@ -196,7 +198,15 @@ void UIW_PULL_DOWN_BAR::ShowOwnStatusBar() {
         statusBar->parent = window;
         window->support.AddBefore(statusBar, after);
         found->parent = nullptr;
+        std::vector<std::pair<UI_WINDOW_OBJECT *, UI_REGION>> places;
+        for (UI_ELEMENT *e = window->support.First(); e; e = e->Next())
+            if (e != statusBar)
+                places.emplace_back(static_cast<UI_WINDOW_OBJECT *>(e),
+                                    static_cast<UI_WINDOW_OBJECT *>(e)->region);
         window->ComputeRegion();
+        // A higher tool row pushes the status line above it up: it is painted in its new place.
+        for (auto &[bar, was] : places)
+            if (bar->region.top != was.top || bar->region.bottom != was.bottom) KitRedisplay(bar);
     } else {
         window->SubtractObject(found);
         found->parent = nullptr;

@@ -2,6 +2,7 @@
 #include "ui/tool_dialog.h"
 
 #include "document/selection.h"
+#include "platform/gfx/image.h"
 #include "platform/kit/event_manager.h"
 #include "ui/field_state.h"
 #include "ui/help_system.h"
@@ -15,6 +16,15 @@ void ShowDialogHelp(UIW_WINDOW *dialog) {
 void CloseDialog() {
     if (UI_WINDOW_OBJECT::eventManager)
         UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(KIT_EVENT_CLOSE), Q_BEGIN);
+}
+
+void CloseDialogOverAChangedDrawing(UIW_WINDOW *dialog) {
+    if (dialog) {
+        GfxFreeImage(dialog->savedUnder);
+        dialog->savedUnder = nullptr;
+        dialog->woStatus &= uint16_t(~WOS_SAVE_UNDER);
+    }
+    CloseDialog();
 }
 
 EVENT_TYPE ToolDialogEvent(UIW_WINDOW *dialog, const UI_EVENT &event, EVENT_TYPE ccode) {

@@ -10,6 +10,9 @@ constexpr EVENT_TYPE CMD_DIALOG_HELP = 10003;
 void ShowDialogHelp(UIW_WINDOW *dialog);
 // Puts the close event in front of the event queue.
 void CloseDialog();
+// Closes a dialog whose command changed the drawing beneath it: the copy of what it covered is
+// out of date, so the place it leaves is painted anew.
+void CloseDialogOverAChangedDrawing(UIW_WINDOW *dialog);
 // What every tool dialog does with the events it does not handle itself: help (10003) shows
 // the help page, cancel (10002) and Esc close the dialog, the rest goes to the kit window.
 EVENT_TYPE ToolDialogEvent(UIW_WINDOW *dialog, const UI_EVENT &event, EVENT_TYPE ccode);

@@ -335,6 +335,11 @@ EVENT_TYPE UIW_WINDOW::DrawItem(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (event.type == KIT_EVENT_REDISPLAY && !event.region.Empty() &&
         !event.region.Overlap(region, area))
         return ccode;
+    // An inner window paints only inside its parent's client area: a region that reaches into
+    // the parent's bars leaves them whole.
+    if (auto *outer = dynamic_cast<UIW_WINDOW *>(parent);
+        outer && !IsSupport() && !area.Overlap(outer->ClientRegion(), area))
+        return ccode;
     const UI_PALETTE *palette = MapPalette(PM_ANY);
     UI_PALETTE fill = *palette;
     display->BeginPaint(screenID, area);

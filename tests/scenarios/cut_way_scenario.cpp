@@ -171,3 +171,60 @@ TEST_F(CutWayScenario, AutoScrollDuringThePathInputStopsAtTheDrawing) {
     EXPECT_GT(drawn, 20) << "the drawing has scrolled out of sight";
     (void)run;
 }
+
+// The object information stands over the lower rows of the main window; once it is closed, the
+// position display, the status line and the tool row beneath its lower edge are what they were
+// before it opened (but for the pointer's coordinates and the free memory, which change), and the
+// status line's upper edge runs along the whole screen, below the position display.
+TEST_F(CutWayScenario, TheObjectInformationLeavesTheStatusLineWhole) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    BringTheDrawing(true);
+    Script script;
+    Row(script.Wait(500), 'a', info).Wait(300).Snapshot("before.png");
+    script.Click(X(35), Y(10)).Wait(300).Snapshot("info.png");
+    script.Key(keys::kEsc).Wait(300).Snapshot("closed.png");
+    RunResult run = Run(script.Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Shown("Objektinformation", "info.png"));
+    const Picture before = Snapshot("before.png"), closed = Snapshot("closed.png");
+    ASSERT_FALSE(before.Empty());
+    // The status line: its bar from line 432, the help field from x 2 to 401, then the pointer's
+    // and the memory field; the tool row below it from line 455.
+    EXPECT_GT(Snapshot("info.png").Differences(before, 0, 390, 639, 454), 1000);
+    EXPECT_EQ(closed.Differences(before, 0, 390, 639, 435), 0);
+    EXPECT_EQ(closed.Differences(before, 0, 436, 401, 479), 0);
+    EXPECT_EQ(closed.Differences(before, 0, 455, 639, 479), 0);
+    for (const Picture *shot : {&before, &closed}) {
+        EXPECT_EQ(shot->Count(0, 432, 639, 432, StandardColour(8)), 640);
+        EXPECT_EQ(shot->Count(0, 433, 639, 433, StandardColour(15)), 640);
+        EXPECT_GT(shot->Count(0, 434, 639, 434, StandardColour(0)), 600);
+    }
+}
+
+// Two squares paired with the pairing tool, then "Paare auflösen" in the A/B dialog: once the
+// dialog is closed, the whole drawing shows them unpaired again, as before the pairing, also
+// where the dialog stood.
+TEST_F(CutWayScenario, DissolvingThePairsShowsTheWholeDrawingUnpaired) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    Script script;
+    Choose(script.Wait(500), pair).Snapshot("unpaired.png");
+    script.Click(X(35), Y(10)).Wait(200).Click(X(95), Y(10)).Wait(1000).Snapshot("paired.png");
+    script.Key(keys::Alt('w')).Wait(100).Type("a").Wait(500).Snapshot("dialog.png");
+    // The paired drawing is not saved on the way out.
+    RunResult run =
+        Run(Script(script).Key(keys::kEsc).Wait(300).Key(keys::kAltF4).Wait(300).Type("n"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    TracedText dissolve;
+    ASSERT_TRUE(Last("Paare aufl\xC3\xB6sen", dissolve));
+    script.Click(Middle(dissolve), Centre(dissolve)).Wait(500).Snapshot("dissolved.png");
+    run = Run(Save(script).Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(ReadBack(Saved()));
+    ASSERT_NE(NumberedElement(1), nullptr);
+    EXPECT_EQ(NumberedElement(0)->partnerId, 0u);
+    const Picture unpaired = Snapshot("unpaired.png");
+    ASSERT_FALSE(unpaired.Empty());
+    constexpr int left = 17, top = 60, right = 583, bottom = 374; // the drawing area
+    EXPECT_GT(Snapshot("paired.png").Differences(unpaired, left, top, right, bottom), 0);
+    EXPECT_EQ(Snapshot("dissolved.png").Differences(unpaired, left, top, right, bottom), 0);
+}

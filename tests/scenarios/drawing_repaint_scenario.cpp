@@ -65,3 +65,21 @@ TEST_F(Scenario, ALongPressOnTheDrawButtonReleasesTheToolOfAnotherRow) {
     EXPECT_GT(dark(Snapshot("drawing.png"), 85), 300);
     EXPECT_EQ(dark(Snapshot("view.png"), 76), 0);
 }
+
+// The drawing-tools palette opens above the tool row, over the position display; once it is
+// closed, the position display and the status line are what they were before, pixel for pixel.
+TEST_F(Scenario, TheDrawingToolsPaletteLeavesThePositionDisplayWhole) {
+    constexpr int kDisplayTop = 19 + 374, kDisplayBottom = 431; // down to the status line
+    Script script;
+    script.Wait(200).Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100).Snapshot("tools.png");
+    script.Down(45, 466).Wait(1000).Snapshot("palette.png").Up(45, 466).Wait(200);
+    script.Key(keys::kEsc).Wait(300).Snapshot("closed.png").Key(keys::kAltF4);
+    RunResult run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture tools = Snapshot("tools.png");
+    ASSERT_FALSE(tools.Empty());
+    EXPECT_GT(Snapshot("palette.png").Differences(tools, 0, kDisplayTop, 639, kDisplayBottom), 100);
+    EXPECT_EQ(Snapshot("closed.png").Differences(tools, 0, kDisplayTop, 639, kDisplayBottom), 0);
+    // The status line below it, where the palette stood: its upper edge and the help field.
+    EXPECT_EQ(Snapshot("closed.png").Differences(tools, 0, kDisplayBottom, 401, 454), 0);
+}
