@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "platform/gfx/font.h"
 #include "platform/kit/display.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -261,20 +262,24 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
 #ifndef J8_HAVE_SDL
     GTEST_SKIP() << "this build has no window backend";
 #endif
-    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
-        GTEST_SKIP() << "no xvfb-run or xwininfo";
+    if (std::system("command -v xwininfo >/dev/null") != 0) GTEST_SKIP() << "no xwininfo";
+    // A server of the test's own, and the X driver by name: a display that cannot be reached
+    // must fail here, not send the window to another video driver where no one sees it.
+    VirtualDisplay display(true);
+    if (!display.Started()) GTEST_SKIP() << "no Xvfb";
     WriteText("D8IVU.CFG", "[GENERAL]\r\n");
     // Option f leaves the fault handlers out, so the TERM signal stays SDL's close request
     // instead of the fatal end that the handlers make of it. The signal goes once: the window
     // system's handlers are gone while the program shuts down, so a second one would kill it
     // before it saved its settings.
-    WriteText("window.sh", "J8CUT_SCREEN=sdl J8CUT_MACHINE=sim " + kProgram +
+    WriteText("window.sh", "SDL_VIDEODRIVER=x11 J8CUT_SCREEN=sdl J8CUT_MACHINE=sim " + kProgram +
                                " -f </dev/null >out.txt 2>&1 &\n"
                                "pid=$!\n"
                                "n=0\n"
                                "until xwininfo -root -tree | grep -q '\"j8cut\"'; do\n"
+                               "    kill -0 $pid 2>/dev/null || exit 92\n"
                                "    n=$((n + 1))\n"
-                               "    if [ $n -gt 600 ]; then kill -KILL $pid; exit 90; fi\n"
+                               "    if [ $n -gt 1200 ]; then kill -KILL $pid; exit 90; fi\n"
                                "    sleep 0.05\n"
                                "done\n"
                                "kill -TERM $pid\n"
@@ -284,7 +289,7 @@ TEST_F(StartUpTest, TheProgramRunsInAWindowUnderXvfbAndEndsOnClosingIt) {
                                "    sleep 0.05\n"
                                "done\n"
                                "wait $pid\n");
-    int status = std::system("xvfb-run -a sh window.sh");
+    int status = std::system("sh window.sh");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText("out.txt");
     // The close request may reach the program at its first poll, before the main window, or

@@ -4,6 +4,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/screen/keymap_sdl.h"
 #include "platform/screen/screen_sdl.h"
+#include "support/virtual_display.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -107,66 +108,6 @@ TEST(SdlKeymap, KeysGiveTheirBiosCodes) {
     EXPECT_EQ(SdlModifiersToShiftFlags(KMOD_LSHIFT | KMOD_RCTRL | KMOD_NUM), 0x26);
     EXPECT_EQ(SdlModifiersToShiftFlags(KMOD_RSHIFT | KMOD_LALT | KMOD_CAPS), 0x49);
 }
-
-// Starts Xvfb on a free display number when no display is set; stops it at the end.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (std::getenv("DISPLAY")) return;
-        const char *candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-        const char *xvfb = nullptr;
-        for (const char *c : candidates)
-            if (::access(c, X_OK) == 0) xvfb = c;
-        if (!xvfb) return;
-        // Xvfb picks a free display itself and writes its number to the pipe once it is ready,
-        // so that tests running at the same time never share or race for one.
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            ::execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp", static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid < 0) {
-            ::close(fds[0]);
-            return;
-        }
-        std::string number;
-        struct pollfd ready = {fds[0], POLLIN, 0};
-        // Give it up to 10 seconds.
-        while (::poll(&ready, 1, 10000) > 0) {
-            char c;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return;
-        }
-        std::string display = ":" + number;
-        ::setenv("DISPLAY", display.c_str(), 1);
-        started = true;
-    }
-    ~VirtualDisplay() { Stop(); }
-    void Stop() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-        if (started) ::unsetenv("DISPLAY");
-        started = false;
-    }
-
-private:
-    pid_t pid = -1;
-    bool started = false;
-};
 
 TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeysAndQuickClicks) {
     VirtualDisplay display;
