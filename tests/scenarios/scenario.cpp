@@ -215,10 +215,19 @@ RunResult Scenario::Run(const Script &script, const std::vector<std::string> &en
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // The program gets a process group of its own, whose leader's parent is this test in the
+    // same session: so the group never counts as orphaned, and a scenario that stops the
+    // program (SIGSTOP, as a hung program) while its cut program ends does not have the kernel
+    // send it SIGHUP, whatever group and session the test runner gave this process.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     RunResult result;
-    int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    int spawned = posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << argp[0] << ": " << std::strerror(spawned);
         return result;
