@@ -14,6 +14,7 @@
 #include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "editor/editor_fixture.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/scroll_bar.h"
 #include "view/painting.h"
@@ -40,7 +41,7 @@ UI_EVENT Key(RAW_CODE raw, RAW_CODE modifiers = 0) {
     return e;
 }
 
-class Events : public view_test::ViewFixture {
+class Events : public editor_test::WithEditor<view_test::ViewFixture> {
 public:
     void SetUp() override {
         ViewFixture::SetUp();
