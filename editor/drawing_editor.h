@@ -1,7 +1,9 @@
 // The drawing editor's window: the drawing window (GWIN, the view) with its events and
 // commands, the mouse in the drawing area, the drawing tools' presses and the element-info
 // window that follows the drawing. The program's loader table builds it where the resource file
-// names the class of the drawing window; the rest of the program reaches it as GWIN.
+// names the class of the drawing window; the rest of the program reaches it as GWIN. What it
+// does not take (the device's switching, the rulers' registration, the kit's events) goes on
+// to GWIN's own members.
 #pragma once
 
 #include <cstdint>

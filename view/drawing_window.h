@@ -13,13 +13,15 @@
 // drawing editor's.
 //
 // GWIN alone is the view: it paints the drawing as its view stands, keeps its rulers and its
-// view chunk, and edits nothing. Its Event and Information hand every event and command to the
-// kit's window (a command of the editor, the zoom, a key or a click in the drawing change
-// neither the drawing, the selection nor the view), only the rulers register with it; its
-// MouseEvent answers the mapped code unchanged, and DrawingToolMouse and MultiPointInput take
-// nothing. The drawing editor's window (EDITOR_GWIN, editor/drawing_editor.h) derives from it
-// and overrides them; the program's loader table builds that one where the resource file names
-// the class of the drawing window.
+// view chunk, and edits nothing. Its Event keeps the device switched on or off and hands every
+// other event to the kit's window; its Information takes the rulers' registration and the grid
+// dialog's refresh (a repaint) and hands every other command to the kit's window. So a command
+// of the editor, the zoom, a key or a click in the drawing change neither the drawing, the
+// selection, the tool nor the view. Its MouseEvent answers the mapped code unchanged, and
+// DrawingToolMouse and MultiPointInput take nothing.
+// The drawing editor's window (EDITOR_GWIN, editor/drawing_editor.h) derives from it and
+// overrides them; the program's loader table builds that one where the resource file names the
+// class of the drawing window.
 #pragma once
 
 #include <cstdint>
