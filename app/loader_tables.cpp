@@ -4,6 +4,7 @@
 #include "app/basic_settings_dialogs.h"
 #include "app/main_frame.h"
 #include "app/settings_commands.h"
+#include "editor/drawing_editor.h"
 #include "editor/tool_dialogs.h"
 #include "editor/transform_dialogs.h"
 #include "platform/kit/bars.h"
@@ -94,7 +95,8 @@ const ObjectTableEntry objectTable[] = {
     {ID_MEMSTB, KitNew<MEMSTB>, "UI_WINDOW_OBJECT", 0},
     {ID_CUTEBENEN, KitNew<CUTEBENEN>, "UI_WINDOW_OBJECT", 0},
     {ID_POSBOX, KitNew<POSBOX>, "POSBOX", 0},
-    {ID_DRAWING_WINDOW, GWIN::New, "UIW_WINDOW", 0},
+    // The drawing window of the resource file is the editor's.
+    {ID_DRAWING_WINDOW, EDITOR_GWIN::New, "UIW_WINDOW", 0},
     {ID_ICON, KitNew<UIW_ICON>, "UIW_ICON", 0},
     {ID_DIRECTORY_LIST, KitNew<DIRECTORY_LIST>, "UIW_VT_LIST", 0},
     {ID_OBJECT_LIST, KitNew<OBJECT_LIST>, "UIW_VT_LIST", 0},

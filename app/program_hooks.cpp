@@ -15,7 +15,6 @@
 #include "document/view_state.h"
 #include "editor/contour_dialog.h"
 #include "editor/cut_way_windows.h"
-#include "editor/drawing_editor.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
 #include "geometry/machine_setup.h"
@@ -283,7 +282,6 @@ void ShowSelectionStatus() {
 } // namespace
 
 void InstallLayerHooks() {
-    InstallDrawingEditor();
     documentUi = kDocumentUi;
     documentMachine = TheMachineOfTheDocument;
     machineSetupSource = ReadMachineSetup;

@@ -13,6 +13,7 @@
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/tool_dialogs.h"
 #include "geometry/line.h"
 #include "platform/kit/kit_codes.h"
@@ -657,7 +658,7 @@ bool WorkMarkedCorners(CutElement &element, bool rounding, std::vector<uint32_t>
     return changed;
 }
 
-int GWIN::EditorDrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
+int EDITOR_GWIN::DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
     Tool tool(*this, event, logicalCode);
     if (logicalCode == KIT_EVENT_RIGHT_DOWN) return tool.RightClick();
     switch (drawMode) {
@@ -680,7 +681,7 @@ int GWIN::EditorDrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) 
     }
 }
 
-int GWIN::EditorMultiPointInput(const UI_EVENT &, EVENT_TYPE logicalCode) {
+int EDITOR_GWIN::MultiPointInput(const UI_EVENT &, EVENT_TYPE logicalCode) {
     if (logicalCode != KIT_EVENT_RIGHT_DOWN) return 0;
     MULTI_POINT_DIALOG &dialog = Kept(multiPointDialog, multiPointDialogOwner, *this);
     const Box before = selection.box;

@@ -12,6 +12,7 @@
 #include "document/selection.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
+#include "editor/drawing_editor.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
 #include "geometry/orientation.h"
@@ -513,7 +514,7 @@ int16_t ElementToolPickMode(const GWIN &w) {
 
 // The cut-order window lets go of an element that has left the drawing. The element is looked
 // for by its address, never read through it, since a deleted one is gone.
-void GWIN::EditorFollowElementInfoWindow() {
+void EDITOR_GWIN::FollowElementInfoWindow() {
     auto *window = dynamic_cast<REIHE_INFO *>(elementInfoWindow);
     if (!window || !window->element) return;
     if (objectList)

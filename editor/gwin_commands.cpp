@@ -1,8 +1,8 @@
-// GWIN::Information: the drawing window's commands. The main window forwards the drawing
-// commands of its menus and hot keys here, the transform dialogs their quick commands, the
-// rulers their registration and the cut run the speed-override scale. Each command works on the
-// selection and the drawing, records its own undo step and repaints what it changed; codes this
-// window does not know go to the kit window.
+// EDITOR_GWIN::Information: the drawing window's commands. The main window forwards the drawing
+// commands of its menus and hot keys here, the transform dialogs their quick commands and the
+// cut run the speed-override scale. Each command works on the selection and the drawing, records
+// its own undo step and repaints what it changed; codes this window does not know (the rulers'
+// registration among them) go to the view, GWIN.
 #include "editor/gwin_commands.h"
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "document/selection.h"
 #include "document/settings.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/point_reduction.h"
 #include "editor/tool_commands.h"
 #include "geometry/polygon_boolean.h"
@@ -677,22 +678,16 @@ void Commands::HideOverrideScale() {
 
 } // namespace
 
-void *GWIN::EditorInformation(int16_t request, void *data, int16_t objectID) {
+void *EDITOR_GWIN::Information(int16_t request, void *data, int16_t objectID) {
     if (objectID == 0) objectID = ID_WINDOW;
     if (EditLocked()) {
         if (request >= CMD_FLIP_Y && request <= CMD_UNGROUP) return nullptr;
         if (request == CMD_OFFSET_TO_ELEMENT ||
             (request >= CMD_SELECTION_NEXT_LAYER && request <= CMD_SUBTRACT))
-            return UIW_WINDOW::Information(request, data, objectID);
+            return GWIN::Information(request, data, objectID);
     }
     Commands c(*this);
     switch (request) {
-    case UIW_RULER::RULER_REGISTER_HORIZONTAL:
-        horizontalRuler = static_cast<UIW_RULER *>(data);
-        return data;
-    case UIW_RULER::RULER_REGISTER_VERTICAL:
-        verticalRuler = static_cast<UIW_RULER *>(data);
-        return data;
     case CMD_MOVE:
     case CMD_ALIGN:
     case CMD_ROTATE:
@@ -765,6 +760,6 @@ void *GWIN::EditorInformation(int16_t request, void *data, int16_t objectID) {
         return data;
     default:
         if (ToolCommand(*this, request, data)) return data;
-        return UIW_WINDOW::Information(request, data, objectID);
+        return GWIN::Information(request, data, objectID);
     }
 }

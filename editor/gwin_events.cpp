@@ -1,5 +1,5 @@
-// GWIN::Event: every event the window manager routes to the drawing window. The answer of a key
-// is 0 when the window took it and EV_NOT_TAKEN when it did not, so that the main window can
+// EDITOR_GWIN::Event: every event the window manager routes to the drawing window. The answer of a
+// key is 0 when the window took it and EV_NOT_TAKEN when it did not, so that the main window can
 // handle the key itself.
 #include "editor/gwin_events.h"
 
@@ -16,6 +16,7 @@
 #include "document/selection.h"
 #include "document/settings.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/gwin_commands.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
@@ -523,17 +524,13 @@ void Handler::UpdateScrollBars() {
 
 } // namespace
 
-EVENT_TYPE GWIN::EditorEvent(const UI_EVENT &event) {
+EVENT_TYPE EDITOR_GWIN::Event(const UI_EVENT &event) {
     scrollUpdate = 0;
     Handler h(*this);
     EVENT_TYPE ccode = ::MapEvent(drawingWindowEventMap, event, ID_DRAWING_WINDOW);
     h.editAllowed = !(menuLockMask & MENU_LOCK_EDIT) && !(viewFlags & VIEW_3D);
     EVENT_TYPE answer = ccode;
     switch (ccode) {
-    case EV_DEVICE_ON:
-    case EV_DEVICE_OFF:
-        state = ccode;
-        return ccode;
     case KIT_EVENT_CREATE:
     case KIT_EVENT_SIZE:
     case KIT_EVENT_REGION_CHANGED:
@@ -592,7 +589,8 @@ EVENT_TYPE GWIN::EditorEvent(const UI_EVENT &event) {
         h.LayerSelected(event);
         break;
     default:
-        return UIW_WINDOW::Event(event);
+        // The device's state among them.
+        return GWIN::Event(event);
     }
     h.UpdateScrollBars();
     return answer;

@@ -1,6 +1,6 @@
-// GWIN::MouseEvent: what the drawing window does with the mouse. Movement sets the pointer image
-// that fits the place (a selection handle, the zoom or go-to tool); a press is dispatched at once
-// by the active tool: the zoom rectangle, the drawing tools, the measuring line, the selection
+// EDITOR_GWIN::MouseEvent: what the drawing window does with the mouse. Movement sets the pointer
+// image that fits the place (a selection handle, the zoom or go-to tool); a press is dispatched at
+// once by the active tool: the zoom rectangle, the drawing tools, the measuring line, the selection
 // handles and the selection tool. The loops it starts decide whether the pointer moved.
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "document/selection.h"
 #include "document/settings.h"
 #include "editor/cut_way_tool.h"
+#include "editor/drawing_editor.h"
 #include "editor/element_tools.h"
 #include "editor/goto_position.h"
 #include "editor/gwin_commands.h"
@@ -294,7 +295,7 @@ void Mouse::SelectionTool(const UI_EVENT &event, EVENT_TYPE ccode) {
 
 } // namespace
 
-EVENT_TYPE GWIN::EditorMouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
+EVENT_TYPE EDITOR_GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
     if (!Inside(drawArea, event)) return UIW_WINDOW::Event(event);
     Mouse m(*this);
     if ((ccode == KIT_EVENT_MOUSE_MOVE || ccode == KIT_EVENT_MOUSE) &&

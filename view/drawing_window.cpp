@@ -342,39 +342,48 @@ void GWIN::SaveView(j8ofstream &stream) {
     stream.WriteLong(v.scale).WriteLong(v.offsetX).WriteLong(v.offsetY);
 }
 
-// ---- the editor's half -----------------------------------------------------------------------
-
-DrawingWindowEditor drawingWindowEditor;
+// ---- the view alone ---------------------------------------------------------------------------
+// The editor's window overrides these and leaves what it does not take to them. The view by
+// itself keeps its device state, its rulers and its picture, and hands the rest to the kit.
 
 EVENT_TYPE GWIN::Event(const UI_EVENT &event) {
-    if (drawingWindowEditor.event) return drawingWindowEditor.event(*this, event);
-    return UIW_WINDOW::Event(event);
+    switch (event.type) {
+    case EV_DEVICE_ON:
+    case EV_DEVICE_OFF:
+        state = event.type;
+        return event.type;
+    default:
+        return UIW_WINDOW::Event(event);
+    }
 }
 
 void *GWIN::Information(int16_t request, void *data, int16_t objectID) {
-    if (drawingWindowEditor.information)
-        return drawingWindowEditor.information(*this, request, data, objectID);
-    return UIW_WINDOW::Information(request, data, objectID);
+    switch (request) {
+    case CMD_REFRESH_VIEW:
+        ResetPositionMarkers();
+        DrawItem(UI_EVENT(GWIN_REDRAW_ALL), GWIN_REDRAW_ALL);
+        return data;
+    case UIW_RULER::RULER_REGISTER_HORIZONTAL:
+        horizontalRuler = static_cast<UIW_RULER *>(data);
+        return data;
+    case UIW_RULER::RULER_REGISTER_VERTICAL:
+        verticalRuler = static_cast<UIW_RULER *>(data);
+        return data;
+    default:
+        return UIW_WINDOW::Information(request, data, objectID);
+    }
 }
 
-EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &event, EVENT_TYPE ccode) {
-    return drawingWindowEditor.mouseEvent ? drawingWindowEditor.mouseEvent(*this, event, ccode)
-                                          : ccode;
+EVENT_TYPE GWIN::MouseEvent(const UI_EVENT &, EVENT_TYPE ccode) {
+    return ccode;
 }
 
-int GWIN::DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode) {
-    return drawingWindowEditor.drawingToolMouse
-               ? drawingWindowEditor.drawingToolMouse(*this, event, logicalCode)
-               : 0;
+int GWIN::DrawingToolMouse(const UI_EVENT &, EVENT_TYPE) {
+    return 0;
 }
 
-int GWIN::MultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode) {
-    return drawingWindowEditor.multiPointInput
-               ? drawingWindowEditor.multiPointInput(*this, event, logicalCode)
-               : 0;
+int GWIN::MultiPointInput(const UI_EVENT &, EVENT_TYPE) {
+    return 0;
 }
 
-void GWIN::FollowElementInfoWindow() {
-    if (drawingWindowEditor.followElementInfoWindow)
-        drawingWindowEditor.followElementInfoWindow(*this);
-}
+void GWIN::FollowElementInfoWindow() {}

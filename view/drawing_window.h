@@ -9,9 +9,19 @@
 // (view_arithmetic.cpp); the repaint of an area, the status text, the edit-menu state and the
 // side-aware primitives (view_services.cpp); the drawing of one element and the hit tests
 // (element_drawing.cpp); the paint (painting.cpp); the wire markers, the fit of the view and the
-// side offsets (position_markers.cpp). The operations of the event
-// handling and the command interface have placeholders in pending_operations.cpp until their
-// own files take them over.
+// side offsets (position_markers.cpp). The event handling and the command interface are the
+// drawing editor's.
+//
+// GWIN alone is the view: it paints the drawing as its view stands, keeps its rulers and its
+// view chunk, and edits nothing. Its Event keeps the device switched on or off and hands every
+// other event to the kit's window; its Information takes the rulers' registration and the grid
+// dialog's refresh (a repaint) and hands every other command to the kit's window. So a command
+// of the editor, the zoom, a key or a click in the drawing change neither the drawing, the
+// selection, the tool nor the view. Its MouseEvent answers the mapped code unchanged, and
+// DrawingToolMouse and MultiPointInput take nothing.
+// The drawing editor's window (EDITOR_GWIN, editor/drawing_editor.h) derives from it and
+// overrides them; the program's loader table builds that one where the resource file names the
+// class of the drawing window.
 #pragma once
 
 #include <cstdint>
@@ -152,15 +162,6 @@ public:
     virtual int DrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode);
     // The same in the pointer mode of the drawing tools: the right button moves the marked points.
     virtual int MultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode);
-    // The drawing editor's half of the members above (editor/): Event, Information, MouseEvent,
-    // DrawingToolMouse, MultiPointInput and FollowElementInfoWindow hand over to these through
-    // drawingWindowEditor, which the program installs.
-    EVENT_TYPE EditorEvent(const UI_EVENT &event);
-    void *EditorInformation(int16_t request, void *data, int16_t objectID);
-    EVENT_TYPE EditorMouseEvent(const UI_EVENT &event, EVENT_TYPE ccode);
-    int EditorDrawingToolMouse(const UI_EVENT &event, EVENT_TYPE logicalCode);
-    int EditorMultiPointInput(const UI_EVENT &event, EVENT_TYPE logicalCode);
-    void EditorFollowElementInfoWindow();
     // Drags the first or last point (hitPoint) of the open contour hitElement onto an end point:
     // dropped on the contour's other end it closes it, on an end of another open contour of the
     // same layer and group it joins the two. 1 when the rubber segment was shown.
@@ -369,11 +370,14 @@ public:
     // The blink timer of the picked pair (hundredths of a second).
     uint32_t lastBlink = 0;
 
+protected:
+    // Poll, with the renumbering tool: the modeless element-info window follows the drawing (the
+    // editor's window has one; the view alone does nothing).
+    virtual void FollowElementInfoWindow();
+
 private:
     // The whole-pixel shift from the plain position to a block face: 4 the A face, 6 the B face.
     ViewPoint FaceShift(int face) const;
-    // Poll, with the renumbering tool: the modeless element-info window follows the drawing.
-    void FollowElementInfoWindow();
     // SetDocument: the layer bar shows the layers of the new drawing from the first one on.
     void ShowLayersOfNewDrawing();
     void BlinkPickedPair();
@@ -398,17 +402,3 @@ extern int16_t renumberRunActive;
 // makeToolPositionWindow, which the coordinate-entry window's own code sets (null: none is made).
 extern UIW_WINDOW *toolPositionWindow;
 extern UI_WINDOW_OBJECT *(*makeToolPositionWindow)(const char *name);
-
-// What the drawing editor does for the drawing window: the window's events and commands, the
-// mouse in the drawing area, the drawing tools' presses and following the element-info window.
-// The program installs the editor's (editor/drawing_editor.h); without it the window only
-// draws and its events go to the kit's window.
-struct DrawingWindowEditor {
-    EVENT_TYPE (*event)(GWIN &window, const UI_EVENT &event) = nullptr;
-    void *(*information)(GWIN &window, int16_t request, void *data, int16_t objectID) = nullptr;
-    EVENT_TYPE (*mouseEvent)(GWIN &window, const UI_EVENT &event, EVENT_TYPE ccode) = nullptr;
-    int (*drawingToolMouse)(GWIN &window, const UI_EVENT &event, EVENT_TYPE logicalCode) = nullptr;
-    int (*multiPointInput)(GWIN &window, const UI_EVENT &event, EVENT_TYPE logicalCode) = nullptr;
-    void (*followElementInfoWindow)(GWIN &window) = nullptr;
-};
-extern DrawingWindowEditor drawingWindowEditor;

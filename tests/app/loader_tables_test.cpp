@@ -3,6 +3,7 @@
 // here), callback names are found without regard to case, and the settings dialogs' field
 // callback posts the refresh event.
 #include "app/loader_tables.h"
+#include "editor/drawing_editor.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -42,15 +43,22 @@ TEST(ResourceWindows, EveryWindowIsBuiltWhole) {
         UI_DISPLAY display(4);
         ZIL_STORAGE storage(J8_BINARY_DIR "/RES_DE.DAT");
         ASSERT_EQ(storage.storageError, ZIL_STORAGE_OK);
-        int windows = 0;
+        int windows = 0, drawingWindows = 0;
         for (const ZIL_STORAGE_ENTRY &entry : storage.Entries()) {
             if (entry.directory != "~UIW_WINDOW") continue;
             ++windows;
             UIW_WINDOW window(entry.name.c_str(), &storage);
             EXPECT_EQ(window.woStatus & WOS_READ_ERROR, 0)
                 << entry.name << ": " << window.loadError;
+            // Where the resource file names the drawing window's class, the program builds the
+            // editor's window; the kit still knows it by that class.
+            if (!drawingWindow) continue;
+            ++drawingWindows;
+            EXPECT_NE(dynamic_cast<EDITOR_GWIN *>(drawingWindow), nullptr) << entry.name;
+            EXPECT_TRUE(drawingWindow->IsA(ID_DRAWING_WINDOW)) << entry.name;
         }
         EXPECT_GT(windows, 10);
+        EXPECT_EQ(drawingWindows, 1); // the main window's
     }
     SetCurrentScreen(nullptr);
 }
@@ -60,6 +68,7 @@ TEST(LoaderTables, CallbackNamesMatchWithoutCaseAndUnknownClassesAreRefused) {
     EXPECT_EQ(FindUserFunction(userFunctionTable, "GROUPCALLBACK")->function, GroupCallback);
     EXPECT_EQ(FindUserFunction(userFunctionTable, "groupcallbac"), nullptr);
     EXPECT_EQ(FindObjectClass(objectTable, 1007)->New, UIW_WINDOW::New);
+    EXPECT_EQ(FindObjectClass(objectTable, ID_DRAWING_WINDOW)->New, EDITOR_GWIN::New);
     EXPECT_EQ(FindObjectClass(objectTable, 3520), nullptr);
 
     ZIL_STORED_OBJECT w;

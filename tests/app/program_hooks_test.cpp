@@ -24,6 +24,7 @@
 #include "document/selection.h"
 #include "document/view_state.h"
 #include "editor/cut_way_windows.h"
+#include "editor/drawing_editor.h"
 #include "editor/info_dialogs.h"
 #include "geometry/contour_check.h"
 #include "geometry/machine_setup.h"
@@ -37,6 +38,7 @@
 #include "machine/step_generator.h"
 #include "platform/kit/frame.h"
 #include "platform/kit/keyboard.h"
+#include "platform/kit/loader.h"
 #include "platform/kit/window_manager.h"
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/drawing_window_ui.h"
@@ -65,6 +67,12 @@ bool ChunkInstalled(const char *tag) {
     for (const ChunkHandler *h = drawingChunkTable; h->tag; h++)
         if (std::string(h->tag, 4) == tag) return h->reader && h->writer;
     return false;
+}
+
+// Whether the kit's default object table builds the class with that factory.
+bool LoaderRowBuilds(int16_t classNumber, ZIL_NEW_FUNCTION factory) {
+    const ObjectTableEntry *row = FindObjectClass(kitDefaultObjectTable, classNumber);
+    return row && row->New == factory;
 }
 
 struct Installed {
@@ -142,12 +150,9 @@ std::vector<Installed> HookTable() {
         {"document: machine", CurrentDocumentMachine() != nullptr},
         {"geometry: machine setup", machineSetupSource != nullptr},
         {"selection status text", showSelectionStatus != nullptr},
-        {"drawing window: events", drawingWindowEditor.event != nullptr},
-        {"drawing window: commands", drawingWindowEditor.information != nullptr},
-        {"drawing window: mouse", drawingWindowEditor.mouseEvent != nullptr},
-        {"drawing window: drawing tools", drawingWindowEditor.drawingToolMouse != nullptr},
-        {"drawing window: point input", drawingWindowEditor.multiPointInput != nullptr},
-        {"drawing window: element info", drawingWindowEditor.followElementInfoWindow != nullptr},
+        {"loader: the drawing window's class builds the editor's",
+         LoaderRowBuilds(ID_DRAWING_WINDOW, EDITOR_GWIN::New)},
+        {"drawing window: the editor's", dynamic_cast<EDITOR_GWIN *>(drawingWindow) != nullptr},
         {"view chunk", ChunkInstalled("\nLAN")},
         {"machine zero point chunk", ChunkInstalled("\nMIF")},
         {"display with the float line", dynamic_cast<UI_GRAPHICS_DISPLAY *>(guiDisplay) != nullptr},

@@ -7,6 +7,7 @@
 
 #include "document/globals.h"
 #include "document/undo.h"
+#include "editor/editor_fixture.h"
 #include "platform/kit/keyboard.h"
 #include "view/cut_way_fixture.h"
 
@@ -22,7 +23,7 @@ constexpr RAW_CODE kCtrl = 0x04, kAlt = 0x08, kShift = 0x02;
 
 } // namespace
 
-class CutWayTool : public CutWayFixture {
+class CutWayTool : public editor_test::WithEditor<CutWayFixture> {
 protected:
     void SetUp() override {
         CutWayFixture::SetUp();

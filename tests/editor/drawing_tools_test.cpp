@@ -17,6 +17,7 @@
 #include "document/group.h"
 #include "document/undo.h"
 #include "editor/drawing_tools.h"
+#include "editor/editor_fixture.h"
 #include "editor/tool_dialogs.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/storage.h"
@@ -52,7 +53,7 @@ CutElement *Only() {
 
 // World (0, 0) is pixel (200, 250), well inside the drawing area; a millimetre is 2 pixels, y
 // grows upwards.
-class DrawingTools : public MouseFixture {
+class DrawingTools : public editor_test::WithEditor<MouseFixture> {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();

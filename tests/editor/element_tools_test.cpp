@@ -9,6 +9,7 @@
 #include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
+#include "editor/editor_fixture.h"
 #include "editor/info_dialogs.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
@@ -25,7 +26,7 @@ std::string Release(int x, int y) {
 
 } // namespace
 
-class ElementTools : public MouseFixture {
+class ElementTools : public editor_test::WithEditor<MouseFixture> {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();

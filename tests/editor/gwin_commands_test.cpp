@@ -21,6 +21,7 @@
 #include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "editor/editor_fixture.h"
 #include "editor/point_reduction.h"
 #include "platform/kit/window_manager.h"
 #include "ui/run_modal.h"
@@ -98,7 +99,7 @@ CutElement *Line(float x, float y, uint8_t layer) {
     return e;
 }
 
-class Commands : public view_test::ViewFixture {
+class Commands : public editor_test::WithEditor<view_test::ViewFixture> {
 public:
     void SetUp() override {
         ViewFixture::SetUp();

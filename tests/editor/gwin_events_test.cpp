@@ -1,5 +1,6 @@
 // The drawing window's event handling: the key table (nudges, zoom keys, letters), deleting by
-// keyboard with its undo, the scroll bars both ways, the contour walk and the layer events.
+// keyboard with its undo, the scroll bars both ways, the contour walk and the layer events, and
+// what the editor's window leaves to the view.
 #include "editor/gwin_events.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "editor/editor_fixture.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/scroll_bar.h"
+#include "ui/ruler.h"
 #include "view/painting.h"
 #include "view/view_fixture.h"
 #include "view/view_flags.h"
@@ -40,7 +43,7 @@ UI_EVENT Key(RAW_CODE raw, RAW_CODE modifiers = 0) {
     return e;
 }
 
-class Events : public view_test::ViewFixture {
+class Events : public editor_test::WithEditor<view_test::ViewFixture> {
 public:
     void SetUp() override {
         ViewFixture::SetUp();
@@ -300,6 +303,22 @@ TEST_F(Events, LayerEventsClearTheSelectionOnlyForAKnownLayer) {
     known.rawCode = 2;
     window->Event(known);
     EXPECT_EQ(selection.Count(), 0);
+}
+
+// The program holds the editor's window as GWIN; through GWIN's members the editor takes the
+// commands, and what it leaves (the rulers' registration) still reaches the view.
+TEST_F(Events, TheEditorsWindowIsTheDrawingWindowAndLeavesTheRulersToTheView) {
+    GWIN *w = drawingWindow;
+    ASSERT_EQ(w, window);
+    EXPECT_NE(dynamic_cast<EDITOR_GWIN *>(w), nullptr);
+    selection.Add(line);
+    w->Information(CMD_SELECT_ALL, nullptr);
+    EXPECT_EQ(selection.Count(), 2);
+    UI_WINDOW_OBJECT *ruler = w->Get(NUMID_HZ_RULER);
+    ASSERT_NE(ruler, nullptr);
+    w->horizontalRuler = nullptr;
+    ruler->Event(UI_EVENT(KIT_EVENT_INITIALISE));
+    EXPECT_EQ(w->horizontalRuler, ruler);
 }
 
 TEST_F(Events, DeviceStatesSwitchThePoll) {

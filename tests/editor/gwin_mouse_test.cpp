@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/editor_fixture.h"
 #include "view/mouse_fixture.h"
 
 using view_test::Contour;
@@ -31,7 +32,7 @@ bool Has(CutElement *e, float x, float y) {
 
 } // namespace
 
-class GwinMouse : public MouseFixture {
+class GwinMouse : public editor_test::WithEditor<MouseFixture> {
 protected:
     // A click on a drawn pixel of the left edge of a square, as a painted window would show it.
     void ClickAt(int x, int y, const std::string &then, const char *button = "left") {

@@ -13,6 +13,7 @@
 #include "document/layer.h"
 #include "document/message_table.h"
 #include "document/settings.h"
+#include "editor/drawing_editor.h"
 #include "editor/gwin_events.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/language.h"
@@ -243,7 +244,7 @@ TEST_F(InfoDialogs, TheDrawingWindowRefreshesTheCutOrderWindow) {
     SetInteger(d->Get(380), 5);
     a->cutNumber = 3;
     {
-        GWIN drawing("DRAWING");
+        EDITOR_GWIN drawing("DRAWING");
         drawing.Event(UI_EVENT(EV_INFO_WINDOW_REFRESH));
     }
     EXPECT_EQ(GetInteger(d->Get(380), -1), 3);

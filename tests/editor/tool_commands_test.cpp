@@ -11,6 +11,7 @@
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/settings.h"
+#include "editor/editor_fixture.h"
 #include "platform/kit/button.h"
 #include "platform/kit/menu.h"
 #include "view/view_fixture.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-class Tools : public view_test::ViewFixture {
+class Tools : public editor_test::WithEditor<view_test::ViewFixture> {
 public:
     void SetUp() override {
         ViewFixture::SetUp();

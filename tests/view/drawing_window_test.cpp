@@ -478,3 +478,125 @@ TEST_F(SetDocumentTest, ASavedViewComesBackWhenTheOptionAsksForIt) {
     basicOptions = saved;
     window->screenID = ID_NONE;
 }
+
+// The view alone: a plain GWIN edits nothing. The editor's commands (their numbers stand here,
+// since the view knows no editor), its keys and a click in the drawing get the kit window's
+// answer and leave the drawing, the selection, the tool and the view as they were.
+class ViewAlone : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        // Two open contours of three points, from (0, 0) and (30, 0): 10 mm right, then 10 mm
+        // up; the first is selected, and the view shows 2 pixels a millimetre.
+        for (CutElement **e : {&first, &second}) {
+            const float x = e == &first ? 0.0f : 30.0f;
+            *e = NewCutElement();
+            (*e)->AddPoint(x, 0);
+            (*e)->AddPoint(x + 10, 0);
+            (*e)->AddPoint(x + 10, 10);
+            (*e)->RecalcBox();
+            elementList.Add(*e);
+        }
+        elementList.RecalcBox();
+        selection.Add(first);
+        window->viewScale = 2;
+        window->viewOffsetX = -5;
+        window->viewOffsetY = -40;
+    }
+    void TearDown() override {
+        selection.Clear(0);
+        elementList.Clear();
+        ViewFixture::TearDown();
+    }
+    // What the editor would change.
+    struct State {
+        int elements, selected;
+        bool firstSelected;
+        float firstX, firstY, secondX;
+        uint32_t tool;
+        float scale, offsetX, offsetY;
+        bool operator==(const State &) const = default;
+    };
+    State Now() const {
+        return {
+            elementList.Count(),       selection.Count(),         selection.Find(first) != nullptr,
+            first->contour.First()->x, first->contour.First()->y, second->contour.First()->x,
+            window->toolWord,          window->viewScale,         window->viewOffsetX,
+            window->viewOffsetY};
+    }
+    static UI_EVENT Key(RAW_CODE raw, RAW_CODE modifiers = 0) {
+        UI_EVENT e(KIT_EVENT_KEY);
+        e.rawCode = raw;
+        e.modifiers = modifiers;
+        return e;
+    }
+    CutElement *first = nullptr, *second = nullptr;
+};
+
+TEST_F(ViewAlone, TheEditorsCommandsGoToTheKit) {
+    struct Case {
+        const char *name;
+        int16_t request;
+    } cases[] = {
+        {"select all", 10213},  {"invert selection", 10214},  {"flip x", 10205},
+        {"flip y", 10204},      {"move dialog", 10201},       {"quick copy", 12201},
+        {"zoom in", 12208},     {"zoom back", CMD_ZOOM_BACK}, {"zoom fit", 12210},
+        {"zoom window", 12207}, {"kerf tool", 12217},         {"drawing tool", 12227},
+        {"point tool", 12224},
+    };
+    const State before = Now();
+    int data = 0;
+    for (const Case &c : cases) {
+        void *kit = window->UIW_WINDOW::Information(c.request, &data);
+        EXPECT_EQ(window->Information(c.request, &data), kit) << c.name;
+        EXPECT_TRUE(Now() == before) << c.name;
+    }
+}
+
+TEST_F(ViewAlone, KeysAndClicksEditNothing) {
+    struct Case {
+        const char *name;
+        UI_EVENT event;
+    } cases[] = {
+        {"grey Delete", Key(0x53E0)},
+        {"Alt+right nudge", Key(0x9D00, 0x08)},
+        {"Shift+grey up nudge", Key(0x48E0, 0x01)},
+        {"left press on the selected element",
+         UI_EVENT(KIT_EVENT_MOUSE, RAW_CODE(0x1100),
+                  UI_POSITION{window->WorldToScreenX(10), window->WorldToScreenY(0)})},
+        {"right press on the other element",
+         UI_EVENT(KIT_EVENT_MOUSE, RAW_CODE(0x2200),
+                  UI_POSITION{window->WorldToScreenX(40), window->WorldToScreenY(0)})},
+    };
+    const State before = Now();
+    for (const Case &c : cases) {
+        const EVENT_TYPE kit = window->UIW_WINDOW::Event(c.event);
+        EXPECT_EQ(window->Event(c.event), kit) << c.name;
+        EXPECT_TRUE(Now() == before) << c.name;
+    }
+    const UI_EVENT press = cases[3].event;
+    EXPECT_EQ(window->MouseEvent(press, KIT_EVENT_LEFT_DOWN), KIT_EVENT_LEFT_DOWN);
+    window->toolWord = TW_DRAW;
+    window->drawMode = 10302;
+    EXPECT_EQ(window->DrawingToolMouse(press, KIT_EVENT_LEFT_DOWN), 0);
+    window->drawMode = 10301;
+    EXPECT_EQ(window->MultiPointInput(press, KIT_EVENT_RIGHT_DOWN), 0);
+    window->toolWord = TW_OBJECT;
+    EXPECT_TRUE(Now() == before);
+}
+
+TEST_F(ViewAlone, TheRulersRegisterAndTheDeviceSwitches) {
+    for (uint16_t number : {NUMID_HZ_RULER, NUMID_VT_RULER}) {
+        UIW_RULER *&held =
+            number == NUMID_HZ_RULER ? window->horizontalRuler : window->verticalRuler;
+        UI_WINDOW_OBJECT *ruler = window->Get(number);
+        ASSERT_NE(ruler, nullptr);
+        held = nullptr;
+        ruler->Event(UI_EVENT(KIT_EVENT_INITIALISE));
+        EXPECT_EQ(held, ruler) << "ruler " << int16_t(number);
+    }
+    window->Event(UI_EVENT(EV_DEVICE_OFF));
+    EXPECT_EQ(window->state, EV_DEVICE_OFF);
+    window->Event(UI_EVENT(EV_DEVICE_ON));
+    EXPECT_EQ(window->state, EV_DEVICE_ON);
+}

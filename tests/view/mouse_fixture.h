@@ -72,10 +72,6 @@ class MouseFixture : public ViewFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        delete window;
-        window = counting =
-            new CountingWindow("DRAWING", storage.get(), nullptr, kObjects, nullptr);
-        Place(window);
         window->viewScale = 2;
         window->viewOffsetX = 0;
         window->viewOffsetY = -150;
@@ -109,6 +105,10 @@ protected:
         for (uint16_t &cell : layerBar->cells)
             cell = LAYER_UNUSED;
         ViewFixture::TearDown();
+    }
+    // The view's tests count the hit tests; the editor's build the editor's window instead.
+    GWIN *NewWindow() override {
+        return counting = new CountingWindow("DRAWING", storage.get(), nullptr, kObjects);
     }
     void White() { GfxFillRectangle(0, 0, 639, 479, 15); }
     CutElement *Add(CutElement *e) {

@@ -63,9 +63,11 @@ protected:
         savedStorage = kitResourceStorage;
         BuildStorage();
         kitResourceStorage = storage.get();
-        window = new GWIN("DRAWING", storage.get(), nullptr, kObjects, nullptr);
+        window = NewWindow();
         Place(window);
     }
+    // The window the fixture builds: the view alone; the editor's tests build the editor's.
+    virtual GWIN *NewWindow() { return new GWIN("DRAWING", storage.get(), nullptr, kObjects); }
     // The window takes its place as the kit lays it out; its layout puts the rulers along the
     // top and the left and the scroll bars at the right and the bottom, so that the drawing
     // area is kDrawArea.
