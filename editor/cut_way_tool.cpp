@@ -1,7 +1,7 @@
 // The cut-way tool's clicks: the lead-ins and lead-outs, the links into inner contours, the
 // layers' start and end points and the contours' start points and directions are edited with
 // the mouse. Every edit marks the drawing modified; the start point and the direction of a
-// contour are undo steps.
+// contour are undo steps. A click that meets nothing it can work on beeps.
 #include "editor/cut_way_tool.h"
 
 #include "document/cut_element.h"
@@ -68,7 +68,10 @@ void Unlink(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
     else
         w.HitTestAt(event);
     CutElement *e = w.hitElement;
-    if (!e) return;
+    if (!e) {
+        ErrorBeep();
+        return;
+    }
     ClearHits(w);
     Overlay(w, GWIN_ERASE_OVERLAY);
     if (w.objectList)
@@ -80,7 +83,10 @@ void Unlink(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
 }
 
 void Reverse(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
-    if (!w.PickAt(event, ccode, 1) || !w.hitElement) return;
+    if (!w.PickAt(event, ccode, 1) || !w.hitElement) {
+        ErrorBeep();
+        return;
+    }
     CutElement *e = w.hitElement;
     if (!e->Reverse()) {
         ErrorBeep();
@@ -150,7 +156,10 @@ void NewPathOrLayerPoint(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
     }
     w.HitTestAt(event);
     const int i = LayerPointIndex(w);
-    if (i < 0) return;
+    if (i < 0) {
+        ErrorBeep();
+        return;
+    }
     gpoint *r = w.hitLayer->referencePoints;
     const int pair = i & ~1;
     if (i & 1) {
@@ -162,7 +171,10 @@ void NewPathOrLayerPoint(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
 }
 
 void StartPoint(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
-    if (!w.PickAt(event, ccode, 1) || !w.hitElement) return;
+    if (!w.PickAt(event, ccode, 1) || !w.hitElement) {
+        ErrorBeep();
+        return;
+    }
     CutElement *e = w.hitElement;
     const int index = e->contour.Index(w.hitSegmentStart);
     if (index <= 0) return;
@@ -226,7 +238,10 @@ void DragOrNewPath(GWIN &w, const UI_EVENT &event, EVENT_TYPE ccode) {
     }
     auto *p = static_cast<gpoint *>(w.hitPoint);
     const bool end = p && w.hitPointList && (!p->Previous() || !p->Next());
-    if (w.hitPoint || w.hitSegmentStart) w.DragPickedPoint(event, ccode, end ? p : nullptr);
+    if (w.hitPoint || w.hitSegmentStart)
+        w.DragPickedPoint(event, ccode, end ? p : nullptr);
+    else
+        ErrorBeep(); // nothing of the cut way there
 }
 
 } // namespace

@@ -361,7 +361,7 @@ void Tool::Rectangle() {
         if (!RunModal(&w, new DRAW_RECT(&x1, &y1, &x2, &y2))) return;
     } else {
         UI_REGION band{};
-        if (!w.TrackRubberBand(event, ccode, band, 1)) return;
+        if (!w.TrackRubberBand(event, ccode, band, 1, true)) return;
         x1 = w.ScreenToSnappedX(band.left), y1 = w.ScreenToSnappedY(band.top);
         x2 = w.ScreenToSnappedX(band.right), y2 = w.ScreenToSnappedY(band.bottom);
     }
@@ -376,7 +376,7 @@ void Tool::Circle() {
         if (!RunModal(&w, new DRAW_CIRCLE(&cx, &cy, &circleRadiusX, &circleRadiusY))) return;
     } else {
         UI_REGION band{};
-        if (!w.TrackRubberBand(event, ccode, band, 1)) return;
+        if (!w.TrackRubberBand(event, ccode, band, 1, true)) return;
         const float x1 = w.ScreenToSnappedX(band.left), y1 = w.ScreenToSnappedY(band.top);
         const float x2 = w.ScreenToSnappedX(band.right), y2 = w.ScreenToSnappedY(band.bottom);
         // The band's corners may come in either order; the radii are lengths.

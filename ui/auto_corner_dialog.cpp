@@ -40,12 +40,12 @@ EVENT_TYPE AUTO_KP::Event(const UI_EVENT &event) {
             if (std::isfinite(v)) autoAssignValues[i] = v;
         }
         AutoCornerPoints(1);
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     }
     case CMD_REMOVE_SYNC_POINTS:
         RemoveSyncPoints(SelectedOnly());
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     default:
         return ToolDialogEvent(this, event, ccode);

@@ -89,7 +89,7 @@ EVENT_TYPE AUTO_SE::Event(const UI_EVENT &event) {
         if (SelectedOnlyChecked(Get(AUTO_SE_SELECTED_ONLY))) flags |= AUTO_START_SELECTED_ONLY;
         autoAssignFlags = flags;
         AutoStartPoints(1);
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     }
     default:

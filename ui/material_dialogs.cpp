@@ -115,6 +115,8 @@ MATDBF_DIALOG::MATDBF_DIALOG() : UIW_WINDOW("MATDBF_WINDOW") {
         }
     }
     TakeListArea();
+    UpdateVerticalScroll();
+    UpdateHorizontalScroll();
 }
 
 MATDBF_DIALOG::~MATDBF_DIALOG() {
@@ -128,10 +130,12 @@ void MATDBF_DIALOG::TakeListArea() {
 
 void MATDBF_DIALOG::UpdateVerticalScroll() {
     SetRowScroll(verticalScroll, recordCount, selectedRow);
+    ShowTableScroll(*this, true, verticalScroll);
 }
 
 void MATDBF_DIALOG::UpdateHorizontalScroll() {
     SetScrollRange(horizontalScroll, kLastFirstColumn, firstColumn, 5);
+    ShowTableScroll(*this, false, horizontalScroll);
 }
 
 void MATDBF_DIALOG::Select(int row, int mode) {
@@ -256,15 +260,22 @@ EVENT_TYPE MATDBF_DIALOG::Event(const UI_EVENT &event) {
         Select(selectedRow + (visibleRows - 1), 1);
         return ccode;
     case KIT_EVENT_VSCROLL:
-        Select(selectedRow + int16_t(event.rawCode), 2);
+        // The window's own bar reports where it stands; a scroll from elsewhere, by how much.
+        if (UIW_SCROLL_BAR *bar = TableScrollBar(*this, true); bar && event.data == bar)
+            Select(int(bar->info.current), 2);
+        else
+            Select(selectedRow + int16_t(event.rawCode), 2);
         return ccode;
     case KIT_EVENT_HSCROLL:
     case KIT_EVENT_LEFT:
     case KIT_EVENT_RIGHT: {
         // Left and Right bring the columns beyond the window's edge into view, a column a key.
-        int step = ccode == KIT_EVENT_HSCROLL ? int16_t(event.rawCode)
-                   : ccode == KIT_EVENT_LEFT  ? -1
-                                              : 1;
+        UIW_SCROLL_BAR *bar = TableScrollBar(*this, false);
+        int step = ccode == KIT_EVENT_HSCROLL
+                       ? (bar && event.data == bar ? int(bar->info.current) - firstColumn
+                                                   : int16_t(event.rawCode))
+                   : ccode == KIT_EVENT_LEFT ? -1
+                                             : 1;
         firstColumn = int16_t(std::clamp(firstColumn + step, 0, kLastFirstColumn));
         DrawList(0);
         UpdateHorizontalScroll();

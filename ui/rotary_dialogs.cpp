@@ -71,7 +71,7 @@ EVENT_TYPE WIEDERHOLUNGEN::Event(const UI_EVENT &event) {
         layerList.repeatFirstLayer = first;
         layerList.repeatLastLayer = last;
         layerList.repeatCount = count;
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     }
     default:
@@ -105,7 +105,7 @@ EVENT_TYPE WINKEL_AUFTEILUNG::Event(const UI_EVENT &event) {
         in.pathAngle = GetFloat(this, ANGLES_PATH, in.pathAngle);
         DistributeStartAngles(in.firstLayer, in.lastLayer, in.startAngle, in.endAngle,
                               in.setPathAngle, in.pathAngle);
-        CloseDialog();
+        CloseDialogOverAChangedDrawing(this);
         return ccode;
     }
     default:

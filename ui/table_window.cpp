@@ -22,6 +22,18 @@ void SetScrollRange(UI_SCROLL_INFORMATION &scroll, int maximum, int current, int
     scroll.delta = 1;
 }
 
+UIW_SCROLL_BAR *TableScrollBar(UIW_WINDOW &window, bool vertical) {
+    for (UI_ELEMENT *e = window.support.First(); e; e = e->Next())
+        if (auto *bar = dynamic_cast<UIW_SCROLL_BAR *>(e); bar && bar->Vertical() == vertical)
+            return bar;
+    return nullptr;
+}
+
+void ShowTableScroll(UIW_WINDOW &window, bool vertical, UI_SCROLL_INFORMATION &scroll) {
+    if (UIW_SCROLL_BAR *bar = TableScrollBar(window, vertical))
+        bar->Event(UI_EVENT(vertical ? KIT_EVENT_VSCROLL_SET : KIT_EVENT_HSCROLL_SET, &scroll));
+}
+
 int TableRowAt(const UI_REGION &area, int line, int headerHeight, int pitch, int firstRow,
                int rowCount) {
     int row = (line - area.top - headerHeight) / pitch + firstRow;

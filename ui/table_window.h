@@ -17,6 +17,10 @@ UI_REGION TableArea(UIW_WINDOW &window);
 void SetScrollRange(UI_SCROLL_INFORMATION &scroll, int maximum, int current, int showing);
 // The vertical bar of a table of rowCount rows at row current, ten rows a page (fewer rows: all).
 void SetRowScroll(UI_SCROLL_INFORMATION &scroll, int rowCount, int current);
+// The window's scroll bar at its right edge (vertical) or its bottom edge; null when it has none.
+UIW_SCROLL_BAR *TableScrollBar(UIW_WINDOW &window, bool vertical);
+// Shows the values on that bar, when the window has it.
+void ShowTableScroll(UIW_WINDOW &window, bool vertical, UI_SCROLL_INFORMATION &scroll);
 // How many rows of pitch pixels fit whole in the area below the heading of headerHeight pixels.
 int16_t VisibleRows(const UI_REGION &area, int headerHeight, int pitch);
 // True while the window stands on the screen: it has a display and its window manager holds it.

@@ -318,8 +318,11 @@ public:
     int DragPoints(const UI_EVENT &event);
     int DragMarker(const UI_EVENT &event, EVENT_TYPE logicalCode, ViewPoint &point,
                    uint16_t sideFlags);
-    // A rubber band from the event position; 1 when it is at least 3 x 3 pixels.
-    int TrackRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode, UI_REGION &band, int snap);
+    // A rubber band from the event position; 1 when it is at least 3 x 3 pixels. With
+    // clickAndClick a release within the drag threshold leaves the band following the pointer
+    // until the next left press; the right button or Esc then takes it back (answer 0).
+    int TrackRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode, UI_REGION &band, int snap,
+                        bool clickAndClick = false);
     int ZoomToRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode);
     void PickPoint(const UI_EVENT &event, float &x, float &y);
 

@@ -49,7 +49,8 @@ void SendStatus() {
 
 } // namespace
 
-int GWIN::TrackRubberBand(const UI_EVENT &event, EVENT_TYPE, UI_REGION &band, int snap) {
+int GWIN::TrackRubberBand(const UI_EVENT &event, EVENT_TYPE, UI_REGION &band, int snap,
+                          bool clickAndClick) {
     Refresh refresh;
     UI_DISPLAY *display = UI_WINDOW_OBJECT::display;
     int16_t sx = event.position.column, sy = event.position.line;
@@ -59,6 +60,10 @@ int GWIN::TrackRubberBand(const UI_EVENT &event, EVENT_TYPE, UI_REGION &band, in
     }
     UI_REGION b{sx, sy, sx, sy};
     bool shown = false;
+    // dragged: the pointer left the threshold square with the button held; waiting: the button
+    // came up before that, and the band follows the pointer to the next click.
+    bool dragged = false, waiting = false, cancelled = false;
+    const int16_t pressX = event.position.column, pressY = event.position.line;
     auto outline = [&] {
         if (display)
             display->Rectangle(screenID, Normalised(b), XorPalette(), 1, false, true, &drawArea);
@@ -68,7 +73,17 @@ int GWIN::TrackRubberBand(const UI_EVENT &event, EVENT_TYPE, UI_REGION &band, in
         UI_EVENT e;
         const EVENT_TYPE code = NextEvent(e);
 
-        if (IsRelease(code)) break;
+        if (clickAndClick && (code == KIT_EVENT_RIGHT_DOWN || code == KIT_EVENT_CANCEL)) {
+            cancelled = true;
+            break;
+        }
+        if (IsRelease(code)) {
+            if (clickAndClick && !dragged && !waiting && code == KIT_EVENT_LEFT_UP) {
+                waiting = true;
+                continue;
+            }
+            break;
+        }
         if (e.type == EV_AUTO_SCROLL) {
             // The band's corners keep their world places; the repaint took the outline away.
             const ViewPoint c1{ScreenToWorldX(b.left), ScreenToWorldY(b.top)};
@@ -83,6 +98,7 @@ int GWIN::TrackRubberBand(const UI_EVENT &event, EVENT_TYPE, UI_REGION &band, in
         }
         if (e.type != KIT_EVENT_MOUSE) continue;
         int16_t px = e.position.column, py = e.position.line;
+        if (!waiting && Beyond(px - pressX, py - pressY)) dragged = true;
         if (snap) px = SnapPixelX(px), py = SnapPixelY(py);
         if (px != sx || py != sy) Pointer(POINTER_TRACK);
         UI_REGION next{sx, sy, px, py};
@@ -117,7 +133,7 @@ int GWIN::TrackRubberBand(const UI_EVENT &event, EVENT_TYPE, UI_REGION &band, in
     toolWord &= ~uint32_t(TW_ZOOM_WINDOW);
     Pointer(POINTER_NORMAL);
     band = b;
-    return b.right - b.left + 1 > 2 && b.bottom - b.top + 1 > 2;
+    return !cancelled && b.right - b.left + 1 > 2 && b.bottom - b.top + 1 > 2;
 }
 
 int GWIN::ZoomToRubberBand(const UI_EVENT &event, EVENT_TYPE logicalCode) {

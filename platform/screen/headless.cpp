@@ -85,6 +85,15 @@ HeadlessScreen::~HeadlessScreen() {
     if (CurrentScreen() == this) SetCurrentScreen(nullptr);
 }
 
+void HeadlessScreen::Beep(int frequencyHz, int durationMs) {
+    beeps.emplace_back(frequencyHz, durationMs);
+    if (textTrace && traceClock == &clock) {
+        std::fprintf(textTrace, "beep %lld %d %d\n", static_cast<long long>(clock.NowMs()),
+                     frequencyHz, durationMs);
+        std::fflush(textTrace);
+    }
+}
+
 void HeadlessScreen::Flush() {
     int top, bottom;
     if (GfxSurface *s = GfxScreen()) s->TakeDamage(top, bottom);

@@ -19,6 +19,7 @@
 //   text MS X Y WIDTH HEIGHT FONT COLOUR TEXT   (virtual time; the box in pixels; UTF-8 text,
 //                                                bytes below 0x20 as \xNN)
 //   snapshot MS NAME.png
+//   beep MS FREQUENCY DURATION                  (every tone, in Hz and ms; 0 0 ends a tone)
 // Each Pump hands over at most one key or mouse step, so every step reaches the devices. When
 // the program waits with no limit after the last step, the exhausted handler runs; by default
 // it prints a message and ends the run with exit code 3.
@@ -41,9 +42,7 @@ public:
     void Pump() override;
     bool Wait(int64_t untilMs) override;
     Clock &TheClock() override { return clock; }
-    void Beep(int frequencyHz, int durationMs) override {
-        beeps.emplace_back(frequencyHz, durationMs);
-    }
+    void Beep(int frequencyHz, int durationMs) override;
 
     // Appends the steps of a script; false with "line N: ..." in error on a bad line, and then
     // nothing of that text is added.

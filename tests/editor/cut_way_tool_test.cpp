@@ -85,6 +85,35 @@ TEST_F(CutWayTool, APathCannotStartWhereTheContourPointLeadsElsewhereAlready) {
     EXPECT_EQ(b->leadIn.Count(), 0);
 }
 
+// A click of the tool that meets nothing of the cut way is refused with the beep (a tone and
+// its end), whichever button and modifier it takes; a click that meets something does not beep.
+TEST_F(CutWayTool, EveryClickThatMeetsNothingBeeps) {
+    const gpoint startA = layer->referencePoints[0];
+    struct Case {
+        const char *name;
+        float x, y;
+        RAW_CODE raw;
+        size_t beeps;
+    } cases[] = {
+        {"left", 100, 60, kLeftPress, 2},
+        {"left + Ctrl", 100, 60, kLeftPress | kCtrl, 2},
+        {"left + Alt", 100, 60, kLeftPress | kAlt, 2},
+        {"left + Shift", 100, 60, kLeftPress | kShift, 2},
+        {"right", 100, 60, kRightPress, 2},
+        {"right + Ctrl", 100, 60, kRightPress | kCtrl, 2},
+        {"right + Alt", 100, 60, kRightPress | kAlt, 2},
+        {"right + Shift", 100, 60, kRightPress | kShift, 2},
+        {"left + Alt on a side", 29.5f, 10, kLeftPress | kAlt, 0},
+        {"left + Shift on start A", startA.x, startA.y, kLeftPress | kShift, 0},
+        {"left on start A", startA.x, startA.y, kLeftPress, 0},
+    };
+    for (const Case &c : cases) {
+        const size_t before = screen.beeps.size();
+        Click(c.x, c.y, c.raw, "down " + At(c.x, c.y) + "\nup " + At(c.x, c.y) + "\n");
+        EXPECT_EQ(screen.beeps.size() - before, c.beeps) << c.name;
+    }
+}
+
 TEST_F(CutWayTool, ShiftClickOnStartAGivesStartBItsPlaceAndCtrlClickTakesItBack) {
     gpoint *r = layer->referencePoints;
     const gpoint startA = r[0];

@@ -217,6 +217,54 @@ TEST_F(DrawingTools, RectanglesAndCirclesFromTheRubberBand) {
     EXPECT_EQ(screen.beeps.size(), 4u); // each beep is a tone and its end
 }
 
+// A press and release in place starts the band; it follows the pointer to the next click,
+// which gives the second corner. The right button or Esc takes it back, and so does a second
+// click that leaves a band too small to draw.
+TEST_F(DrawingTools, RectanglesAndCirclesTakeTwoClicks) {
+    circleSegments = 4;
+    const std::string released =
+        "up " + At(0, 0) + "\nmove " + At(0.5f, 0) + "\nup " + At(0.5f, 0) + "\n";
+    struct Case {
+        const char *name;
+        int16_t mode;
+        std::string steps;
+        Points drawn; // none: nothing is drawn
+    } cases[] = {
+        {"rectangle",
+         10305,
+         released + Click({{5, -3}, {10, -6}}),
+         {{0, 0}, {10, 0}, {10, -6}, {0, -6}, {0, 0}}},
+        {"circle",
+         10304,
+         released + Click({{5, -3}, {10, -6}}),
+         {{10, -3}, {5, -6}, {0, -3}, {5, 0}, {10, -3}}},
+        {"rectangle taken back by the right button",
+         10305,
+         released + "move " + At(5, -3) + "\ndown " + At(10, -6) + " right\n",
+         {}},
+        {"circle taken back by Esc",
+         10304,
+         released + "move " + At(5, -3) + "\nmove " + At(10, -6) + "\nkey 0x011B\n",
+         {}},
+        {"second click on the first", 10305, released + Click({{0, 0}}), {}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<int> before = Pixels();
+        EXPECT_EQ(Press(c.mode, 0, 0, c.steps), 1) << c.name;
+        if (c.drawn.empty()) {
+            EXPECT_EQ(elementList.Count(), 0) << c.name;
+            EXPECT_EQ(undoBuffer.StepCount(), 0) << c.name;
+            EXPECT_EQ(FirstDifference(before, Pixels()), "none") << c.name << ": band left over";
+        } else {
+            CutElement *e = Only();
+            ASSERT_NE(e, nullptr) << c.name;
+            ExpectNear(PointsOf(e), c.drawn, c.name);
+            EXPECT_EQ(undoBuffer.StepCount(), 1) << c.name;
+        }
+        Fresh();
+    }
+}
+
 TEST_F(DrawingTools, CirclesAndArcsEndWhereTheyShould) {
     struct Case {
         const char *name;

@@ -38,6 +38,22 @@ protected:
     }
     static int Middle(const TracedText &t) { return t.x + t.width / 2; }
     static int Centre(const TracedText &t) { return t.y + t.height / 2; }
+    // A pair of rectangles, its corners synchronisation points or not, saved as the drawing.
+    void WritePair(bool synchronised) {
+        elementList.Clear();
+        layerList.Clear();
+        CutElement *a = Rectangle(20, 10, 80, 40);
+        CutElement *b = Rectangle(30, 15, 70, 35);
+        a->partnerId = b->id;
+        b->partnerId = a->id;
+        b->flags |= OF_B_SIDE;
+        b->cutNumber = a->cutNumber;
+        if (synchronised)
+            for (CutElement *e : {a, b})
+                for (gpoint *p = e->contour.First(); p; p = p->Next())
+                    p->flags |= PF_SYNC;
+        SaveInScenarioBlock(Saved());
+    }
     // The places of the texts of one run that are exactly this one, left to right (a text drawn
     // again at its place counts once).
     std::vector<TracedText> Exactly(const std::string &text) const {
@@ -100,21 +116,6 @@ TEST_F(AutoPoints, TheStartPointGoesToTheExtremeCornerTheRulesChoose) {
 // A pair of rectangles: every one of the four corners of each contour becomes a
 // synchronisation point; "alle Synchronpunkte entfernen" takes them all away again.
 TEST_F(AutoPoints, TheCornersOfAPairBecomeSynchronisationPointsAndCanBeRemoved) {
-    auto writePair = [&](bool synchronised) {
-        elementList.Clear();
-        layerList.Clear();
-        CutElement *a = Rectangle(20, 10, 80, 40);
-        CutElement *b = Rectangle(30, 15, 70, 35);
-        a->partnerId = b->id;
-        b->partnerId = a->id;
-        b->flags |= OF_B_SIDE;
-        b->cutNumber = a->cutNumber;
-        if (synchronised)
-            for (CutElement *e : {a, b})
-                for (gpoint *p = e->contour.First(); p; p = p->Next())
-                    p->flags |= PF_SYNC;
-        SaveInScenarioBlock(Saved());
-    };
     // The corners each contour has, whatever point of the list carries the mark.
     const std::set<Position> cornersA = {{200, 100}, {800, 100}, {800, 400}, {200, 400}};
     const std::set<Position> cornersB = {{300, 150}, {700, 150}, {700, 350}, {300, 350}};
@@ -125,7 +126,7 @@ TEST_F(AutoPoints, TheCornersOfAPairBecomeSynchronisationPointsAndCanBeRemoved) 
         return at;
     };
 
-    writePair(false);
+    WritePair(false);
     Script probe;
     Run(Tool(probe, "k").Snapshot("dialog.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4));
     std::vector<TracedText> ok = Exactly("OK"), remove = Exactly("alle Synchronpunkte entfernen");
@@ -141,7 +142,7 @@ TEST_F(AutoPoints, TheCornersOfAPairBecomeSynchronisationPointsAndCanBeRemoved) 
     EXPECT_EQ(synchronised(NumberedElement(0)), cornersA);
     EXPECT_EQ(synchronised(NumberedElement(1)), cornersB);
 
-    writePair(true);
+    WritePair(true);
     Script removing;
     Tool(removing, "k").Click(Middle(remove.back()), Centre(remove.back())).Wait(500);
     run = Run(Save(removing).Key(keys::kAltF4));
@@ -150,4 +151,39 @@ TEST_F(AutoPoints, TheCornersOfAPairBecomeSynchronisationPointsAndCanBeRemoved) 
     ASSERT_NE(NumberedElement(1), nullptr);
     EXPECT_TRUE(synchronised(NumberedElement(0)).empty());
     EXPECT_TRUE(synchronised(NumberedElement(1)).empty());
+}
+
+// The corner-point dialog's commands change the drawing beneath it: once it is closed, the
+// drawing where it stood is the changed one, pixel for pixel as the next start shows the drawing
+// saved then (the kerf-point tool shows the synchronisation points).
+TEST_F(AutoPoints, TheDrawingBeneathTheCornerPointDialogIsTheChangedOne) {
+    constexpr int left = 17, top = 60, right = 583, bottom = 374; // the drawing area
+    WritePair(false);
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    TracedText kerfPoint;
+    ASSERT_TRUE(Last("K-Punkt", kerfPoint));
+    Script probe;
+    Run(Tool(probe, "k").Snapshot("dialog.png").Key(keys::kEsc).Wait(300).Key(keys::kAltF4));
+    std::vector<TracedText> ok = Exactly("OK"), remove = Exactly("alle Synchronpunkte entfernen");
+    ASSERT_FALSE(ok.empty());
+    ASSERT_FALSE(remove.empty());
+    for (bool removing : {false, true}) {
+        const std::string name = removing ? "removed" : "added";
+        WritePair(removing);
+        Script script;
+        Choose(script.Wait(500), kerfPoint).Snapshot(name + "_before.png");
+        const TracedText &button = removing ? remove.back() : ok.back();
+        Tool(script, "k").Snapshot(name + "_open.png").Click(Middle(button), Centre(button));
+        RunResult run =
+            Run(Save(script.Wait(500).Snapshot(name + "_closed.png")).Key(keys::kAltF4));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Script next;
+        Run(Choose(next.Wait(500), kerfPoint).Snapshot(name + "_next.png").Key(keys::kAltF4));
+        const Picture saved = Snapshot(name + "_next.png");
+        ASSERT_FALSE(saved.Empty()) << name;
+        EXPECT_GT(Snapshot(name + "_before.png").Differences(saved, left, top, right, bottom), 0)
+            << name << ": the command shows nothing";
+        EXPECT_EQ(Snapshot(name + "_closed.png").Differences(saved, left, top, right, bottom), 0)
+            << name;
+    }
 }

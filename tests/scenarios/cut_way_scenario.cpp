@@ -228,3 +228,27 @@ TEST_F(CutWayScenario, DissolvingThePairsShowsTheWholeDrawingUnpaired) {
     EXPECT_GT(Snapshot("paired.png").Differences(unpaired, left, top, right, bottom), 0);
     EXPECT_EQ(Snapshot("dissolved.png").Differences(unpaired, left, top, right, bottom), 0);
 }
+
+// The cut-way tool refuses a click that meets nothing of the cut way with a beep, with either
+// button and with Ctrl; a click on a kerf point that starts a path does not beep.
+TEST_F(CutWayScenario, AClickOfTheCutWayToolOnEmptySpaceBeeps) {
+    ASSERT_TRUE(Learn()) << "the drawing or the tool row is not on the screen";
+    Script script;
+    Choose(script.Wait(500), cutWay).Snapshot("chosen.png");
+    script.Click(X(65), Y(30)).Wait(300).Snapshot("left_missed.png");
+    script.Click(X(65), Y(30), "right").Wait(300).Snapshot("right_missed.png");
+    script.Line("shift 4")
+        .Click(X(65), Y(30))
+        .Line("shift 0")
+        .Wait(300)
+        .Snapshot("ctrl_missed.png");
+    script.Line("shift 4").Click(X(50), Y(10)).Line("shift 0").Wait(100).Move(X(60), Y(5));
+    script.Wait(100).Key(keys::kEsc).Wait(300).Snapshot("hit.png");
+    RunResult run = Run(script.Key(keys::kAltF4).Wait(300).Type("n"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Beeps("", "chosen.png"), 0);
+    EXPECT_EQ(Beeps("chosen.png", "left_missed.png"), 1);
+    EXPECT_EQ(Beeps("left_missed.png", "right_missed.png"), 1);
+    EXPECT_EQ(Beeps("right_missed.png", "ctrl_missed.png"), 1);
+    EXPECT_EQ(Beeps("ctrl_missed.png", "hit.png"), 0);
+}

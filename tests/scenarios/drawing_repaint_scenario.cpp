@@ -83,3 +83,35 @@ TEST_F(Scenario, TheDrawingToolsPaletteLeavesThePositionDisplayWhole) {
     // The status line below it, where the palette stood: its upper edge and the help field.
     EXPECT_EQ(Snapshot("closed.png").Differences(tools, 0, kDisplayBottom, 401, 454), 0);
 }
+
+// With a drawing tool chosen, the palette opens over its coordinate-entry row; closed with Esc,
+// the row is what it was, and once another tool is chosen from it, the row is that tool's, as
+// when it is chosen from the row freshly shown.
+TEST_F(Scenario, TheDrawingToolsPaletteLeavesTheCoordinateRowWhole) {
+    constexpr int kRowTop = 19 + 374, kRowBottom = 431; // the position display and the row
+    constexpr int kLineX = 88 + 6 + 27 + 12, kRectangleX = 88 + 6 + 27 * 4 + 12, kCellY = 443;
+    auto palette = [](Script &s) { s.Down(45, 466).Wait(1500).Up(45, 466).Wait(300); };
+    Script script;
+    script.Wait(200).Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100);
+    palette(script);
+    script.Click(kRectangleX, kCellY).Wait(300).Snapshot("rectangle.png");
+    palette(script);
+    script.Snapshot("over_the_row.png").Key(keys::kEsc).Wait(300).Snapshot("closed.png");
+    palette(script);
+    script.Click(kLineX, kCellY).Wait(300).Snapshot("line.png");
+    RunResult run = Run(script.Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Script fresh;
+    fresh.Wait(200).Key(keys::Alt('w')).Wait(100).Key(keys::kEsc).Wait(100);
+    palette(fresh);
+    run = Run(fresh.Click(kLineX, kCellY).Wait(300).Snapshot("line_fresh.png").Key(keys::kAltF4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture rectangle = Snapshot("rectangle.png");
+    ASSERT_FALSE(rectangle.Empty());
+    EXPECT_GT(Snapshot("over_the_row.png").Differences(rectangle, 0, kRowTop, 639, kRowBottom),
+              100);
+    EXPECT_EQ(Snapshot("closed.png").Differences(rectangle, 0, kRowTop, 639, kRowBottom), 0);
+    EXPECT_EQ(
+        Snapshot("line.png").Differences(Snapshot("line_fresh.png"), 0, kRowTop, 639, kRowBottom),
+        0);
+}

@@ -163,6 +163,40 @@ TEST_F(DrawingScenario, ADraggedRectangleHasFivePoints) {
     EXPECT_TRUE(Draw(kRectangle, "UNDONE", [&](Script &s) { Undo((drag(s), s)); }).empty());
 }
 
+// Rectangle and circle take a click and a click as the line does: the band follows the pointer
+// after the first click, with its size in the status line, and the second click draws; Esc
+// takes a started band back.
+TEST_F(DrawingScenario, ARectangleAndACircleOfTwoClicks) {
+    auto clicks = [](Script &s) {
+        s.Click(200, 100).Wait(100).Move(260, 140).Move(320, 200).Wait(100);
+        s.Snapshot("following.png").Click(320, 200).Wait(300);
+        s.Click(200, 240).Wait(100).Move(260, 280).Wait(100).Key(keys::kEsc).Wait(300);
+        s.Snapshot("taken_back.png");
+    };
+    const std::vector<Contour> rect = Draw(kRectangle, "RECT2", clicks);
+    ASSERT_EQ(rect.size(), 1u);
+    EXPECT_EQ(rect[0].points.size(), 5u);
+    EXPECT_TRUE(rect[0].closed);
+    // The band's outline follows the pointer before the second click.
+    const Picture chosen = Snapshot("RECT2_tool.png"), following = Snapshot("following.png");
+    ASSERT_FALSE(following.Empty());
+    EXPECT_GT(following.Differences(chosen, 200, 100, 320, 100), 100) << "no top edge";
+    EXPECT_GT(following.Differences(chosen, 320, 100, 320, 200), 80) << "no right edge";
+    EXPECT_TRUE(Shown(") mm", "following.png"));
+    // Esc leaves the drawing as the second click left it.
+    const Picture back = Snapshot("taken_back.png");
+    EXPECT_EQ(back.Differences(chosen, 195, 235, 270, 290), 0) << "the taken-back band stays";
+
+    const std::vector<Contour> circle = Draw(kCircle, "CIRCLE2", [](Script &s) {
+        s.Click(240, 313).Wait(300); // the options' OK
+        s.Click(200, 100).Wait(100).Move(230, 130).Move(260, 160).Wait(100).Click(260, 160);
+        s.Wait(300);
+    });
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_TRUE(circle[0].closed);
+    EXPECT_GE(circle[0].points.size(), 100u);
+}
+
 TEST_F(DrawingScenario, ARectangleCutAtASidesMiddleOpensThere) {
     auto cut = [](Script &s) {
         s.Down(200, 100).Move(260, 140).Move(320, 200).Up(320, 200).Wait(300);

@@ -253,6 +253,7 @@ RunResult Scenario::Run(const Script &script, const std::vector<std::string> &en
 
 void Scenario::ReadTrace() {
     texts.clear();
+    beeps.clear();
     snapshots.clear();
     std::ifstream in(folder / "trace.txt");
     std::string line;
@@ -273,8 +274,31 @@ void Scenario::ReadTrace() {
             if (!t.text.empty() && t.text[0] == ' ') t.text.erase(0, 1);
             t.snapshotsBefore = int(snapshots.size());
             texts.push_back(t);
+        } else if (kind == "beep") {
+            TracedBeep b;
+            b.ms = ms;
+            words >> b.frequency >> b.duration;
+            b.snapshotsBefore = int(snapshots.size());
+            beeps.push_back(b);
         }
     }
+}
+
+int Scenario::SnapshotIndex(const std::string &name) const {
+    for (size_t i = 0; i < snapshots.size(); ++i)
+        if (snapshots[i] == name) return int(i);
+    ADD_FAILURE() << "no snapshot " << name << " in the trace";
+    return -1;
+}
+
+int Scenario::Beeps(const std::string &afterSnapshot, const std::string &beforeSnapshot) const {
+    int first = 0, last = int(snapshots.size());
+    if (!afterSnapshot.empty()) first = SnapshotIndex(afterSnapshot) + 1;
+    if (!beforeSnapshot.empty()) last = SnapshotIndex(beforeSnapshot);
+    int count = 0;
+    for (const TracedBeep &b : beeps)
+        if (b.frequency > 0 && b.snapshotsBefore >= first && b.snapshotsBefore <= last) ++count;
+    return count;
 }
 
 bool Scenario::Shown(const std::string &part, const std::string &beforeSnapshot,

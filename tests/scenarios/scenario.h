@@ -85,6 +85,13 @@ struct TracedText {
     int snapshotsBefore = 0; // how many snapshots the script had taken when it was drawn
 };
 
+// One tone the program sounded, as the trace gives it.
+struct TracedBeep {
+    int64_t ms = 0;                  // virtual time
+    int frequency = 0, duration = 0; // Hz, ms
+    int snapshotsBefore = 0;         // how many snapshots the script had taken when it sounded
+};
+
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
@@ -135,6 +142,9 @@ protected:
                bool onlySince = false) const;
     // The texts containing the part.
     std::vector<TracedText> Find(const std::string &part) const;
+    // The tones sounded after the snapshot named afterSnapshot and before the one named
+    // beforeSnapshot (an empty name: from the start, to the end of the run).
+    int Beeps(const std::string &afterSnapshot, const std::string &beforeSnapshot) const;
 
     // A snapshot of the last run; an empty picture (and a failure) when it is not there.
     Picture Snapshot(const std::string &name) const;
@@ -143,7 +153,9 @@ protected:
 
 private:
     void ReadTrace();
+    int SnapshotIndex(const std::string &name) const; // -1 (and a failure) when not taken
     std::vector<TracedText> texts;
+    std::vector<TracedBeep> beeps;
     std::vector<std::string> snapshots; // in the order taken
 };
 

@@ -3,6 +3,7 @@
 // and scrolled, made, edited (on a double click too), deleted; the record dialog writes only on
 // OK, in the record's number formats, and its kerf fields keep the curve's points.
 #include "ui/material_dialogs.h"
+#include "ui/table_window.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -207,6 +208,36 @@ TEST_F(MaterialDialogs, KeysFindPageAndScroll) {
     events->Put(UI_EVENT(KIT_EVENT_HSCROLL, RAW_CODE(int16_t(-9))));
     Settle();
     EXPECT_EQ(dialog->firstColumn, 0);
+    windows->Close(dialog);
+}
+
+// The window's own scroll bars show the selected row and the first column, and moving them
+// moves the table.
+TEST_F(MaterialDialogs, TheScrollBarsMoveTheRowAndTheColumns) {
+    for (int i = 0; i < 12; ++i)
+        Fill({Make("M" + std::to_string(10 + i), "1", "1")});
+    auto *dialog = Show();
+    UIW_SCROLL_BAR *across = TableScrollBar(*dialog, false), *down = TableScrollBar(*dialog, true);
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(across->info.maximum, 7);
+    EXPECT_EQ(across->info.current, 0);
+    EXPECT_EQ(down->info.maximum, 11);
+    UI_SCROLL_INFORMATION to = across->info;
+    to.current = 5;
+    across->Set(to, true);
+    Settle();
+    EXPECT_EQ(dialog->firstColumn, 5);
+    to = down->info;
+    to.current = 9;
+    down->Set(to, true);
+    Settle();
+    EXPECT_EQ(dialog->selectedRow, 9);
+    // Keys move the bars with the table.
+    Script("key 0x4700\nkey 0x4BE0\nkey 0x4BE0\n"); // Home, Left, Left
+    Settle();
+    EXPECT_EQ(down->info.current, 0);
+    EXPECT_EQ(across->info.current, 3);
     windows->Close(dialog);
 }
 

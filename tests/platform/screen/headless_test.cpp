@@ -144,7 +144,7 @@ TEST(HeadlessScreen, SnapshotWritesAPngInTheShownColours) {
     EXPECT_EQ(GfxGetPixel(5, 7), 14);
 }
 
-TEST(HeadlessScreen, TextTraceHoldsTheTextsThatCanBeSeenAndTheSnapshots) {
+TEST(HeadlessScreen, TextTraceHoldsTheTextsThatCanBeSeenTheSnapshotsAndTheBeeps) {
     TempDir dir;
     ASSERT_EQ(GfxSetVideoMode(GFX_MODE_VGA), 0);
     std::string trace = (dir.path / "trace.txt").string();
@@ -167,6 +167,9 @@ TEST(HeadlessScreen, TextTraceHoldsTheTextsThatCanBeSeenAndTheSnapshots) {
         screen.Pump();
         screen.TheClock().SleepUntilMs(VirtualClock::kStartMs + 5);
         screen.Pump();
+        screen.Beep(200, 100);
+        other.Beep(300, 10); // a screen without the trace
+        screen.Beep(0, 0);
     }
     GfxDrawText(2, 10, 40, "after the screen", 4); // the trace ended with its screen
     std::ifstream in(trace);
@@ -174,7 +177,9 @@ TEST(HeadlessScreen, TextTraceHoldsTheTextsThatCanBeSeenAndTheSnapshots) {
     std::string start = std::to_string(1767225600000LL);
     EXPECT_EQ(all, "text " + start + " 10 20 63 15 2 4 Größe \\x1C\n" + "text " + start +
                        " 95 30 63 15 2 4 in part\n" + "snapshot " +
-                       std::to_string(1767225600005LL) + " " + png + "\n");
+                       std::to_string(1767225600005LL) + " " + png + "\n" + "beep " +
+                       std::to_string(1767225600005LL) + " 200 100\nbeep " +
+                       std::to_string(1767225600005LL) + " 0 0\n");
 }
 
 TEST(HeadlessScreen, MouseStaysInItsRange) {
