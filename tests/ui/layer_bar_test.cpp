@@ -3,6 +3,7 @@
 #include "document/cut_element.h"
 #include "document/cut_object.h"
 #include "document/element_list.h"
+#include "document/layer.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -55,14 +56,23 @@ struct LayerBarTest : ::testing::Test {
         kitResourceStorage = storage.get();
         SetDefaultLayerColours();
         screen.exhausted = [] {}; // a run without input ends its loop instead of the test
+        FreshLayerState();
     }
     void TearDown() override {
+        FreshLayerState();
         windows.reset();
         events.reset();
         display.reset();
         kitResourceStorage = savedStorage;
         SetProgramClock(nullptr);
         SetCurrentScreen(nullptr);
+    }
+    // The bar shows the layer list's cells: every test starts from those of a program that has
+    // just started (every layer free, layer 1 current).
+    static void FreshLayerState() {
+        layerList.ResetCells();
+        layerList.currentLayer = 1;
+        layerList.cellsChanged = 0;
     }
     // A bar of the given height at the left of a window on the screen.
     CUTEBENEN *BarOnScreen(int height) {
