@@ -203,10 +203,6 @@ void EbenenCfg::Load(j8ifstream &s) {
     }
 }
 
-EbenenListe::EbenenListe() {
-    ResetCells();
-}
-
 EbenenCfg *EbenenListe::Find(uint8_t number) const {
     for (EbenenCfg *r = First(); r; r = r->Next())
         if (r->number == number) return r;

@@ -5,7 +5,7 @@
 // releasing the last use deletes it, and records without users are purged after loading and
 // after undo steps. The list also keeps what the drawing shows of each layer (in use or free,
 // shown or hidden, which contour sides) and the layer new elements go on; the layer bar shows
-// and changes that state, the view, the contour check and the cut run read it here.
+// and changes that state, the geometry and the cut run read it here.
 #pragma once
 
 #include <cstdint>
@@ -79,7 +79,12 @@ public:
 
 class EbenenListe : public UI_LIST {
 public:
-    EbenenListe();
+    // Empty, every cell CELL_FREE; constant, so that the cells are there before any object of
+    // the program is built.
+    constexpr EbenenListe() {
+        for (uint16_t &c : cells)
+            c = CELL_FREE;
+    }
 
     EbenenCfg *First() const { return static_cast<EbenenCfg *>(UI_LIST::First()); }
     EbenenCfg *Get(int index) const { return static_cast<EbenenCfg *>(UI_LIST::Get(index)); }
