@@ -235,12 +235,7 @@ const DocumentUi kDocumentUi = {
     },
     .messagePlain = [](int n) -> int16_t { return MY_ERROR_SYSTEM::ReportError(messageSystem, n); },
     .criticalErrorPrompt = CriticalErrorPrompt,
-    .currentLayer = []() -> uint8_t { return layerBar->currentLayer; },
-    .markLayerUsed = [](uint8_t layer) { layerBar->MarkLayerUsed(layer); },
-    .markLayerFree = [](uint8_t layer) { layerBar->MarkLayerFree(layer); },
     .refreshLayerBar = LayerBarRefresh,
-    .layerShown = [](uint8_t layer) { return !layerBar || layerBar->LayerShown(layer) != 0; },
-    .elementShown = [](const Element &e) { return !layerBar || layerBar->ObjectVisible(&e) != 0; },
     .hasStatusLine = [] { return statusLine != nullptr; },
     .showStatusText = [](const char *text) { statusLine->ShowText(text); },
     .showStatusHelp = [](uint16_t helpContext) { statusLine->ShowHelp(helpContext); },
@@ -297,12 +292,7 @@ void InstallLayerHooks() {
 // and the drawing's chunks still serve the exit handlers that run behind the screen's end.
 void RemoveLayerHooks() {
     showSelectionStatus = nullptr;
-    documentUi.currentLayer = nullptr;
-    documentUi.markLayerUsed = nullptr;
-    documentUi.markLayerFree = nullptr;
     documentUi.refreshLayerBar = nullptr;
-    documentUi.layerShown = nullptr;
-    documentUi.elementShown = nullptr;
     documentUi.hasStatusLine = nullptr;
     documentUi.showStatusText = nullptr;
     documentUi.showStatusHelp = nullptr;

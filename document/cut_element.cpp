@@ -157,7 +157,7 @@ CutElement *NewCutElement() {
 
 CutElement *NewCutElementOnCurrentLayer() {
     CutElement *e = new CutElement;
-    uint8_t current = documentUi.currentLayer ? documentUi.currentLayer() : 1;
+    const uint8_t current = layerList.currentLayer;
     e->layer = current ? current : 1;
     return e;
 }

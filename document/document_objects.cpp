@@ -6,6 +6,6 @@
 #include "document/layer.h"
 #include "document/selection.h"
 
-EbenenListe layerList;
+constinit EbenenListe layerList;
 ElementListe elementList;
 Selection selection;

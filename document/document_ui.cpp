@@ -31,11 +31,3 @@ int16_t ReportMessage(int n, const char *text, int number) {
     return documentUi.messageTextNumber ? documentUi.messageTextNumber(n, text, number)
                                         : int16_t(ANSWER_NONE);
 }
-
-bool LayerShown(uint8_t layer) {
-    return documentUi.layerShown ? documentUi.layerShown(layer) : true;
-}
-
-bool ElementShown(const Element &element) {
-    return documentUi.elementShown ? documentUi.elementShown(element) : true;
-}

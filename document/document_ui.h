@@ -1,13 +1,11 @@
 // What the document asks of the layers above it: the screen's numbered messages, the layer
-// bar, the status line and the operator's answer to a critical error, the machine's settings
-// that a drawing carries, and the out-of-memory path. The program installs the real answers at
-// start-up; every pointer may be null, and then the document goes on without that part (tools
-// and tests without a screen or a machine).
+// bar's repaint, the status line and the operator's answer to a critical error, the machine's
+// settings that a drawing carries, and the out-of-memory path. The program installs the real
+// answers at start-up; every pointer may be null, and then the document goes on without that part
+// (tools and tests without a screen or a machine).
 #pragma once
 
 #include <cstdint>
-
-class Element;
 
 struct DocumentUi {
     // Shows numbered message n with a text (null: an empty text) or a number as its argument;
@@ -22,16 +20,9 @@ struct DocumentUi {
     int16_t (*messagePlain)(int n) = nullptr;
     // Shows the message of the recorded DOS critical error; the answer.
     int16_t (*criticalErrorPrompt)() = nullptr;
-    // The layer bar: the layer new elements go on (null: layer 1), a layer's mark as used or
-    // free, and a repaint after the visibility of layers changed.
-    uint8_t (*currentLayer)() = nullptr;
-    void (*markLayerUsed)(uint8_t layer) = nullptr;
-    void (*markLayerFree)(uint8_t layer) = nullptr;
+    // The layer bar's repaint after the layers in use or their visibility changed (the cells
+    // themselves are the layer list's, document/layer.h).
     void (*refreshLayerBar)() = nullptr;
-    // Whether the layer bar shows a layer and an element (its layer and its side). Null: every
-    // layer is shown.
-    bool (*layerShown)(uint8_t layer) = nullptr;
-    bool (*elementShown)(const Element &element) = nullptr;
     // The status line: whether there is one, a free text, the help text of a context.
     bool (*hasStatusLine)() = nullptr;
     void (*showStatusText)(const char *text) = nullptr;
@@ -48,9 +39,6 @@ int16_t ReportMessage(int n, const char *argument);
 int16_t ReportMessage(int n, int argument);
 int16_t ReportMessage(int n, int number, const char *text);
 int16_t ReportMessage(int n, const char *text, int number);
-// The layer bar's answers through the hooks above.
-bool LayerShown(uint8_t layer);
-bool ElementShown(const Element &element);
 
 // The machine's settings that the drawing reads and sets: the workpiece block chunk's wire
 // guide distance, lower margin and zero point, the material's cut speed, heat and waiting

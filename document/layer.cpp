@@ -203,8 +203,6 @@ void EbenenCfg::Load(j8ifstream &s) {
     }
 }
 
-EbenenListe::EbenenListe() = default;
-
 EbenenCfg *EbenenListe::Find(uint8_t number) const {
     for (EbenenCfg *r = First(); r; r = r->Next())
         if (r->number == number) return r;
@@ -212,7 +210,7 @@ EbenenCfg *EbenenListe::Find(uint8_t number) const {
 }
 
 EbenenCfg *EbenenListe::Use(uint8_t number) {
-    if (documentUi.markLayerUsed) documentUi.markLayerUsed(number);
+    MarkLayerUsed(number);
     EbenenCfg *r = Find(number);
     if (r) {
         r->useCount++;
@@ -228,7 +226,7 @@ void EbenenListe::Release(uint8_t number) {
     EbenenCfg *r = Find(number);
     if (!r) return;
     if (r->useCount-- <= 1) {
-        if (documentUi.markLayerFree) documentUi.markLayerFree(number);
+        MarkLayerFree(number);
         if (holdEmptyRecords > 0) {
             r->useCount = 0;
             return;
@@ -273,6 +271,58 @@ void EbenenListe::Clear() {
     repeatCount = 0;
 }
 
+void EbenenListe::MarkLayerUsed(uint8_t layer) {
+    if (!(cells[layer] & CELL_FREE)) return;
+    cells[layer] = CELL_NEW_IN_USE;
+    cellsChanged = 1;
+}
+
+void EbenenListe::MarkLayerFree(uint8_t layer) {
+    if (cells[layer] & CELL_FREE) return;
+    cells[layer] = CELL_FREE;
+    cellsChanged = 1;
+}
+
+void EbenenListe::ResetCells() {
+    for (uint16_t &c : cells)
+        c = CELL_FREE;
+}
+
+bool EbenenListe::LayerShown(uint8_t layer) const {
+    return (cells[layer] & CELL_SHOWN) != 0;
+}
+
+bool EbenenListe::ElementShown(const Element &element) const {
+    const uint16_t cell = cells[element.layer];
+    const uint16_t side = (element.flags & OF_B_SIDE) ? CELL_SIDE_B : CELL_SIDE_A;
+    return (cell & CELL_SHOWN) && (cell & side);
+}
+
+bool EbenenListe::ToggleLayerShown(uint8_t layer) {
+    if (cells[layer] & CELL_FREE) return false;
+    cells[layer] ^= CELL_SHOWN;
+    return true;
+}
+
+void EbenenListe::ShowAllLayers(bool shown) {
+    for (uint16_t &c : cells) {
+        if (c & CELL_FREE) continue;
+        if (shown)
+            c |= CELL_SHOWN;
+        else
+            c = uint16_t(c & ~CELL_SHOWN);
+    }
+    cellsChanged = 1;
+}
+
+void EbenenListe::ShowSides(bool sideA, bool sideB) {
+    for (uint16_t &c : cells) {
+        c = uint16_t(c & ~(CELL_SIDE_A | CELL_SIDE_B));
+        if (sideA) c |= CELL_SIDE_A;
+        if (sideB) c |= CELL_SIDE_B;
+    }
+}
+
 int ReadLayersChunk(j8ifstream &s) {
     int16_t count = 0;
     s.ReadShort(count);
@@ -286,7 +336,7 @@ int ReadLayersChunk(j8ifstream &s) {
         }
         r->useCount = 0;
         layerList.Add(r);
-        if (documentUi.markLayerUsed) documentUi.markLayerUsed(r->number);
+        layerList.MarkLayerUsed(r->number);
     }
     layerList.repeatFirstLayer = layerList.repeatLastLayer = 1;
     layerList.repeatCount = 0;

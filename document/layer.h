@@ -3,7 +3,9 @@
 //
 // Records come and go with their elements: registering a layer creates its record on first use,
 // releasing the last use deletes it, and records without users are purged after loading and
-// after undo steps. The layer bar is told which layers are in use.
+// after undo steps. The list also keeps what the drawing shows of each layer (in use or free,
+// shown or hidden, which contour sides) and the layer new elements go on; the layer bar shows
+// and changes that state, the geometry and the cut run read it here.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,23 @@ class Element;
 enum : uint16_t {
     LAYER_ROTARY_MODE_MASK = 0x0003, // 1: the mode of language text 161; 2: turn along the path
     LAYER_SWITCHED_OFF = 0x0004,     // the layer's elements are not cut
+};
+
+// Bits of a layer's cell, the 16-bit state word of each layer number.
+enum : uint16_t {
+    CELL_SHOWN = 0x0010,
+    CELL_FREE = 0x0020, // no element uses the layer; such a cell is never shown
+    CELL_SIDE_A = 0x0040,
+    CELL_SIDE_B = 0x0080,
+    CELL_NEW_IN_USE = 0x00D0, // a layer coming into use: shown with both sides
+};
+// The names the document and the geometry first knew the bits by.
+enum : uint16_t {
+    LAYER_SHOWN = CELL_SHOWN,
+    LAYER_UNUSED = CELL_FREE,
+    LAYER_SIDE_A = CELL_SIDE_A,
+    LAYER_SIDE_B = CELL_SIDE_B,
+    LAYER_NEW_IN_USE = CELL_NEW_IN_USE,
 };
 
 class EbenenCfg : public UI_ELEMENT {
@@ -60,7 +79,12 @@ public:
 
 class EbenenListe : public UI_LIST {
 public:
-    EbenenListe();
+    // Empty, every cell CELL_FREE; constant, so that the cells are there before any object of
+    // the program is built.
+    constexpr EbenenListe() {
+        for (uint16_t &c : cells)
+            c = CELL_FREE;
+    }
 
     EbenenCfg *First() const { return static_cast<EbenenCfg *>(UI_LIST::First()); }
     EbenenCfg *Get(int index) const { return static_cast<EbenenCfg *>(UI_LIST::Get(index)); }
@@ -73,8 +97,28 @@ public:
     // Deletes the records without users (recorded into the running undo step, if any); false
     // when writing them into the step failed.
     bool PurgeUnused();
-    // Deletes every record and resets the repetition values.
+    // Deletes every record and resets the repetition values; the cells stay (see ResetCells).
     void Clear();
+
+    // The cells. A free cell becomes CELL_NEW_IN_USE, whatever sides are shown; a cell in use
+    // becomes CELL_FREE. Each sets cellsChanged when it changes the cell. Use, Release and the
+    // layer chunk mark the cells themselves.
+    void MarkLayerUsed(uint8_t layer);
+    void MarkLayerFree(uint8_t layer);
+    // Every cell back to CELL_FREE (the drawing was cleared); the current layer stays.
+    void ResetCells();
+    // Whether the layer's cell has CELL_SHOWN.
+    bool LayerShown(uint8_t layer) const;
+    // Whether the element's layer is shown together with the element's side (CELL_SIDE_B for a
+    // B contour, else CELL_SIDE_A): what the view draws and picks, the contour check checks and
+    // the cut run cuts.
+    bool ElementShown(const Element &element) const;
+    // Shows a hidden or hides a shown layer in use; false, and nothing changed, for a free one.
+    bool ToggleLayerShown(uint8_t layer);
+    // Shows or hides every layer in use; sets cellsChanged.
+    void ShowAllLayers(bool shown);
+    // Sets the two side bits of all 256 cells, free ones included.
+    void ShowSides(bool sideA, bool sideB);
 
     // While held (see LayerRecordHold), a record whose last use is released stays in the list
     // with no users, so that the purge at the end of an undo step can write it into the step.
@@ -83,6 +127,11 @@ public:
     int16_t repeatFirstLayer = 1;
     int16_t repeatLastLayer = 1;
     int16_t repeatCount = 0; // 0 = off
+
+    // One cell per layer number; all CELL_FREE at start. Not saved with the drawing.
+    uint16_t cells[256];
+    uint8_t currentLayer = 1; // the layer new elements go on
+    uint8_t cellsChanged = 0; // set by the marks; the layer bar clears it when it repaints
 };
 
 extern EbenenListe layerList;

@@ -31,7 +31,7 @@ bool Finite(float a, float b, float c, float d) {
 } // namespace
 
 bool ObjectVisible(const Element *e) {
-    return ElementShown(*e);
+    return layerList.ElementShown(*e);
 }
 
 bool ProjectionSetupFor(const EbenenCfg *layer, ProjectionSetup &setup) {

@@ -107,29 +107,22 @@ UI_REGION PopupRegion() {
 
 // The cell store.
 
-EBENEN::EBENEN() : UI_WINDOW_OBJECT(0, 0, 0, 0) {
-    for (uint16_t &c : cells)
-        c = CELL_FREE;
-}
+EBENEN::EBENEN() : UI_WINDOW_OBJECT(0, 0, 0, 0) {}
 
 EBENEN::~EBENEN() = default;
 
 void EBENEN::MarkLayerUsed(uint8_t layer) {
-    if (!(cells[layer] & CELL_FREE)) return;
-    cells[layer] = CELL_NEW_IN_USE;
-    redrawNeeded = 1;
+    layerList.MarkLayerUsed(layer);
 }
 
 void EBENEN::MarkLayerFree(uint8_t layer) {
-    if (cells[layer] & CELL_FREE) return;
-    cells[layer] = CELL_FREE;
-    redrawNeeded = 1;
+    layerList.MarkLayerFree(layer);
 }
 
 // The stand-in bar and the pointer.
 
 EBENEN &StandInLayerBar() {
-    // Never deleted: the document's static objects still mark layers while the program ends.
+    // Never deleted: the view may still ask it while the program ends.
     static CUTEBENEN *bar = new CUTEBENEN(CUTEBENEN::StandIn{});
     return *bar;
 }
@@ -177,15 +170,11 @@ int16_t CUTEBENEN::LayerShown(uint8_t layer) {
 }
 
 int16_t CUTEBENEN::ObjectVisible(const Element *element) {
-    if (!element) return 0;
-    const uint16_t cell = cells[element->layer];
-    const uint16_t side = (element->flags & OF_B_SIDE) ? CELL_SIDE_B : CELL_SIDE_A;
-    return (cell & CELL_SHOWN) && (cell & side) ? 1 : 0;
+    return element && layerList.ElementShown(*element) ? 1 : 0;
 }
 
 void CUTEBENEN::ResetCells() {
-    for (uint16_t &c : cells)
-        c = CELL_FREE;
+    layerList.ResetCells();
     RepaintCells();
 }
 
@@ -344,11 +333,7 @@ void CUTEBENEN::SideButton(bool sideB) {
             value = -4;
         }
     }
-    for (uint16_t &c : cells) {
-        c = uint16_t(c & ~(CELL_SIDE_A | CELL_SIDE_B));
-        if (sideAShown) c |= CELL_SIDE_A;
-        if (sideBShown) c |= CELL_SIDE_B;
-    }
+    layerList.ShowSides(sideAShown != 0, sideBShown != 0);
     Repaint(region);
     PostLayerSelected(this, value);
 }
@@ -371,14 +356,7 @@ EVENT_TYPE CUTEBENEN::Event(const UI_EVENT &event) {
     switch (event.type) {
     case CMD_LAYERS_ALL_ON:
     case CMD_LAYERS_ALL_OFF:
-        for (uint16_t &c : cells) {
-            if (c & CELL_FREE) continue;
-            if (event.type == CMD_LAYERS_ALL_ON)
-                c |= CELL_SHOWN;
-            else
-                c = uint16_t(c & ~CELL_SHOWN);
-        }
-        redrawNeeded = 1;
+        layerList.ShowAllLayers(event.type == CMD_LAYERS_ALL_ON);
         Event(UI_EVENT(EV_REFRESH));
         return event.type;
     case EV_REFRESH:
@@ -428,8 +406,7 @@ EVENT_TYPE CUTEBENEN::Event(const UI_EVENT &event) {
             if (modifiers & S_ALT) {
                 currentLayer = layer;
                 RepaintCells();
-            } else if (!(cells[layer] & CELL_FREE)) {
-                cells[layer] ^= CELL_SHOWN;
+            } else if (layerList.ToggleLayerShown(layer)) {
                 RepaintCell(k);
                 PostLayerSelected(this, layer);
             }
@@ -604,8 +581,7 @@ EVENT_TYPE EBENENANZEIGE::Event(const UI_EVENT &event) {
                 bar->currentLayer = uint8_t(layer);
                 KitRedisplay(this);
                 PostLayerSelected(this, int16_t(layer));
-            } else if (!(bar->cells[layer] & CELL_FREE)) {
-                bar->cells[layer] ^= CELL_SHOWN;
+            } else if (layerList.ToggleLayerShown(uint8_t(layer))) {
                 const int i = (layer + 255) & 0xFF;
                 if (display && screenID != ID_NONE) {
                     display->BeginPaint(screenID, GridCell(i));

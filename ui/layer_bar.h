@@ -1,14 +1,16 @@
 // The layer bar: a narrow vertical control of the main window with one cell per layer of the
 // drawing (256 layers, layer 0 shown as 256). A cell tells whether the layer is in use, whether
-// its elements are drawn, and which contour sides (A, B) are drawn; the view, the contour check
-// and the cut run ask the bar before they draw, pick, check or cut an element. Clicking a cell
+// its elements are drawn, and which contour sides (A, B) are drawn; the view asks the bar before
+// it draws or picks an element. Clicking a cell
 // shows or hides its layer, Alt+click makes it the layer new elements go on, the A and B
 // buttons switch the sides, and the "<" button opens a pop-up with all 256 layers (with Ctrl:
 // with each layer's element count).
 //
-// EBENEN is the cell store with its queries; CUTEBENEN the control. `layerBar` is never null:
-// until the main window's bar exists (and after it is gone) a bar of its own stands in, so the
-// document can mark layers at any time.
+// The cells, the current layer and the redraw request are the layer list's (document/layer.h):
+// the document marks layers as they come into use and go out of use, and the geometry and the
+// cut run read the cells there. EBENEN is the view of that state with its queries; CUTEBENEN the
+// control, which changes the state through the layer list. `layerBar` is never null: until the
+// main window's bar exists (and after it is gone) a bar of its own stands in.
 //
 // Events the bar posts (at the end of the queue): EV_LAYER_SELECTED with the value in the raw
 // code, as int16_t: the layer after it was shown or hidden (the pop-ups also after a layer was
@@ -16,6 +18,7 @@
 // -3 side B toggled, -4 side B was the only side and the bar switched to side A.
 #pragma once
 
+#include "document/layer.h"
 #include "platform/kit/window.h"
 #include "ui/program_events.h"
 
@@ -27,22 +30,8 @@ class ZIL_STORAGE_OBJECT;
 struct ObjectTableEntry;
 struct UserFunctionEntry;
 
-// Bits of a layer's cell.
-enum : uint16_t {
-    CELL_SHOWN = 0x0010,
-    CELL_FREE = 0x0020, // no element uses the layer; such a cell is never shown
-    CELL_SIDE_A = 0x0040,
-    CELL_SIDE_B = 0x0080,
-    CELL_NEW_IN_USE = 0x00D0, // a layer coming into use: shown with both sides
-};
-// The names the document and the geometry first knew the bits by.
-enum : uint16_t {
-    LAYER_SHOWN = CELL_SHOWN,
-    LAYER_UNUSED = CELL_FREE,
-    LAYER_SIDE_A = CELL_SIDE_A,
-    LAYER_SIDE_B = CELL_SIDE_B,
-    LAYER_NEW_IN_USE = CELL_NEW_IN_USE,
-};
+// The bits of a layer's cell (CELL_SHOWN, CELL_FREE, CELL_SIDE_A, CELL_SIDE_B,
+// CELL_NEW_IN_USE): document/layer.h.
 
 constexpr int16_t ID_CUTEBENEN = 3511;
 // EV_LAYER_SELECTED and EV_REFRESH: program_events.h.
@@ -68,18 +57,21 @@ public:
     virtual void ResetCells() = 0;
 
     // A free layer's cell becomes CELL_NEW_IN_USE, whatever the side buttons show; a layer in
-    // use loses everything but CELL_FREE. Each sets redrawNeeded when it changes a cell.
+    // use loses everything but CELL_FREE. Each sets redrawNeeded when it changes a cell. The
+    // layer list's marks (EbenenListe::MarkLayerUsed and MarkLayerFree).
     void MarkLayerUsed(uint8_t layer);
     void MarkLayerFree(uint8_t layer);
 
     uint8_t firstLayer = 1;   // the layer of the first cell; wraps modulo 256
     uint8_t visibleCount = 0; // cells that fit, computed when painting
-    uint8_t redrawNeeded = 0; // set by the marks, cleared by painting
-    uint16_t cells[256];
+    // The layer list's state as every bar shows it: the redraw request (set by the marks,
+    // cleared by painting), the 256 cells and the layer new elements go on.
+    uint8_t &redrawNeeded = layerList.cellsChanged;
+    uint16_t (&cells)[256] = layerList.cells;
     UI_REGION cellArea{};
     UI_REGION backButton{};
     UI_REGION forwardButton{};
-    uint8_t currentLayer = 1; // the layer new elements go on
+    uint8_t &currentLayer = layerList.currentLayer;
 };
 
 class CUTEBENEN : public EBENEN {

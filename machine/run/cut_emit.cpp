@@ -36,7 +36,7 @@ uint16_t DoneMark() {
 }
 
 bool SideShown(const CutElement *e) {
-    return ElementShown(*e);
+    return layerList.ElementShown(*e);
 }
 
 struct FacePair {

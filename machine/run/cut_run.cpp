@@ -332,7 +332,7 @@ void CutDrawing(HW &hw) {
             EbenenCfg *next = forward ? layer->Next() : static_cast<EbenenCfg *>(layer->Previous());
             const bool inRange = m == 0 || (layer->number >= layerList.repeatFirstLayer &&
                                             layer->number <= layerList.repeatLastLayer);
-            if (LayerShown(layer->number) && inRange) {
+            if (layerList.LayerShown(layer->number) && inRange) {
                 CutElement *b = nullptr;
                 CutElement *a = LayerFirst(*layer, b);
                 if (a && CutLayer(hw, *layer, a, b, m) == 1) break;
@@ -509,7 +509,7 @@ bool HeatsPossible(bool trim) {
     }
     // Every element of a layer the run walks.
     for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
-        if (!layerList.Find(e->layer) || !LayerShown(e->layer)) continue;
+        if (!layerList.Find(e->layer) || !layerList.LayerShown(e->layer)) continue;
         const float heat = static_cast<CutElement *>(e)->heat;
         if (HeatValuePossible(heat)) continue;
         std::snprintf(text, sizeof text, "%.2f", double(heat));

@@ -29,7 +29,7 @@ using ZIL_COMPARE_FUNCTION = int (*)(void *element1, void *element2);
 
 class UI_LIST {
 public:
-    explicit UI_LIST(ZIL_COMPARE_FUNCTION compare = nullptr) : compareFunction(compare) {}
+    constexpr explicit UI_LIST(ZIL_COMPARE_FUNCTION compare = nullptr) : compareFunction(compare) {}
     UI_LIST(const UI_LIST &) = delete;
     UI_LIST &operator=(const UI_LIST &) = delete;
     virtual ~UI_LIST() { Destroy(); }

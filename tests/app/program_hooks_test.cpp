@@ -137,12 +137,7 @@ std::vector<Installed> HookTable() {
         {"document: text and number message", documentUi.messageTextNumber != nullptr},
         {"document: plain message", documentUi.messagePlain != nullptr},
         {"document: critical error", documentUi.criticalErrorPrompt != nullptr},
-        {"document: current layer", documentUi.currentLayer != nullptr},
-        {"document: layer used", documentUi.markLayerUsed != nullptr},
-        {"document: layer free", documentUi.markLayerFree != nullptr},
         {"document: layer bar repaint", documentUi.refreshLayerBar != nullptr},
-        {"document: layer shown", documentUi.layerShown != nullptr},
-        {"document: element shown", documentUi.elementShown != nullptr},
         {"document: status line", documentUi.hasStatusLine != nullptr},
         {"document: status text", documentUi.showStatusText != nullptr},
         {"document: status help", documentUi.showStatusHelp != nullptr},
@@ -212,7 +207,7 @@ void RunAndShutDown() {
     bool back = cutRunState.ui == nullptr && cutLinkScreen == nullptr &&
                 CurrentWireMarkSink() == nullptr && simulatedWireHook == nullptr &&
                 controlHelpPage == nullptr && showPointInfoWindow == nullptr &&
-                documentUi.hasStatusLine == nullptr && documentUi.markLayerUsed == nullptr &&
+                documentUi.hasStatusLine == nullptr && documentUi.refreshLayerBar == nullptr &&
                 showSelectionStatus == nullptr && statusPointerPosition == nullptr &&
                 drawingWindowUi.redisplay == nullptr;
     std::fprintf(stderr, "%s\n", back ? "taken back" : "left behind");

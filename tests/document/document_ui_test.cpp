@@ -57,18 +57,23 @@ TEST_F(DocumentWithoutHooksTest, MessagesAndTheMaterialReachNothing) {
     EXPECT_EQ(CurrentDocumentMachine(), nullptr);
 }
 
-// Without a layer bar every layer and element is shown, and the uses of layers are counted
-// all the same.
-TEST_F(DocumentWithoutHooksTest, WithoutALayerBarEveryLayerIsShown) {
-    EXPECT_TRUE(LayerShown(1));
-    EXPECT_TRUE(LayerShown(255));
+// Without a layer bar the layer list still keeps which layers are in use and shown: a layer
+// coming into use is shown with both sides, a free one is not, and the uses are counted all the
+// same.
+TEST_F(DocumentWithoutHooksTest, WithoutALayerBarTheLayersInUseAreShown) {
+    layerList.Clear();
+    layerList.ResetCells();
     CutElement *e = NewCutElementOnCurrentLayer();
-    EXPECT_TRUE(ElementShown(*e));
     e->SetLayer(9);
     ASSERT_NE(layerList.Find(9), nullptr);
     EXPECT_EQ(layerList.Find(9)->useCount, 1);
+    EXPECT_TRUE(layerList.LayerShown(9));
+    EXPECT_TRUE(layerList.ElementShown(*e));
+    EXPECT_FALSE(layerList.LayerShown(255)) << "free";
     delete e;
     EXPECT_EQ(layerList.Find(9), nullptr);
+    EXPECT_FALSE(layerList.LayerShown(9)) << "free again";
+    layerList.ResetCells();
 }
 
 // The block chunk carries the machine's default wire guide distance and lower margin.

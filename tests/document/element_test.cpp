@@ -12,7 +12,6 @@
 #include "document/layer.h"
 #include "document/orientation.h"
 #include "editor/duplicate_options.h"
-#include "support/layer_marks.h"
 
 namespace {
 
@@ -64,8 +63,9 @@ protected:
         layerList.Clear();
         duplicateOptions = 0;
         duplicateNumbering = 1;
+        layerList.ResetCells();
     }
-    LayerMarks layerBar;
+    void TearDown() override { layerList.ResetCells(); }
 };
 
 TEST_F(ElementTest, GeometryCases) {
@@ -303,10 +303,10 @@ TEST_F(ElementTest, LayerUsesStayExact) {
     ASSERT_NE(layerList.Find(7), nullptr);
     EXPECT_EQ(layerList.Find(7)->startAngle, 12);
     EXPECT_EQ(layerList.Find(5)->useCount, 1);
-    EXPECT_EQ(layerBar[7], LayerMarks::USED);
+    EXPECT_EQ(layerList.cells[7], CELL_NEW_IN_USE);
     delete b;
     EXPECT_EQ(layerList.Find(5), nullptr);
-    EXPECT_EQ(layerBar[5], LayerMarks::FREE);
+    EXPECT_EQ(layerList.cells[5], CELL_FREE);
     delete a;
     EXPECT_EQ(layerList.Count(), 0);
     Element *never = Make(kOpen3, false);

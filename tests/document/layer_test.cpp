@@ -8,7 +8,6 @@
 #include "document/element_list.h"
 #include "fixture.h"
 #include "platform/dos/file.h"
-#include "support/layer_marks.h"
 #include "temp_dir.h"
 
 namespace {
@@ -18,10 +17,13 @@ protected:
     void SetUp() override {
         elementList.Clear();
         layerList.Clear();
+        layerList.ResetCells();
         activeUndoStream = 0;
     }
-    void TearDown() override { layerList.Clear(); }
-    LayerMarks layerBar;
+    void TearDown() override {
+        layerList.Clear();
+        layerList.ResetCells();
+    }
 };
 
 // A layer record in the current form, with the material named "Foam" and the layer "cut".
@@ -40,12 +42,13 @@ Fixture LayerRecord(uint8_t number, float rotarySpeed) {
 TEST_F(LayerTest, UseAndReleaseKeepTheBarInStep) {
     layerList.Use(4);
     layerList.Use(4);
-    EXPECT_EQ(layerBar[4], LayerMarks::USED);
+    EXPECT_EQ(layerList.cells[4], CELL_NEW_IN_USE);
     layerList.Release(4);
     ASSERT_NE(layerList.Find(4), nullptr);
+    EXPECT_EQ(layerList.cells[4], CELL_NEW_IN_USE) << "one use left";
     layerList.Release(4);
     EXPECT_EQ(layerList.Find(4), nullptr);
-    EXPECT_EQ(layerBar[4], LayerMarks::FREE);
+    EXPECT_EQ(layerList.cells[4], CELL_FREE);
     layerList.Release(4); // no record: nothing happens
     EXPECT_EQ(layerList.Count(), 0);
 }
@@ -113,7 +116,8 @@ TEST_F(LayerTest, LayersChunkWithAndWithoutMarker) {
         EXPECT_EQ(layerList.repeatFirstLayer, c.first) << c.name;
         EXPECT_EQ(layerList.repeatLastLayer, c.last) << c.name;
         EXPECT_EQ(layerList.repeatCount, c.count) << c.name;
-        EXPECT_EQ(layerBar[7], LayerMarks::USED) << c.name;
+        EXPECT_EQ(layerList.cells[7], CELL_NEW_IN_USE) << c.name;
+        EXPECT_EQ(layerList.cells[0], CELL_FREE) << c.name << ": the dropped record marks nothing";
     }
 }
 

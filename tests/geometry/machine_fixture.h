@@ -43,12 +43,14 @@ protected:
         workpieceBlock.faceDistanceA = 50;
         elementList.Clear();
         layerList.Clear();
+        layerList.ResetCells();
         currentMaterial.Clear();
         cutMaterial.Clear();
     }
     void TearDown() override {
         elementList.Clear();
         layerList.Clear();
+        layerList.ResetCells();
         machineSetupSource = savedSource;
         workpieceBlock.length = workpieceBlock.faceDistanceA = 0;
         std::filesystem::current_path(old);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "document/cut_element.h"
+#include "document/document_ui.h"
+#include "document/layer.h"
 #include "machine_fixture.h"
 #include "support/message_log.h"
 
@@ -195,7 +197,8 @@ TEST_F(TravelTest, CheckObjectTravelAndTheDrawing) {
     b->projectedPath.Last()->x = 501;
     EXPECT_FALSE(CheckObjectTravel(a));
 
-    MessageLog messages; // without a layer bar every layer is shown
+    layerList.MarkLayerUsed(a->layer); // the pair's layer is in use: shown with both sides
+    MessageLog messages;
     EXPECT_EQ(CheckTravelRange(), 0);
     ASSERT_EQ(messages.Count(MSG_OUTSIDE_TRAVEL), 1);
     EXPECT_EQ(messages.Transcript().back().text, "1");
@@ -205,6 +208,40 @@ TEST_F(TravelTest, CheckObjectTravelAndTheDrawing) {
 
     workpieceBlock.length = 0; // nothing can be projected: the pair is outside
     EXPECT_FALSE(CheckObjectTravel(a));
+}
+
+// The travel check counts only the pairs the drawing shows: the layer list's cell of the A
+// contour's layer decides, with no hook of the screen installed.
+TEST_F(TravelTest, OnlyShownPairsAreCheckedWithoutAScreen) {
+    const DocumentUi savedUi = documentUi;
+    documentUi = {};
+    CutElement *a = WithProjectedPath({{0, 0}, {10, 10}});
+    CutElement *b = WithProjectedPath({{0, 0}, {501, 10}}); // beyond tower B's travel
+    elementList.Add(a);
+    elementList.Add(b);
+    a->partnerId = b->id;
+    b->partnerId = a->id;
+    b->flags |= OF_B_SIDE;
+    a->layer = b->layer = 6;
+    struct Case {
+        const char *name;
+        uint16_t cell;
+        int result, messages;
+    };
+    const Case cases[] = {
+        {"shown with both sides", CELL_NEW_IN_USE, 0, 1},
+        {"layer hidden", CELL_SIDE_A | CELL_SIDE_B, 1, 0},
+        {"side A hidden", CELL_SHOWN | CELL_SIDE_B, 1, 0},
+        {"side B hidden", CELL_SHOWN | CELL_SIDE_A, 0, 1},
+        {"layer free", CELL_FREE | CELL_SIDE_A | CELL_SIDE_B, 1, 0},
+    };
+    for (const Case &c : cases) {
+        layerList.cells[6] = c.cell;
+        MessageLog messages;
+        EXPECT_EQ(CheckTravelRange(), c.result) << c.name;
+        EXPECT_EQ(messages.Count(MSG_OUTSIDE_TRAVEL), c.messages) << c.name;
+    }
+    documentUi = savedUi;
 }
 
 TEST_F(TravelTest, EmptyProjectedPathIsInside) {

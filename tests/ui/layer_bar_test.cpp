@@ -3,6 +3,7 @@
 #include "document/cut_element.h"
 #include "document/cut_object.h"
 #include "document/element_list.h"
+#include "document/layer.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -55,14 +56,23 @@ struct LayerBarTest : ::testing::Test {
         kitResourceStorage = storage.get();
         SetDefaultLayerColours();
         screen.exhausted = [] {}; // a run without input ends its loop instead of the test
+        FreshLayerState();
     }
     void TearDown() override {
+        FreshLayerState();
         windows.reset();
         events.reset();
         display.reset();
         kitResourceStorage = savedStorage;
         SetProgramClock(nullptr);
         SetCurrentScreen(nullptr);
+    }
+    // The bar shows the layer list's cells: every test starts from those of a program that has
+    // just started (every layer free, layer 1 current).
+    static void FreshLayerState() {
+        layerList.ResetCells();
+        layerList.currentLayer = 1;
+        layerList.cellsChanged = 0;
     }
     // A bar of the given height at the left of a window on the screen.
     CUTEBENEN *BarOnScreen(int height) {
@@ -222,6 +232,33 @@ TEST_F(LayerBarTest, ClicksShowAndHideLayersInUseAndAltChoosesTheCurrentLayer) {
     EXPECT_EQ(b->currentLayer, 2);
     EXPECT_EQ(b->cells[2], CELL_NEW_IN_USE);
     EXPECT_TRUE(Queued().empty()) << "choosing the current layer posts nothing";
+}
+
+// The bar is a view of the layer list: it shows the layers the document marked before it was
+// built, and what the operator changes on it is the document's.
+TEST_F(LayerBarTest, TheBarShowsAndChangesTheLayerListsState) {
+    layerList.MarkLayerUsed(2);
+    CUTEBENEN *b = BarOnScreen(203);
+    EXPECT_EQ(b->cells[2], CELL_NEW_IN_USE);
+    EXPECT_EQ(b->cells[3], CELL_FREE);
+    Press(b, b->CellRegion(1)); // layer 2 hidden
+    EXPECT_FALSE(layerList.LayerShown(2));
+    Press(b, b->CellRegion(1));
+    EXPECT_TRUE(layerList.LayerShown(2));
+    Press(b, b->CellRegion(2), S_ALT); // layer 3 current
+    EXPECT_EQ(layerList.currentLayer, 3);
+    CutElement *made = NewCutElementOnCurrentLayer();
+    EXPECT_EQ(made->layer, 3);
+    delete made;
+    Press(b, b->sideAButton); // side A hidden
+    CutElement a, bSide;
+    a.layer = bSide.layer = 2;
+    bSide.flags = OF_B_SIDE;
+    EXPECT_FALSE(layerList.ElementShown(a));
+    EXPECT_TRUE(layerList.ElementShown(bSide));
+    b->Event(UI_EVENT(CMD_LAYERS_ALL_OFF));
+    EXPECT_FALSE(layerList.LayerShown(2));
+    Queued();
 }
 
 TEST_F(LayerBarTest, AllOnAndAllOffLeaveFreeLayersAlone) {
