@@ -7,6 +7,7 @@
 
 #include "document/globals.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "platform/kit/keyboard.h"
 #include "view/cut_way_fixture.h"
 
@@ -26,6 +27,7 @@ class CutWayTool : public CutWayFixture {
 protected:
     void SetUp() override {
         CutWayFixture::SetUp();
+        InstallDrawingEditor(); // the window's mouse goes to the editor's half
         events->Add(new UID_KEYBOARD);
         window->viewOffsetX = 40;    // the block's corners lie inside the drawing area
         a = Add(Square(10, 10, 20)); // kerf points (10,10) (30,10) (30,30) (10,30) (10,10)

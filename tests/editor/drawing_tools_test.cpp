@@ -12,14 +12,15 @@
 
 #include "../document/temp_dir.h"
 #include "../view/mouse_fixture.h"
-#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/group.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/drawing_tools.h"
 #include "editor/tool_dialogs.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/storage.h"
+#include "support/kit_classes.h"
 
 using view_test::Contour;
 using view_test::MouseFixture;
@@ -56,6 +57,7 @@ class DrawingTools : public MouseFixture {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();
+        InstallDrawingEditor(); // the window's mouse goes to the editor's half
         window->viewOffsetX = 50;
         window->viewOffsetY = -100;
         undoBuffer.Open(dir.File("undo.tmp").c_str());
@@ -485,8 +487,9 @@ class PointDialogTools : public DrawingTools {
 protected:
     void SetUp() override {
         DrawingTools::SetUp();
-        // The coordinate-entry window loads with the program's tables, as start-up installs them.
-        InstallLoaderTables();
+        // Its windows hold only the kit's controls.
+        tables = std::make_unique<KitClassesAsDefaults>();
+        InstallToolDialogs();
         resources =
             std::make_unique<ZIL_STORAGE>((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
         saved = kitResourceStorage;
@@ -495,6 +498,8 @@ protected:
     }
     void TearDown() override {
         kitResourceStorage = saved;
+        makeToolPositionWindow = nullptr;
+        tables.reset();
         DrawingTools::TearDown();
     }
     // In the rectangle tool, which picks points and segments alike.
@@ -506,6 +511,7 @@ protected:
     }
     std::unique_ptr<ZIL_STORAGE> resources;
     ZIL_STORAGE *saved = nullptr;
+    std::unique_ptr<KitClassesAsDefaults> tables;
 };
 
 TEST_F(PointDialogTools, DeletingTheFirstPointOfAClosedContourKeepsItClosed) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/loader_tables.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -23,6 +22,7 @@
 #include "document/undo.h"
 #include "editor/point_reduction.h"
 #include "platform/kit/window_manager.h"
+#include "support/kit_classes.h"
 #include "ui/run_modal.h"
 #include "view/view_fixture.h"
 
@@ -518,7 +518,7 @@ TEST_F(Commands, ZoomInKeepsTheCentreAndZoomBackSteps) {
 TEST_F(Commands, ReducePointsAsksForTheCriterionAndThinsTheSelection) {
     ZIL_STORAGE resources((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
     kitResourceStorage = &resources;
-    InstallLoaderTables();
+    KitClassesAsDefaults tables;
     UI_WINDOW_MANAGER windows(display.get(), events.get());
     reductionCriterion = REDUCE_BY_DIRECTION;
     reductionAngle = 1.0f;
