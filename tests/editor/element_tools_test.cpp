@@ -8,6 +8,7 @@
 #include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
+#include "editor/drawing_editor.h"
 #include "editor/info_dialogs.h"
 #include "editor/tool_dialogs.h"
 #include "platform/kit/storage.h"
@@ -30,6 +31,8 @@ class ElementTools : public MouseFixture {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();
+        InstallDrawingEditor(); // the window's events go to the editor's half
+
         // Its windows hold only the kit's controls.
         tables = std::make_unique<KitClassesAsDefaults>();
         InstallToolDialogs();

@@ -20,6 +20,7 @@
 #include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/point_reduction.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_classes.h"
@@ -102,6 +103,7 @@ class Commands : public view_test::ViewFixture {
 public:
     void SetUp() override {
         ViewFixture::SetUp();
+        InstallDrawingEditor(); // the window's events go to the editor's half
         undoBuffer.Open(dir.File("undo.tmp").c_str());
         redoBuffer.Open(dir.File("redo.tmp").c_str());
         Reset();

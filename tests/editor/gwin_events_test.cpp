@@ -14,6 +14,7 @@
 #include "document/settings.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/gwin_commands.h"
 #include "platform/kit/scroll_bar.h"
 #include "view/painting.h"
@@ -44,6 +45,7 @@ class Events : public view_test::ViewFixture {
 public:
     void SetUp() override {
         ViewFixture::SetUp();
+        InstallDrawingEditor(); // the window's events go to the editor's half
         undoBuffer.Open(dir.File("undo.tmp").c_str());
         redoBuffer.Open(dir.File("redo.tmp").c_str());
         Reset();

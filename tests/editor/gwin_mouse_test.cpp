@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/drawing_editor.h"
 #include "view/mouse_fixture.h"
 
 using view_test::Contour;
@@ -33,6 +34,10 @@ bool Has(CutElement *e, float x, float y) {
 
 class GwinMouse : public MouseFixture {
 protected:
+    void SetUp() override {
+        MouseFixture::SetUp();
+        InstallDrawingEditor(); // the window's events go to the editor's half
+    }
     // A click on a drawn pixel of the left edge of a square, as a painted window would show it.
     void ClickAt(int x, int y, const std::string &then, const char *button = "left") {
         GfxPutPixel(x, y, 0);

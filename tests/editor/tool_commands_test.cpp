@@ -11,6 +11,7 @@
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/settings.h"
+#include "editor/drawing_editor.h"
 #include "platform/kit/button.h"
 #include "platform/kit/menu.h"
 #include "view/view_fixture.h"
@@ -22,6 +23,7 @@ class Tools : public view_test::ViewFixture {
 public:
     void SetUp() override {
         ViewFixture::SetUp();
+        InstallDrawingEditor(); // the window's events go to the editor's half
         savedDoubleClick = doubleClickTime;
         savedFlags = viewFlags;
         savedLength = workpieceBlock.length;
