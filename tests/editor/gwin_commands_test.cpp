@@ -413,6 +413,29 @@ TEST_F(Commands, EmptySelectionBeepsOnlyWhereItShould) {
     }
 }
 
+// Without the transform dialogs' maker (a null hook, as before the dialogs' own code set it)
+// the transform commands open nothing and change nothing, and with a selection they do not
+// beep either.
+TEST_F(Commands, WithoutTheDialogsTheTransformCommandsOpenNothing) {
+    auto *const saved = makeTransformDialog;
+    makeTransformDialog = nullptr;
+    UI_WINDOW_MANAGER windows(display.get(), events.get());
+    Build();
+    for (int16_t code : {CMD_MOVE, CMD_ALIGN, CMD_ROTATE, CMD_SCALE, CMD_DUPLICATE}) {
+        SCOPED_TRACE(code);
+        Select({a, line});
+        screen.beeps.clear();
+        auto before = Snap();
+        Run(code);
+        EXPECT_EQ(Differ(before, Snap()), "");
+        EXPECT_TRUE(screen.beeps.empty());
+        EXPECT_EQ(undoBuffer.StepCount(), 0);
+        EXPECT_EQ(windows.Front(), nullptr);
+        EXPECT_EQ(selection.Count(), 2);
+    }
+    makeTransformDialog = saved;
+}
+
 TEST_F(Commands, GroupNeedsTwoGroupableObjects) {
     Build();
     a->flags |= OF_NOT_GROUPABLE;
