@@ -6,7 +6,7 @@
 
 #include "platform/kit/field.h"
 #include "platform/kit/window_manager.h"
-#include "ui/machine_ui_fixture.h"
+#include "tests/app/ui/machine_ui_fixture.h"
 #include "ui/run_modal.h"
 #include "ui/settings_dialog_base.h"
 

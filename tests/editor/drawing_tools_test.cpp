@@ -12,15 +12,16 @@
 
 #include "../document/temp_dir.h"
 #include "../view/mouse_fixture.h"
-#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/group.h"
 #include "document/undo.h"
+#include "editor/drawing_editor.h"
 #include "editor/drawing_tools.h"
 #include "editor/editor_fixture.h"
 #include "editor/tool_dialogs.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/storage.h"
+#include "support/kit_classes.h"
 
 using view_test::Contour;
 using view_test::MouseFixture;
@@ -534,8 +535,9 @@ class PointDialogTools : public DrawingTools {
 protected:
     void SetUp() override {
         DrawingTools::SetUp();
-        // The coordinate-entry window loads with the program's tables, as start-up installs them.
-        InstallLoaderTables();
+        // Its windows hold only the kit's controls.
+        tables = std::make_unique<KitClassesAsDefaults>();
+        InstallToolDialogs();
         resources =
             std::make_unique<ZIL_STORAGE>((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
         saved = kitResourceStorage;
@@ -544,6 +546,8 @@ protected:
     }
     void TearDown() override {
         kitResourceStorage = saved;
+        makeToolPositionWindow = nullptr;
+        tables.reset();
         DrawingTools::TearDown();
     }
     // In the rectangle tool, which picks points and segments alike.
@@ -555,6 +559,7 @@ protected:
     }
     std::unique_ptr<ZIL_STORAGE> resources;
     ZIL_STORAGE *saved = nullptr;
+    std::unique_ptr<KitClassesAsDefaults> tables;
 };
 
 TEST_F(PointDialogTools, DeletingTheFirstPointOfAClosedContourKeepsItClosed) {

@@ -5,14 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
 #include "editor/editor_fixture.h"
 #include "editor/info_dialogs.h"
+#include "editor/tool_dialogs.h"
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
+#include "support/kit_classes.h"
 #include "view/mouse_fixture.h"
 
 using view_test::MouseFixture;
@@ -30,8 +31,10 @@ class ElementTools : public editor_test::WithEditor<MouseFixture> {
 protected:
     void SetUp() override {
         MouseFixture::SetUp();
-        // The contour offset window loads with the program's tables, as start-up installs them.
-        InstallLoaderTables();
+
+        // Its windows hold only the kit's controls.
+        tables = std::make_unique<KitClassesAsDefaults>();
+        InstallToolDialogs();
         pickedElementA = pickedElementB = nullptr;
         pickedPointA = pickedPointB = nullptr;
         documentModified = 0;
@@ -40,8 +43,11 @@ protected:
         pickedElementA = pickedElementB = nullptr;
         pickedPointA = pickedPointB = nullptr;
         window->toolWord = TW_OBJECT;
+        makeToolPositionWindow = nullptr;
+        tables.reset();
         MouseFixture::TearDown();
     }
+    std::unique_ptr<KitClassesAsDefaults> tables;
     // A click on the bottom edge of a square placed by Square(x, y, 20), near its lower-right
     // corner, as a painted window shows it.
     void ClickSquare(float x, float y, const char *button = "left") {

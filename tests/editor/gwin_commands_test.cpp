@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/loader_tables.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -24,6 +23,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/point_reduction.h"
 #include "platform/kit/window_manager.h"
+#include "support/kit_classes.h"
 #include "ui/run_modal.h"
 #include "view/view_fixture.h"
 
@@ -412,6 +412,29 @@ TEST_F(Commands, EmptySelectionBeepsOnlyWhereItShould) {
     }
 }
 
+// Without the transform dialogs' maker (a null hook, as before the dialogs' own code set it)
+// the transform commands open nothing and change nothing, and with a selection they do not
+// beep either.
+TEST_F(Commands, WithoutTheDialogsTheTransformCommandsOpenNothing) {
+    auto *const saved = makeTransformDialog;
+    makeTransformDialog = nullptr;
+    UI_WINDOW_MANAGER windows(display.get(), events.get());
+    Build();
+    for (int16_t code : {CMD_MOVE, CMD_ALIGN, CMD_ROTATE, CMD_SCALE, CMD_DUPLICATE}) {
+        SCOPED_TRACE(code);
+        Select({a, line});
+        screen.beeps.clear();
+        auto before = Snap();
+        Run(code);
+        EXPECT_EQ(Differ(before, Snap()), "");
+        EXPECT_TRUE(screen.beeps.empty());
+        EXPECT_EQ(undoBuffer.StepCount(), 0);
+        EXPECT_EQ(windows.Front(), nullptr);
+        EXPECT_EQ(selection.Count(), 2);
+    }
+    makeTransformDialog = saved;
+}
+
 TEST_F(Commands, GroupNeedsTwoGroupableObjects) {
     Build();
     a->flags |= OF_NOT_GROUPABLE;
@@ -519,7 +542,7 @@ TEST_F(Commands, ZoomInKeepsTheCentreAndZoomBackSteps) {
 TEST_F(Commands, ReducePointsAsksForTheCriterionAndThinsTheSelection) {
     ZIL_STORAGE resources((std::string(J8_BINARY_DIR) + "/RES_DE.DAT").c_str());
     kitResourceStorage = &resources;
-    InstallLoaderTables();
+    KitClassesAsDefaults tables;
     UI_WINDOW_MANAGER windows(display.get(), events.get());
     reductionCriterion = REDUCE_BY_DIRECTION;
     reductionAngle = 1.0f;

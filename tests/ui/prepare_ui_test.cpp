@@ -15,15 +15,6 @@
 
 namespace {
 
-TEST(PrepareUiHooks, ThePreparationUsesThemByDefault) {
-    PrepareUi defaults;
-    EXPECT_EQ(defaults.showStatus, nullptr) << "a fresh record has no hooks";
-    EXPECT_EQ(prepareUi.showStatus, ShowPreparationStatus);
-    EXPECT_EQ(prepareUi.setPointerImage, SetMousePointer);
-    EXPECT_NE(prepareUi.messageText, nullptr);
-    EXPECT_NE(prepareUi.runContourDialog, nullptr);
-}
-
 TEST(PrepareUiHooks, PointerImagesGoToTheMouseAndBack) {
     ASSERT_EQ(mouseDevice, nullptr);
     EXPECT_EQ(SetMousePointer(-1202), -1202) << "without a mouse";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "document/chunk_table.h"
+#include "document/document_ui.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -19,6 +21,7 @@
 #include "platform/kit/window.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/screen.h"
+#include "ui/layer_bar.h"
 #include "ui/ruler.h"
 #include "view/drawing_window.h"
 
@@ -65,6 +68,9 @@ protected:
         kitResourceStorage = storage.get();
         window = NewWindow();
         Place(window);
+        // As start-up wires the drawing window: the drawing's view chunk is the window's view.
+        savedDocumentUi = documentUi;
+        SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);
     }
     // The window the fixture builds: the view alone; the editor's tests build the editor's.
     virtual GWIN *NewWindow() { return new GWIN("DRAWING", storage.get(), nullptr, kObjects); }
@@ -75,6 +81,8 @@ protected:
     static constexpr UI_REGION kDrawArea{100, 50, 499, 349};
     static void Place(GWIN *w) { w->MoveOrSize(kWindowRegion); }
     void TearDown() override {
+        SetChunkPayload("\nLAN", nullptr, nullptr);
+        documentUi = savedDocumentUi;
         delete window;
         kitResourceStorage = savedStorage;
         UI_WINDOW_OBJECT::eventManager = nullptr;
@@ -129,6 +137,7 @@ protected:
     std::vector<uint8_t> bytes;
     std::unique_ptr<ZIL_STORAGE> storage;
     ZIL_STORAGE *savedStorage = nullptr;
+    DocumentUi savedDocumentUi;
     GWIN *window = nullptr;
 };
 

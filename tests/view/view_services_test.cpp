@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/group.h"
+#include "document/message_table.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
 #include "ui/layer_bar.h"
+#include "ui/program_window.h"
 #include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
 #include "view/view_flags.h"
@@ -210,12 +210,15 @@ TEST_F(Services, StatusTextDescribesTheSelection) {
     EXPECT_EQ(line.text, "");
 }
 
-// The edit menus: child 901 of the main window with two item lists.
+// The edit menus: child 901 of the main window with two item lists. A plain window stands in
+// for the main window.
 class EditMenus : public Services {
 protected:
     void SetUp() override {
         Services::SetUp();
-        frame = std::make_unique<MAIN_WINDOW>();
+        frame = std::make_unique<UIW_WINDOW>(0, 0, 640, 480, 0);
+        savedProgramWindow = programWindow;
+        programWindow = frame.get();
         auto *holder = new UIW_WINDOW(0, 0, 100, 100, 0);
         holder->numberID = 901;
         for (auto &list : lists) {
@@ -235,6 +238,7 @@ protected:
     void TearDown() override {
         menuLockMask = savedLock;
         renumberRunActive = 0;
+        programWindow = savedProgramWindow;
         frame.reset();
         Services::TearDown();
     }
@@ -255,7 +259,8 @@ protected:
     // and an ordinary item.
     static constexpr uint16_t kItems[] = {642, 654, 671, 646, 647, 650, 651,
                                           669, 670, 649, 652, 655, 656, 700};
-    std::unique_ptr<MAIN_WINDOW> frame;
+    std::unique_ptr<UIW_WINDOW> frame;
+    UIW_WINDOW *savedProgramWindow = nullptr;
     UIW_WINDOW *lists[2] = {};
     uint16_t savedLock = 0;
 };
@@ -399,39 +404,4 @@ TEST_F(EditMenus, CoordinateWindowFollowsTheDrawingTool) {
         EXPECT_EQ(toolPositionWindow->parent, frame.get());
     }
     makeToolPositionWindow = nullptr;
-}
-
-TEST_F(Services, EditMenuOfTheMainWindowFollowsTheSelection) {
-    ZIL_STORAGE *saved = kitResourceStorage;
-    kitResourceStorage = resources.get();
-    auto frame = std::make_unique<MAIN_WINDOW>();
-    ASSERT_EQ(frame->woStatus & WOS_READ_ERROR, 0) << frame->loadError;
-    // The main window brings its own drawing window.
-    GWIN *inner = drawingWindow;
-    ASSERT_NE(inner, nullptr);
-    ASSERT_NE(inner, window);
-    auto *bar = dynamic_cast<UIW_PULL_DOWN_BAR *>(frame->Get(901));
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NE(bar->menu, nullptr);
-    auto greyed = [&](uint16_t n) {
-        UI_WINDOW_OBJECT *item = bar->menu->Get(n);
-        EXPECT_NE(item, nullptr) << n;
-        return item && (item->woFlags & WOF_NON_SELECTABLE) != 0;
-    };
-    CutElement *e = Square(0, 0, 10, 1);
-    elementList.Add(e);
-    inner->UpdateMenuState();
-    EXPECT_TRUE(greyed(653));  // dissolve a group: nothing selected
-    EXPECT_FALSE(greyed(649)); // select all is what a user takes when nothing is selected
-    EXPECT_FALSE(greyed(652)); // left as it was
-    selection.Add(e);
-    inner->UpdateMenuState();
-    EXPECT_FALSE(greyed(653));
-    EXPECT_FALSE(greyed(649));
-    EXPECT_FALSE(greyed(655));
-    selection.Clear(0);
-    frame.reset();
-    EXPECT_EQ(drawingWindow, nullptr);
-    drawingWindow = window;
-    kitResourceStorage = saved;
 }

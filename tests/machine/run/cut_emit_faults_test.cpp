@@ -121,7 +121,7 @@ TEST_F(CutEmitTest, RefusedMoveQuestionEndsTheRunWithTheHeatOff) {
         SCOPED_TRACE(c.answer);
         elementList.Clear();
         layerList.Clear();
-        messageSystem->Reset();
+        messages.Reset();
         for (int i = 0; i < 4; ++i) {
             hw->position[i] = 10000;
             sharedData.axisStepCounters[i].store(10000);
@@ -130,10 +130,10 @@ TEST_F(CutEmitTest, RefusedMoveQuestionEndsTheRunWithTheHeatOff) {
         Add(1, {{20, 10}, {160, 10}, {40, 40}, {20, 10}}, 1.0f, 200);
         Add(1, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200);
         hw->travelLimit[0] = 10000 + 120 * 100;
-        messageSystem->Script({c.answer, c.answer, c.answer, c.answer});
+        messages.Script({c.answer, c.answer, c.answer, c.answer});
         std::vector<std::string> s = RunLines();
-        EXPECT_GE(messageSystem->Count(15), 1);
-        EXPECT_GE(messageSystem->Count(MSG_CUT_MOVE_FAILED), 1);
+        EXPECT_GE(messages.Count(15), 1);
+        EXPECT_GE(messages.Count(MSG_CUT_MOVE_FAILED), 1);
         EXPECT_EQ(Count(s, "heat"), c.heats);
         EXPECT_EQ(s.back(), "off");
         EXPECT_FALSE(RunStateHas(RUN_HEAT_ON | RUN_STOP | RUN_LIMIT_ERROR));
@@ -146,8 +146,8 @@ TEST_F(CutEmitTest, FailedMoveInASimulationEndsAtOnceWithoutAQuestion) {
     Add(1, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200);
     hw->travelLimit[0] = 10000 + 120 * 100;
     CutRun(*hw, CMD_CUT_SIMULATE);
-    EXPECT_EQ(messageSystem->Count(15), 1);
-    EXPECT_EQ(messageSystem->Count(MSG_CUT_MOVE_FAILED), 0);
+    EXPECT_EQ(messages.Count(15), 1);
+    EXPECT_EQ(messages.Count(MSG_CUT_MOVE_FAILED), 0);
     EXPECT_FALSE(RunStateHas(RUN_HEAT_ON | RUN_SIMULATION | RUN_STOP));
     EXPECT_EQ(hw->position[0], 10000);
 }
@@ -184,7 +184,7 @@ TEST_F(CutEmitTest, ObjectsLeftOutAreNamedWithTheReason) {
             SCOPED_TRACE(std::string(c.name) + (alone ? ", alone" : ", with another"));
             elementList.Clear();
             layerList.Clear();
-            messageSystem->Reset();
+            messages.Reset();
             CutElement *a = Add(2, square, 1.0f, 200);
             a->cutNumber = 4;
             if (c.kind != kNoPath) {
@@ -197,14 +197,14 @@ TEST_F(CutEmitTest, ObjectsLeftOutAreNamedWithTheReason) {
             a->kerfPath.Destroy();
             if (!alone) Add(2, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200)->cutNumber = 5;
             std::vector<std::string> s = RunLines(c.code);
-            EXPECT_EQ(messageSystem->Count(int16_t(c.message)), 1);
-            ASSERT_FALSE(messageSystem->Transcript().empty());
-            const auto &shown = messageSystem->Transcript();
+            EXPECT_EQ(messages.Count(int16_t(c.message)), 1);
+            ASSERT_FALSE(messages.Transcript().empty());
+            const auto &shown = messages.Transcript();
             const auto named = std::find_if(shown.begin(), shown.end(),
                                             [&](const auto &m) { return m.number == c.message; });
             ASSERT_NE(named, shown.end());
             EXPECT_EQ(named->text, "4 2") << "the object's cut number and layer";
-            EXPECT_EQ(messageSystem->Count(73), alone ? 1 : 0) << "nothing cut";
+            EXPECT_EQ(messages.Count(73), alone ? 1 : 0) << "nothing cut";
             if (c.code == CMD_CUT_RUN) {
                 EXPECT_EQ(Count(s, "heat 2.00"), alone ? 0 : 1);
             }
@@ -217,7 +217,7 @@ TEST_F(CutEmitTest, AWholeRunNamesNothing) {
     Add(1, {{20, 10}, {60, 10}, {40, 40}, {20, 10}}, 2.0f, 200);
     RunLines();
     for (int n = 70; n <= 73; ++n)
-        EXPECT_EQ(messageSystem->Count(int16_t(n)), 0) << n;
+        EXPECT_EQ(messages.Count(int16_t(n)), 0) << n;
 }
 
 TEST_F(CutEmitTest, StartWaitZeroWritesOnlyTheHeatRecord) {
@@ -268,13 +268,13 @@ TEST_F(CutEmitTest, AskStopCutRunSwitchesTheHeatBackOnOnlyToContinue) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        messageSystem->Reset();
+        messages.Reset();
         if (c.simulating) RunStateSet(RUN_SIMULATION);
         hw->HeatOn(3.0f, 0);
         RunStateSet(RUN_STOP | RUN_LIMIT_ERROR);
-        messageSystem->Script({c.answer});
+        messages.Script({c.answer});
         EXPECT_EQ(AskStopCutRun(*hw), c.result);
-        EXPECT_EQ(messageSystem->Count(MSG_CUT_MOVE_FAILED), c.questions);
+        EXPECT_EQ(messages.Count(MSG_CUT_MOVE_FAILED), c.questions);
         EXPECT_EQ(RunStateHas(RUN_HEAT_ON), c.heatAfter);
         if (c.heatAfter) {
             EXPECT_EQ(hw->heatValueOn, 3.0f);

@@ -4,6 +4,7 @@
 // against the drawing by eye.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "document/layer.h"
 #include "document/material.h"
 #include "document/temp_dir.h"
+#include "geometry/machine_setup.h"
 #include "geometry/projection.h"
 #include "machine/cut_path.h"
 #include "machine/cut_program.h"
@@ -30,8 +32,7 @@
 #include "machine/run/cut_emit.h"
 #include "machine/run/cut_run.h"
 #include "machine/shared_data.h"
-#include "ui/layer_bar.h"
-#include "ui/message.h"
+#include "support/message_log.h"
 
 struct XY {
     float x, y;
@@ -59,6 +60,8 @@ protected:
         HW::missingSettingsHandler = nullptr;
         hw = new HW;
         Configure();
+        savedSetupSource = machineSetupSource;
+        machineSetupSource = ReadFixtureMachine;
         workpieceBlock.SetFaces(100, 50, 100, 50, 0, 0);
         workpieceBlock.SetRegionCount(1);
         workpieceBlock.length = 100;
@@ -84,7 +87,7 @@ protected:
         cutRunState.ui = &ui;
         standInCutProgramRunner.calls = 0;
         pathMoveState = PathMoveState{};
-        messageSystem->Reset();
+        messages.Reset();
     }
     void TearDown() override {
         cutRunState = CutRunState{};
@@ -92,12 +95,13 @@ protected:
         layerList.Clear();
         drawingHeader.flags = 0;
         basicOptions = 0;
+        machineSetupSource = savedSetupSource;
         delete hw;
         machineObject = nullptr;
         ResetSharedData();
         workpieceBlock.length = workpieceBlock.faceDistanceA = 0;
         workpieceBlock.SetFaces(0, 0, 0, 0, 0, 0);
-        messageSystem->Reset();
+        messages.Reset();
         std::filesystem::current_path(old);
     }
 
@@ -119,6 +123,25 @@ protected:
         hw->maxSpeedX = hw->maxSpeedY = 1000;
         hw->cutSpeed = 300;
         hw->simulationSpeed = 100;
+    }
+
+    // The geometry reads the settings of the machine object as the program hands them over:
+    // lengths and zero points in mm.
+    static bool ReadFixtureMachine(MachineSetup &setup) {
+        const HW *m = machineObject;
+        if (!m) return false;
+        setup = MachineSetup{};
+        setup.mechanicsType = m->mechanicsType;
+        setup.wireGuideDistance = m->wireGuideDistance;
+        setup.pulleyCorrection = m->pulleyCorrection != 0;
+        std::copy(std::begin(m->pulleyGeometry), std::end(m->pulleyGeometry), setup.pulleyGeometry);
+        setup.zeroPointMm[0] = m->StepsToMmX(m->zeroPoint[0]);
+        setup.zeroPointMm[1] = m->StepsToMmY(m->zeroPoint[1]);
+        setup.zeroPointMm[2] = m->StepsToMmX(m->zeroPoint[2]);
+        setup.zeroPointMm[3] = m->StepsToMmY(m->zeroPoint[3]);
+        setup.travel[0] = float(m->travel[0]);
+        setup.travel[1] = float(m->travel[1]);
+        return true;
     }
 
     // A cut element on a layer whose kerf path is given (as the preparation leaves it: kerf
@@ -211,6 +234,8 @@ protected:
 
     HW *hw = nullptr;
     RecordingCutUi ui;
+    bool (*savedSetupSource)(MachineSetup &) = nullptr;
+    MessageLog messages; // the run's messages, answered as scripted
     std::filesystem::path old;
     TempDir dir; // the test's working directory, removed after it
 };

@@ -64,13 +64,13 @@ TEST_F(CutPathTest, WireLongerThanTheGuidesIsRefused) {
     };
     for (const Case c : {Case{500000, 1}, Case{500001, 0}}) {
         SCOPED_TRACE(c.xa);
-        messageSystem->Reset();
+        messages.Reset();
         RunStateClear(RUN_STOP | RUN_LIMIT_ERROR);
         hw->position[0] = hw->position[2] = 0;
         EXPECT_EQ(PathMove(*hw, c.xa, -1, 0, -1, 300, 0), c.result);
-        EXPECT_EQ(messageSystem->Count(15), 1 - c.result);
+        EXPECT_EQ(messages.Count(15), 1 - c.result);
         if (!c.result) {
-            EXPECT_EQ(messageSystem->Transcript().back().text, "XA");
+            EXPECT_EQ(messages.Transcript().back().text, "XA");
             EXPECT_TRUE(RunStateHas(RUN_STOP | RUN_LIMIT_ERROR));
         }
     }

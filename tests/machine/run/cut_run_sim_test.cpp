@@ -60,7 +60,7 @@ TEST_F(CutRunSimTest, SimulationFollowsTheRealRunAndRestoresThePositions) {
     const std::vector<CutRecord> moves = RealMoves();
     ASSERT_GT(moves.size(), 10u);
     const AxisSteps start = {hw->position[0], hw->position[1], hw->position[2], hw->position[3]};
-    messageSystem->Script({ANSWER_CUT_GO_ON});
+    messages.Script({ANSWER_CUT_GO_ON});
     CutRun(*hw, CMD_CUT_SIMULATE);
 
     // The wire passed every target of the real run, in order.
@@ -71,7 +71,7 @@ TEST_F(CutRunSimTest, SimulationFollowsTheRealRunAndRestoresThePositions) {
         at = size_t(it - wirePositions.begin());
     }
     // The stop point asked once; the run went on and ended with the heat off.
-    EXPECT_EQ(messageSystem->Count(MSG_CUT_STOP_POINT), 1);
+    EXPECT_EQ(messages.Count(MSG_CUT_STOP_POINT), 1);
     EXPECT_FALSE(RunStateHas(RUN_SIMULATION | RUN_HEAT_ON | RUN_STOP));
     const AxisSteps end = {hw->position[0], hw->position[1], hw->position[2], hw->position[3]};
     EXPECT_EQ(end, start);
@@ -84,7 +84,7 @@ TEST_F(CutRunSimTest, SimulationInSimulationModeKeepsModeAndPositions) {
     Drawing();
     const std::vector<CutRecord> moves = RealMoves();
     RunStateSet(RUN_SIMULATION);
-    messageSystem->Script({ANSWER_CUT_GO_ON});
+    messages.Script({ANSWER_CUT_GO_ON});
     CutRun(*hw, CMD_CUT_SIMULATE);
     EXPECT_TRUE(RunStateHas(RUN_SIMULATION));
     const AxisSteps end = {hw->position[0], hw->position[1], hw->position[2], hw->position[3]};
@@ -93,9 +93,9 @@ TEST_F(CutRunSimTest, SimulationInSimulationModeKeepsModeAndPositions) {
 
 TEST_F(CutRunSimTest, StopPointAnsweredOtherwiseEndsTheSimulation) {
     Drawing();
-    messageSystem->Script({ANSWER_CANCEL});
+    messages.Script({ANSWER_CANCEL});
     CutRun(*hw, CMD_CUT_SIMULATE);
-    EXPECT_EQ(messageSystem->Count(MSG_CUT_STOP_POINT), 1);
+    EXPECT_EQ(messages.Count(MSG_CUT_STOP_POINT), 1);
     // The second layer was never reached: the wire stayed left of x = 60.
     for (const AxisSteps &p : wirePositions)
         EXPECT_LT(p[0], hw->zeroPoint[0] + 50 * 100);
@@ -113,7 +113,7 @@ TEST_F(CutRunSimTest, SimulationSpeedScalesTheMachineClock) {
         from = Target(m);
     }
     hw->simulationSpeed = 20;
-    messageSystem->Script({ANSWER_CUT_GO_ON});
+    messages.Script({ANSWER_CUT_GO_ON});
     const uint64_t before = hw->Clock().Now();
     CutRun(*hw, CMD_CUT_SIMULATE);
     const double waited = double(hw->Clock().Now() - before);
@@ -138,7 +138,7 @@ TEST_F(CutRunSimTest, EstimateIsTheSumOfTheMoveTimes) {
     // Nothing moved, nothing waited, nothing asked.
     EXPECT_EQ(hw->Clock().Now(), before);
     EXPECT_TRUE(wirePositions.empty());
-    EXPECT_TRUE(messageSystem->Transcript().empty());
+    EXPECT_TRUE(messages.Transcript().empty());
 }
 
 TEST_F(CutRunSimTest, EstimateAddsTheWaits) {

@@ -2,7 +2,6 @@
 // keyboard on the headless screen: fields with ranges and decimals, check boxes, an option
 // group, a list of 50 items with its scroll bar, push buttons, the tab order, and a snapshot of
 // the demo dialog.
-#include "app/loader_tables.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
 #include "platform/kit/bars.h"
@@ -28,6 +27,7 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/png.h"
+#include "support/kit_classes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -79,7 +79,7 @@ struct Controls : ::testing::Test {
         SetCurrentScreen(nullptr);
     }
     UIW_WINDOW *Open(const char *name) {
-        auto *w = new UIW_WINDOW(name, storage.get(), nullptr, objectTable, nullptr);
+        auto *w = new UIW_WINDOW(name, storage.get(), nullptr, kitClassTable, nullptr);
         EXPECT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
         windows->Add(w);
         return w;
@@ -968,7 +968,7 @@ TEST_F(Controls, AWindowThatOpensOnAFieldMarksItsTextAsTabWould) {
         {"no focus: typing goes nowhere", "CONTROLS_DEMO", {}, "9", 11, "5"},
     };
     for (const Case &c : cases) {
-        auto *w = new UIW_WINDOW(c.window, storage.get(), nullptr, objectTable, nullptr);
+        auto *w = new UIW_WINDOW(c.window, storage.get(), nullptr, kitClassTable, nullptr);
         ASSERT_EQ(w->woStatus & WOS_READ_ERROR, 0) << w->loadError;
         UIW_WINDOW *holder = w;
         for (uint16_t number : c.focus) {
@@ -986,7 +986,7 @@ TEST_F(Controls, AWindowThatOpensOnAFieldMarksItsTextAsTabWould) {
 }
 
 TEST_F(Controls, AWindowOpenedAgainMarksItsFieldAgain) {
-    auto *w = new UIW_WINDOW("CONTROLS_DEMO", storage.get(), nullptr, objectTable, nullptr);
+    auto *w = new UIW_WINDOW("CONTROLS_DEMO", storage.get(), nullptr, kitClassTable, nullptr);
     w->woAdvancedFlags |= WOAF_NO_DESTROY; // kept between openings, as the file dialog is
     auto *name = static_cast<UIW_STRING *>(w->Get(10));
     KitSetCurrent(w, name);

@@ -9,6 +9,7 @@
 
 #include "../../document/settings_temp_dir.h"
 #include "../../platform/pc/no_printer_ports.h"
+#include "document/document_ui.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/pci_scan.h"
@@ -54,6 +55,11 @@ protected:
     void SetUp() override {
         ResetSharedData();
         messageSystem->Reset();
+        // The machine's text messages reach the screen's message system, as start-up wires them.
+        savedUi = documentUi;
+        documentUi.messageText = [](int n, const char *text) {
+            return MY_ERROR_SYSTEM::ReportError(messageSystem, n, text ? text : "");
+        };
         TakeCardPortFailure();
         HW::missingSettingsHandler = nullptr;
         // A machine I/O card (kind 1) whose third range is the card's port.
@@ -65,11 +71,13 @@ protected:
         TakeCardPortFailure();
         ResetSharedData();
         messageSystem->Reset();
+        documentUi = savedUi;
     }
     void Build() {
         machineObject = new HW(MachineDevices{&bus, &clock, &pci});
         machineObject->saveSettingsAtExit = false;
     }
+    DocumentUi savedUi;
     SettingsTempDir dir;
     NoPrinterPorts printerPorts;
     SimulatedCard card;

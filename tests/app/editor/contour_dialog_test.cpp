@@ -12,7 +12,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "support/dialog_fixture.h"
-#include "ui/contour_check/contour_check_fixture.h"
+#include "tests/app/ui/contour_check/contour_check_fixture.h"
 #include "ui/layer_bar.h"
 #include "ui/run_modal.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "../document/settings_temp_dir.h"
+#include "../../document/settings_temp_dir.h"
 #include "app/loader_tables.h"
 #include "document/message_table.h"
 #include "platform/gfx/draw.h"

@@ -7,7 +7,7 @@
 #include "machine/io_manager.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/field.h"
-#include "tests/ui/machine_ui_fixture.h"
+#include "tests/app/ui/machine_ui_fixture.h"
 
 #include <gtest/gtest.h>
 

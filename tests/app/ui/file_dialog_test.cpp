@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <sys/time.h>
 
-#include "../document/temp_dir.h"
+#include "../../document/temp_dir.h"
+#include "../../ui/drawing_head.h"
 #include "app/loader_tables.h"
 #include "document/globals.h"
-#include "drawing_head.h"
 #include "platform/dos/critical_error.h"
 #include "platform/dos/directory.h"
 #include "platform/gfx/draw.h"

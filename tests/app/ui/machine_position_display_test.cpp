@@ -9,7 +9,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/kit/control.h"
 #include "platform/kit/window.h"
-#include "tests/ui/machine_ui_fixture.h"
+#include "tests/app/ui/machine_ui_fixture.h"
 #include "ui/program_controls.h"
 
 #include <gtest/gtest.h>

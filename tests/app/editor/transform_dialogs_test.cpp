@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../document/temp_dir.h"
+#include "../../document/temp_dir.h"
 #include "app/config_file.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"

@@ -9,7 +9,7 @@
 #include "machine/motion.h"
 #include "machine/shared_data.h"
 #include "platform/pc/input_pump.h"
-#include "tests/ui/machine_ui_fixture.h"
+#include "tests/app/ui/machine_ui_fixture.h"
 
 #include <gtest/gtest.h>
 

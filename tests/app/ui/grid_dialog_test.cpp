@@ -31,9 +31,12 @@ struct GridDialog : ::testing::Test {
     std::unique_ptr<UI_EVENT_MANAGER> events;
     std::unique_ptr<UI_WINDOW_MANAGER> windows;
     std::unique_ptr<ZIL_STORAGE> storage;
+    EVENT_TYPE (*savedDrawingWindowEvent)(const UI_EVENT &) = nullptr;
 
     void SetUp() override {
-        ASSERT_EQ(drawingWindowEvent, nullptr); // no drawing window: refreshes wait in the queue
+        // No drawing window takes the refreshes: they wait in the queue.
+        savedDrawingWindowEvent = drawingWindowEvent;
+        drawingWindowEvent = nullptr;
         SetCurrentScreen(&screen);
         display = std::make_unique<UI_DISPLAY>(4);
         events = std::make_unique<UI_EVENT_MANAGER>(display.get());
@@ -51,6 +54,7 @@ struct GridDialog : ::testing::Test {
         events.reset();
         display.reset();
         SetCurrentScreen(nullptr);
+        drawingWindowEvent = savedDrawingWindowEvent;
     }
     static std::string ClickOn(const UI_WINDOW_OBJECT *o) {
         int x = (o->region.left + o->region.right) / 2, y = (o->region.top + o->region.bottom) / 2;

@@ -9,7 +9,7 @@
 #include "machine/shared_data.h"
 #include "platform/kit/combo_box.h"
 #include "platform/kit/field.h"
-#include "tests/ui/machine_ui_fixture.h"
+#include "tests/app/ui/machine_ui_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "../../geometry/machine_fixture.h"
+#include "../../../geometry/machine_fixture.h"
 #include "document/cut_element.h"
 #include "document/selection.h"
 #include "document/undo.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "../document/temp_dir.h"
+#include "../../document/temp_dir.h"
 #include "app/loader_tables.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"

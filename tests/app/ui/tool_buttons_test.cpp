@@ -1,7 +1,7 @@
 // The program's tool-bar buttons on the headless screen: loading through the object table, the
 // status texts of the undo, redo and recent-file buttons, the tool button's own colours and the
 // state pictures of the SBUTTONs with their shared lifetime.
-#include "../document/temp_dir.h"
+#include "../../document/temp_dir.h"
 #include "document/undo.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/surface.h"
