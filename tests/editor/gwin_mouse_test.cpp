@@ -34,9 +34,6 @@ bool Has(CutElement *e, float x, float y) {
 
 class GwinMouse : public editor_test::WithEditor<MouseFixture> {
 protected:
-    void SetUp() override {
-        MouseFixture::SetUp();
-    }
     // A click on a drawn pixel of the left edge of a square, as a painted window would show it.
     void ClickAt(int x, int y, const std::string &then, const char *button = "left") {
         GfxPutPixel(x, y, 0);
