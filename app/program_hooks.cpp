@@ -6,13 +6,15 @@
 #include "app/block_dialog.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
+#include "app/main_window_items.h"
 #include "app/start_up.h"
 #include "document/chunk_table.h"
 #include "document/document_ui.h"
+#include "document/document_view.h"
 #include "document/globals.h"
 #include "document/message_table.h"
 #include "document/selection.h"
-#include "document/view_state.h"
+#include "document/undo.h"
 #include "editor/contour_dialog.h"
 #include "editor/cut_way_windows.h"
 #include "editor/drawing_editor.h"
@@ -53,6 +55,7 @@
 #include "view/machine_wire_marks.h"
 #include "view/position_markers.h"
 #include "view/view_flags.h"
+#include "view/view_state.h"
 
 void FlushScreen() {
     if (Screen *screen = CurrentScreen()) screen->Flush();
@@ -290,6 +293,9 @@ void InstallLayerHooks() {
     prepareUi = {MessageText, ShowPreparationStatus, SetMousePointer, RunContourDialog};
     contourCheckUi = DrawingWindowHooks();
     showSelectionStatus = ShowSelectionStatus;
+    documentView = {[] { return currentObject; }, [](CutObject *o) { currentObject = o; },
+                    [] { return pointMarksShown; }, ShownPathsOfTheView, UpdateStatusText};
+    stepBufferItems = {SetMainWindowItemText, SetMainWindowItemSelectable, MainWindowItemChanged};
     checkAllContours = [] { CheckAllContours(); };
     SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);
     SetChunkPayload("\nMIF", ReadMifSection, WriteMifSection);

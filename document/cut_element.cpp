@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "document/duplicate_options.h"
 #include "document/element_list.h"
 #include "document/globals.h"
 #include "document/layer.h"
@@ -309,10 +308,10 @@ int CutElement::Reverse() {
     return Element::Reverse();
 }
 
-CutObject *CutElement::Duplicate(float dx, float dy) {
+CutObject *CutElement::Duplicate(float dx, float dy, const DuplicateOptions &options) {
     CutElement *copy = NewCutElement();
-    DuplicateInto(copy, dx, dy);
-    copy->cutNumber = int16_t(duplicateNumbering ? cutNumber - 1000 : cutNumber + 1000);
+    DuplicateInto(copy, dx, dy, options);
+    copy->cutNumber = int16_t(options.numberDown ? cutNumber - 1000 : cutNumber + 1000);
     copy->oldId = id;
     copy->partnerId = 0;
     copy->heat = heat;

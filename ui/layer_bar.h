@@ -16,8 +16,8 @@
 // -3 side B toggled, -4 side B was the only side and the bar switched to side A.
 #pragma once
 
+#include "document/program_events.h"
 #include "platform/kit/window.h"
-#include "ui/program_events.h"
 
 #include <cstdint>
 
