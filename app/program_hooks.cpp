@@ -9,8 +9,10 @@
 #include "app/main_window_items.h"
 #include "app/start_up.h"
 #include "document/chunk_table.h"
+#include "document/cut_element.h"
 #include "document/document_ui.h"
 #include "document/document_view.h"
+#include "document/element_list.h"
 #include "document/globals.h"
 #include "document/message_table.h"
 #include "document/selection.h"
@@ -297,6 +299,12 @@ void InstallLayerHooks() {
                     [] { return pointMarksShown; }, ShownPathsOfTheView, UpdateStatusText};
     stepBufferItems = {SetMainWindowItemText, SetMainWindowItemSelectable, MainWindowItemChanged};
     checkAllContours = [] { CheckAllContours(); };
+    postNotification = [](int16_t code) {
+        if (kitEventManager) kitEventManager->Put(UI_EVENT(EVENT_TYPE(code)));
+    };
+    serviceInputDevices = [] {
+        if (kitEventManager) kitEventManager->Poll();
+    };
     SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);
     SetChunkPayload("\nMIF", ReadMifSection, WriteMifSection);
 }

@@ -13,7 +13,8 @@
 #include "document/globals.h"
 #include "document/layer.h"
 #include "document/material.h"
-#include "platform/kit/event_manager.h"
+
+void (*serviceInputDevices)() = nullptr;
 
 namespace {
 
@@ -176,8 +177,7 @@ CutElement::~CutElement() {
 }
 
 void CutElement::Reset() {
-    // Input devices stay serviced while many elements are made (an import, a large load).
-    if (kitEventManager) kitEventManager->Poll();
+    if (serviceInputDevices) serviceInputDevices();
     Element::Reset();
     partnerId = 0;
     projectedPath.Destroy();

@@ -59,6 +59,10 @@ protected:
     void RemapLinks(const std::vector<gpoint *> &before) override;
 };
 
+// Keeps the input devices serviced while many elements are made (an import, a large load): every
+// reset of an element calls it. Installed by the program; null does nothing.
+extern void (*serviceInputDevices)();
+
 // A cut element with the plain constructor.
 CutElement *NewCutElement();
 // The same on the layer selected in the layer bar; the caller registers the layer.

@@ -24,6 +24,7 @@
 #include "document/element_list.h"
 #include "document/material.h"
 #include "document/profile.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "editor/cut_way_windows.h"
@@ -38,6 +39,7 @@
 #include "machine/jog.h"
 #include "machine/run/cut_run.h"
 #include "machine/step_generator.h"
+#include "platform/kit/event_manager.h"
 #include "platform/kit/frame.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/window_manager.h"
@@ -133,6 +135,7 @@ std::vector<Installed> HookTable() {
         {"undo items: show", stepBufferItems.show != nullptr},
         {"material errors", materialReportError != nullptr},
         {"element list notification", postNotification != nullptr},
+        {"input devices while elements are made", serviceInputDevices != nullptr},
         {"settings write failure", ProFile::writeFailureHandler != nullptr},
         {"break key", kitBreakHandler != nullptr},
         {"document: text message", documentUi.messageText != nullptr},
@@ -302,6 +305,27 @@ TEST(ProgramStepBufferItems, CarryTheBuffersMenuTextAndState) {
     EXPECT_FALSE(FindMainWindowItem(669)->selectable);
     undoBuffer.CloseAndDelete();
     stepBufferItems = saved;
+}
+
+// The program's notification of the element list goes into the kit's event queue: EV_REFRESH
+// when the first object enters the empty drawing, and only then.
+TEST(ProgramElementListNotification, GoesIntoTheKitsQueue) {
+    void (*saved)(int16_t) = postNotification;
+    UI_EVENT_MANAGER *savedManager = kitEventManager;
+    InstallLayerHooks();
+    UI_EVENT_MANAGER manager;
+    kitEventManager = &manager;
+    elementList.Clear();
+    auto *e = new CutElement(0, 0, 1);
+    elementList.Add(e);
+    elementList.Add(new CutElement(1, 1, 1));
+    ASSERT_EQ(manager.QueueCount(), 1);
+    UI_EVENT event;
+    ASSERT_EQ(manager.Get(event, Q_NO_BLOCK | Q_NO_POLL), KIT_GET_OK);
+    EXPECT_EQ(event.type, EV_REFRESH);
+    elementList.Clear();
+    kitEventManager = savedManager;
+    postNotification = saved;
 }
 
 // The document's view hooks reach the drawing window's own state.

@@ -82,4 +82,18 @@ TEST_F(NoViewTest, SelectionAndUndoGoOnWithoutAWindow) {
     checkAllContours = savedCheck;
 }
 
+// Without the program's notification and input hooks the elements are made and the first one
+// enters the empty drawing all the same.
+TEST_F(NoViewTest, ElementsAreMadeWithoutTheKit) {
+    ASSERT_EQ(postNotification, nullptr);
+    ASSERT_EQ(serviceInputDevices, nullptr);
+    CutElement *e = NewCutElement();
+    e->AddPoint(0, 0);
+    e->AddPoint(1, 0);
+    e->RecalcBox();
+    elementList.Add(e);
+    EXPECT_EQ(elementList.ElementCount(), 1);
+    EXPECT_EQ(elementList.FirstElement(), e);
+}
+
 } // namespace
