@@ -295,8 +295,7 @@ void InstallLayerHooks() {
     prepareUi = {MessageText, ShowPreparationStatus, SetMousePointer, RunContourDialog};
     contourCheckUi = DrawingWindowHooks();
     showSelectionStatus = ShowSelectionStatus;
-    documentView = {[] { return currentObject; }, [](CutObject *o) { currentObject = o; },
-                    [] { return pointMarksShown; }, ShownPathsOfTheView, UpdateStatusText};
+    documentView = DocumentViewOfTheWindow();
     stepBufferItems = {SetMainWindowItemText, SetMainWindowItemSelectable, MainWindowItemChanged};
     checkAllContours = [] { CheckAllContours(); };
     postNotification = [](int16_t code) {

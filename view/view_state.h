@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "document/document_view.h"
 #include "view/view_flags.h"
 
 class CutObject;
@@ -21,3 +22,5 @@ extern int statusTextUpdates;
 extern void (*showSelectionStatus)();
 // The SHOWN_* bits of the document's view hooks for what viewFlags shows of the paths.
 uint16_t ShownPathsOfTheView();
+// The document's view hooks answered by this state; the program installs them.
+DocumentView DocumentViewOfTheWindow();
