@@ -1,5 +1,6 @@
 // The view option word: what the drawing window shows. Menu commands and the settings change
-// it; the painting, the hit tests and the document's transforms read it.
+// it; the painting and the hit tests read it, the document's transforms and the contour check
+// the paths it shows through the document's view hooks.
 #pragma once
 
 #include <cstdint>
