@@ -8,12 +8,12 @@
 #include "document/element_list.h"
 #include "document/globals.h"
 #include "document/material.h"
+#include "document/program_events.h"
 #include "geometry/contour_check.h"
 #include "machine/hw.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
 #include "ui/material_dialogs.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 void (*defaultMaterialChanged)() = nullptr;

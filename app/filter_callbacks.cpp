@@ -12,6 +12,7 @@
 #include "document/group.h"
 #include "document/import_list.h"
 #include "document/layer.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "geometry/contour_check.h"
 #include "machine/hw.h"
@@ -25,7 +26,6 @@
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 #include "ui/program_controls.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
 

@@ -5,6 +5,7 @@
 #include "app/loader_tables.h"
 #include "document/globals.h"
 #include "document/profile.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "platform/extender/filter_abi.h"
 #include "platform/extender/module.h"
@@ -18,7 +19,6 @@
 #include "ui/help_system.h"
 #include "ui/message.h"
 #include "ui/program_controls.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "ui/settings_dialog_base.h"
 

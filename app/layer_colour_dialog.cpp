@@ -2,16 +2,16 @@
 #include "app/layer_colour_dialog.h"
 
 #include "app/loader_tables.h"
+#include "document/layer_colour.h"
 #include "document/message_table.h"
+#include "document/program_events.h"
 #include "platform/dos/file.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
-#include "ui/layer_colour.h"
 #include "ui/message.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 #include <cstdio>

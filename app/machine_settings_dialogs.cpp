@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "document/block.h"
+#include "document/program_events.h"
 #include "machine/hw.h"
 #include "machine/ramp.h"
 #include "machine/shared_data.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "ui/field_state.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "document/program_events.h"
 #include "platform/kit/window.h"
 #include "ui/grid_dialog.h" // CMD_GRID_DIALOG
-#include "ui/program_events.h"
 
 class UIW_PULL_DOWN_BAR;
 

@@ -6,13 +6,17 @@
 #include "app/block_dialog.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
+#include "app/main_window_items.h"
 #include "app/start_up.h"
 #include "document/chunk_table.h"
+#include "document/cut_element.h"
 #include "document/document_ui.h"
+#include "document/document_view.h"
+#include "document/element_list.h"
 #include "document/globals.h"
 #include "document/message_table.h"
 #include "document/selection.h"
-#include "document/view_state.h"
+#include "document/undo.h"
 #include "editor/contour_dialog.h"
 #include "editor/cut_way_windows.h"
 #include "editor/info_dialogs.h"
@@ -52,6 +56,7 @@
 #include "view/machine_wire_marks.h"
 #include "view/position_markers.h"
 #include "view/view_flags.h"
+#include "view/view_state.h"
 
 void FlushScreen() {
     if (Screen *screen = CurrentScreen()) screen->Flush();
@@ -283,7 +288,15 @@ void InstallLayerHooks() {
     prepareUi = {MessageText, ShowPreparationStatus, SetMousePointer, RunContourDialog};
     contourCheckUi = DrawingWindowHooks();
     showSelectionStatus = ShowSelectionStatus;
+    documentView = DocumentViewOfTheWindow();
+    stepBufferItems = {SetMainWindowItemText, SetMainWindowItemSelectable, MainWindowItemChanged};
     checkAllContours = [] { CheckAllContours(); };
+    postNotification = [](int16_t code) {
+        if (kitEventManager) kitEventManager->Put(UI_EVENT(EVENT_TYPE(code)));
+    };
+    serviceInputDevices = [] {
+        if (kitEventManager) kitEventManager->Poll();
+    };
     SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);
     SetChunkPayload("\nMIF", ReadMifSection, WriteMifSection);
 }

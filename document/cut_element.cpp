@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "document/duplicate_options.h"
 #include "document/element_list.h"
 #include "document/globals.h"
 #include "document/layer.h"
 #include "document/material.h"
-#include "platform/kit/event_manager.h"
+
+void (*serviceInputDevices)() = nullptr;
 
 namespace {
 
@@ -177,8 +177,7 @@ CutElement::~CutElement() {
 }
 
 void CutElement::Reset() {
-    // Input devices stay serviced while many elements are made (an import, a large load).
-    if (kitEventManager) kitEventManager->Poll();
+    if (serviceInputDevices) serviceInputDevices();
     Element::Reset();
     partnerId = 0;
     projectedPath.Destroy();
@@ -309,10 +308,10 @@ int CutElement::Reverse() {
     return Element::Reverse();
 }
 
-CutObject *CutElement::Duplicate(float dx, float dy) {
+CutObject *CutElement::Duplicate(float dx, float dy, const DuplicateOptions &options) {
     CutElement *copy = NewCutElement();
-    DuplicateInto(copy, dx, dy);
-    copy->cutNumber = int16_t(duplicateNumbering ? cutNumber - 1000 : cutNumber + 1000);
+    DuplicateInto(copy, dx, dy, options);
+    copy->cutNumber = int16_t(options.numberDown ? cutNumber - 1000 : cutNumber + 1000);
     copy->oldId = id;
     copy->partnerId = 0;
     copy->heat = heat;

@@ -28,7 +28,7 @@ public:
     void Rotate(float x0, float y0, double sin, double cos) override;
     void MirrorY(float a, float b) override;
     void MirrorXKeepDirection(float a, float b) override;
-    CutObject *Duplicate(float dx, float dy) override;
+    CutObject *Duplicate(float dx, float dy, const DuplicateOptions &options) override;
     void Load(j8ifstream &stream, int16_t mode) override;
     void Save(j8ofstream &stream, int16_t mode) override;
     void Reset() override;
@@ -58,6 +58,10 @@ public:
 protected:
     void RemapLinks(const std::vector<gpoint *> &before) override;
 };
+
+// Keeps the input devices serviced while many elements are made (an import, a large load): every
+// reset of an element calls it. Installed by the program; null does nothing.
+extern void (*serviceInputDevices)();
 
 // A cut element with the plain constructor.
 CutElement *NewCutElement();

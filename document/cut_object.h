@@ -42,6 +42,19 @@ enum : int16_t {
 // The program-wide id counter: a new object takes counter + 1.
 extern uint32_t objectIdCounter;
 
+// How copies are made: the layer code (DUP_TO_LAYER: copies go to the layer in the low byte, a
+// low byte 0 keeps the copy's layer; DUP_LAYER_OFFSET: the low byte, signed, is added to each
+// copy's layer; neither: copies keep their layer) and the cut numbers (numberDown: a copy gets
+// the cut number - 1000; cleared: + 1000).
+struct DuplicateOptions {
+    uint16_t layerCode = 0;
+    bool numberDown = true;
+};
+enum : uint16_t {
+    DUP_TO_LAYER = 0x0100,
+    DUP_LAYER_OFFSET = 0x0200,
+};
+
 class CutObject : public UI_ELEMENT {
 public:
     explicit CutObject(int16_t kind);
@@ -58,8 +71,9 @@ public:
     virtual void MirrorY(float a, float b) = 0;
     virtual void MirrorX(float a, float b) = 0;
     virtual void MirrorXKeepDirection(float a, float b) = 0;
-    // A copy moved by (dx, dy); the caller adds it to the drawing or a group.
-    virtual CutObject *Duplicate(float dx, float dy) = 0;
+    // A copy moved by (dx, dy), its layer and cut numbers as the options give; the caller adds
+    // it to the drawing or a group.
+    virtual CutObject *Duplicate(float dx, float dy, const DuplicateOptions &options) = 0;
     // Box and id; the kinds that are stored read and write their own parts behind them.
     virtual void Load(j8ifstream &stream, int16_t mode);
     virtual void Save(j8ofstream &stream, int16_t mode);

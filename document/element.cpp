@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "document/cut_element.h"
-#include "document/duplicate_options.h"
 #include "document/globals.h"
 #include "document/layer.h"
 
@@ -386,20 +385,20 @@ uint8_t DuplicateLayer(uint8_t sourceLayer, uint16_t options) {
     return sourceLayer;
 }
 
-void Element::DuplicateInto(Element *copy, float dx, float dy) {
+void Element::DuplicateInto(Element *copy, float dx, float dy, const DuplicateOptions &options) {
     for (gpoint *p = contour.First(); p; p = p->Next())
         copy->contour.Add(new gpoint(*p));
     copy->contour.box = contour.box;
     copy->box = box;
     copy->flags = flags;
     copy->cornerLoopOptions = cornerLoopOptions;
-    copy->layer = DuplicateLayer(layer, duplicateOptions);
+    copy->layer = DuplicateLayer(layer, options.layerCode);
     copy->UseLayer();
     copy->Move(dx, dy);
 }
 
-CutObject *Element::Duplicate(float dx, float dy) {
+CutObject *Element::Duplicate(float dx, float dy, const DuplicateOptions &options) {
     CutElement *copy = NewCutElement();
-    DuplicateInto(copy, dx, dy);
+    DuplicateInto(copy, dx, dy, options);
     return copy;
 }

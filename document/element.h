@@ -26,7 +26,7 @@ public:
     void MirrorY(float a, float b) override;
     void MirrorX(float a, float b) override;
     void MirrorXKeepDirection(float a, float b) override;
-    CutObject *Duplicate(float dx, float dy) override;
+    CutObject *Duplicate(float dx, float dy, const DuplicateOptions &options) override;
     // Plain elements are never stored.
     void Load(j8ifstream &, int16_t) override {}
     void Save(j8ofstream &, int16_t) override {}
@@ -88,7 +88,7 @@ protected:
     virtual void RemapLinks(const std::vector<gpoint *> &before);
     // The common part of every duplication: contour, boxes, flags, options and the layer of
     // the duplicate options, moved by (dx, dy).
-    void DuplicateInto(Element *copy, float dx, float dy);
+    void DuplicateInto(Element *copy, float dx, float dy, const DuplicateOptions &options);
 
 private:
     bool holdsLayerUse = false;

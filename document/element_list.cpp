@@ -13,14 +13,8 @@
 #include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
-#include "platform/kit/event_manager.h"
 
 namespace {
-
-// Puts the notification at the end of the kit's event queue, when there is one.
-void PutNotification(int16_t code) {
-    if (kitEventManager) kitEventManager->Put(UI_EVENT(EVENT_TYPE(code)));
-}
 
 // Ids of the drawing while a chunk is read; null outside a load.
 std::unordered_set<uint32_t> *loadingIds = nullptr;
@@ -69,7 +63,7 @@ bool Storable(CutObject *o) {
 
 } // namespace
 
-void (*postNotification)(int16_t code) = PutNotification;
+void (*postNotification)(int16_t code) = nullptr;
 
 bool LoadedIdInUse(uint32_t id) {
     if (loadingIds) return loadingIds->count(id) != 0;
@@ -93,7 +87,7 @@ void ElementListe::Clear() {
 }
 
 void ElementListe::Add(CutObject *object) {
-    if (!First()) postNotification(EV_REFRESH);
+    if (!First() && postNotification) postNotification(EV_REFRESH);
     if (object->IsElement()) {
         Element *e = static_cast<Element *>(object);
         if (e->cutNumber == 0)

@@ -51,5 +51,6 @@ bool DrawingStorable(const char *fileName);
 
 // EV_REFRESH (program_events.h) goes into the event queue when the first object enters an
 // empty drawing.
-// Where that notification goes: the kit's event queue; tests count them instead.
+// Where that notification goes: the program installs the kit's event queue; tests count them
+// instead; null: nowhere.
 extern void (*postNotification)(int16_t code);

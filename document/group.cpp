@@ -172,10 +172,10 @@ void Gruppe::MirrorY(float a, float b) {
     documentModified = 1;
 }
 
-CutObject *Gruppe::Duplicate(float dx, float dy) {
+CutObject *Gruppe::Duplicate(float dx, float dy, const DuplicateOptions &options) {
     Gruppe *copy = new Gruppe;
     for (CutObject *c = First(); c; c = c->Next())
-        copy->Add(c->Duplicate(0, 0));
+        copy->Add(c->Duplicate(0, 0, options));
     copy->box = box;
     copy->Move(dx, dy);
     documentModified = 1;

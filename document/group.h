@@ -30,7 +30,7 @@ public:
     void MirrorY(float a, float b) override;
     void MirrorX(float a, float b) override;
     void MirrorXKeepDirection(float a, float b) override;
-    CutObject *Duplicate(float dx, float dy) override;
+    CutObject *Duplicate(float dx, float dy, const DuplicateOptions &options) override;
     void Load(j8ifstream &stream, int16_t mode) override;
     void Save(j8ofstream &stream, int16_t mode) override;
     Element *FirstElement() override;

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "document/document_view.h"
 #include "document/element.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/message_table.h"
 #include "document/undo.h"
-#include "document/view_state.h"
 
 void (*checkAllContours)() = nullptr;
 
@@ -67,7 +67,7 @@ SelItem *Selection::Add(CutObject *object) {
 SelItem *Selection::Remove(CutObject *object) {
     SelItem *next = nullptr;
     if (SelItem *s = Find(object)) {
-        if (pointMarksShown)
+        if (ViewPointMarksShown())
             ForEachElement(s->object, [](Element *e) {
                 for (gpoint *p = e->contour.First(); p; p = p->Next())
                     p->flags &= uint16_t(~PF_SELECTED);
@@ -76,12 +76,12 @@ SelItem *Selection::Remove(CutObject *object) {
         delete s;
         RecalcBox();
     }
-    UpdateStatusText();
+    ViewSelectionChanged();
     return next;
 }
 
 void Selection::Clear(int update) {
-    if (pointMarksShown)
+    if (ViewPointMarksShown())
         for (SelItem *s = First(); s; s = s->Next())
             ForEachElement(s->object, [](Element *e) {
                 for (gpoint *p = e->contour.First(); p; p = p->Next())
@@ -90,7 +90,7 @@ void Selection::Clear(int update) {
     BoxSetEmpty(box);
     sides = 0;
     Destroy();
-    if (update) UpdateStatusText();
+    if (update) ViewSelectionChanged();
 }
 
 void Selection::RecalcBox() {
@@ -102,7 +102,8 @@ void Selection::RecalcBox() {
 void Selection::Tail() {
     undoBuffer.WriteLong(0);
     undoBuffer.CheckWrite();
-    if ((viewFlags & (VIEW_CONTOUR | VIEW_PROJECTED)) && checkAllContours) checkAllContours();
+    if ((ViewShownPaths() & (SHOWN_KERF_PATHS | SHOWN_PROJECTED_PATHS)) && checkAllContours)
+        checkAllContours();
 }
 
 void Selection::Move(float dx, float dy, int16_t layerCode) {

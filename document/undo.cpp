@@ -10,8 +10,9 @@
 #include "document/globals.h"
 #include "document/j8stream.h"
 #include "document/layer.h"
-#include "document/main_window_items.h"
 #include "platform/dos/file.h"
+
+StepBufferItems stepBufferItems;
 
 J8_UNDOBUFFER undoBuffer;
 J8_REDOBUFFER redoBuffer;
@@ -120,12 +121,16 @@ J8_STEP_BUFFER::~J8_STEP_BUFFER() {
 }
 
 void J8_STEP_BUFFER::SetItemText() {
-    if (MainWindowItem *item = FindMainWindowItem(menuItem)) {
-        if (menuText[0])
-            std::snprintf(item->text, sizeof item->text, "%s %s", menuText, keys);
-        else
-            std::snprintf(item->text, sizeof item->text, "%s %s", word, keys);
-    }
+    if (!stepBufferItems.setText) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s", menuText[0] ? menuText : word, keys);
+    stepBufferItems.setText(menuItem, text);
+}
+
+void J8_STEP_BUFFER::SetItemsSelectable(bool selectable) const {
+    if (!stepBufferItems.setSelectable) return;
+    stepBufferItems.setSelectable(menuItem, selectable);
+    stepBufferItems.setSelectable(toolItem, selectable);
 }
 
 void J8_STEP_BUFFER::Add(const char *text, int16_t type) {
@@ -136,8 +141,7 @@ void J8_STEP_BUFFER::Add(const char *text, int16_t type) {
         // The menu text holds 39 characters; a longer description is cut.
         std::snprintf(menuText, sizeof menuText, "%s #%d : %s", word, stepCount, text);
         SetItemText();
-        if (MainWindowItem *item = FindMainWindowItem(menuItem)) item->selectable = true;
-        if (MainWindowItem *item = FindMainWindowItem(toolItem)) item->selectable = true;
+        SetItemsSelectable(true);
         ShowItems();
     }
     documentModified = 1;
@@ -163,14 +167,14 @@ void J8_STEP_BUFFER::Clear() {
     Seek(0);
     menuText[0] = 0;
     SetItemText();
-    if (MainWindowItem *item = FindMainWindowItem(menuItem)) item->selectable = false;
-    if (MainWindowItem *item = FindMainWindowItem(toolItem)) item->selectable = false;
+    SetItemsSelectable(false);
     ShowItems();
 }
 
 void J8_STEP_BUFFER::ShowItems() const {
-    MainWindowItemChanged(menuItem);
-    MainWindowItemChanged(toolItem);
+    if (!stepBufferItems.show) return;
+    stepBufferItems.show(menuItem);
+    stepBufferItems.show(toolItem);
 }
 
 // Unlinks the last entry; an empty buffer is cleared, else the menu text counts one step less.

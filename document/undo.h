@@ -20,6 +20,16 @@
 
 class CutObject;
 
+// The main window's items that show a step buffer: its menu item (650 undo, 651 redo) and its
+// tool-bar button (669, 670). A buffer sets the menu item's text and whether both items can be
+// chosen, then has them shown. The program installs the hooks; a null hook does nothing.
+struct StepBufferItems {
+    void (*setText)(int number, const char *text) = nullptr;
+    void (*setSelectable)(int number, bool selectable) = nullptr;
+    void (*show)(int number) = nullptr;
+};
+extern StepBufferItems stepBufferItems;
+
 // Common base: the temporary file with raw reads and writes at its current position.
 class J8_UNDO_REDO {
 public:
@@ -108,6 +118,7 @@ public:
 protected:
     void RemoveLast();
     void SetItemText();
+    void SetItemsSelectable(bool selectable) const;
     // The menu item and the tool button show whether there is a step to take.
     void ShowItems() const;
 

@@ -10,13 +10,13 @@
 
 #include "document/block.h"
 #include "document/cut_element.h"
+#include "document/document_view.h"
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/j8stream.h"
 #include "document/layer.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "document/view_state.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void LoadInPlace(J8_UNDO_REDO &from, CutObject *o) {
 
 void DeleteObject(CutObject *o) {
     selection.Remove(o);
-    if (currentObject == o) currentObject = nullptr;
+    ForgetViewCurrentObject(o);
     // A nested object comes out of its own parent, never out of the top-level group's list.
     elementList.Remove(o);
     delete o;
@@ -74,7 +74,7 @@ void DeleteObject(CutObject *o) {
 
 void ResetSelection() {
     selection.UI_LIST::Destroy();
-    currentObject = nullptr;
+    SetViewCurrentObject(nullptr);
 }
 
 void WriteCutNumbers(J8_UNDO_REDO &to) {
@@ -402,7 +402,7 @@ int ApplyPointInserted(bool undo, J8_UNDO_REDO &from, J8_UNDO_REDO &to) {
     e->RecalcBox();
     RecalcRoot(e);
     selection.Add(e);
-    currentObject = e;
+    SetViewCurrentObject(e);
     return 1;
 }
 
@@ -504,7 +504,7 @@ int ApplyChanged(bool undo, J8_UNDO_REDO &from, J8_UNDO_REDO &to) {
     if (remembered) {
         remembered->Root()->RecalcBox();
         selection.Add(remembered);
-        currentObject = remembered;
+        SetViewCurrentObject(remembered);
     }
     return 1;
 }

@@ -15,10 +15,12 @@
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/message_table.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "document/undo.h"
 #include "editor/drawing_editor.h"
+#include "editor/duplicate_options.h"
 #include "editor/point_reduction.h"
 #include "editor/tool_commands.h"
 #include "geometry/polygon_boolean.h"
@@ -36,7 +38,6 @@
 #include "ui/machine_position_display.h"
 #include "ui/mouse_device.h"
 #include "ui/pointer_images.h"
-#include "ui/program_events.h"
 #include "ui/program_window.h"
 #include "ui/ruler.h"
 #include "ui/run_modal.h"
@@ -470,7 +471,7 @@ void Commands::QuickCopy() {
         }
         undoBuffer.Add(MessageText(kTextCopy), kUndoCopied);
         for (SelItem *s = selection.First(); s; s = s->Next()) {
-            CutObject *copy = s->object->Duplicate(dx, dy);
+            CutObject *copy = s->object->Duplicate(dx, dy, CurrentDuplicateOptions());
             elementList.Add(copy);
             undoBuffer.WriteLong(s->object->id);
             undoBuffer.WriteLong(copy->id);

@@ -8,6 +8,7 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "editor/cut_way_tool.h"
@@ -19,7 +20,6 @@
 #include "platform/kit/kit_codes.h"
 #include "ui/error_win.h"
 #include "ui/layer_bar.h"
-#include "ui/program_events.h"
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"

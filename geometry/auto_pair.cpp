@@ -6,12 +6,12 @@
 
 #include "document/cut_element.h"
 #include "document/document_ui.h"
+#include "document/document_view.h"
 #include "document/element_list.h"
 #include "document/globals.h"
 #include "document/group.h"
 #include "document/selection.h"
 #include "document/settings.h"
-#include "document/view_state.h"
 #include "geometry/contour_check.h"
 
 namespace {
@@ -80,7 +80,7 @@ void DeleteEmptyGroups(CutObject *object) {
     if (group->First()) return;
     // Nothing may keep pointing at the group once it is gone.
     selection.Remove(group);
-    if (currentObject == group) currentObject = nullptr;
+    ForgetViewCurrentObject(group);
     elementList.Remove(group);
     delete group;
 }

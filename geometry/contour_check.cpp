@@ -3,13 +3,13 @@
 
 #include "document/cut_element.h"
 #include "document/document_ui.h"
+#include "document/document_view.h"
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/material.h"
 #include "document/message_table.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "document/view_flags.h"
 #include "geometry/prepare.h"
 
 ContourCheckUi contourCheckUi;
@@ -29,11 +29,12 @@ int SetPointer(int image) {
 // The first object whose paths the view shows and that will be prepared again: only then is
 // the overlay taken off while the check works.
 bool ShownObjectChanges() {
-    if (!(viewFlags & (VIEW_CONTOUR | VIEW_PROJECTED))) return false;
+    uint16_t shown = ViewShownPaths();
+    if (!(shown & (SHOWN_KERF_PATHS | SHOWN_PROJECTED_PATHS))) return false;
     for (Element *e = elementList.FirstElement(); e; e = e->NextElement()) {
         if (!(e->flags & OF_CHANGED) || !ObjectVisible(e)) continue;
-        if ((e->flags & OF_AUXILIARY) && !(viewFlags & VIEW_AUX_CUTS)) continue;
-        if (viewFlags & VIEW_CONTOUR) return true;
+        if ((e->flags & OF_AUXILIARY) && !(shown & SHOWN_AUXILIARY_CUTS)) continue;
+        if (shown & SHOWN_KERF_PATHS) return true;
         if (static_cast<CutElement *>(e)->projectedPath.First()) return true;
     }
     return false;

@@ -15,8 +15,6 @@ constexpr int MSG_NO_MATERIAL = 63;
 constexpr int TEXT_CONTOUR_UNDO = 200; // the undo step's description
 // Pointer image shown while the check works.
 constexpr int CHECK_POINTER_BUSY = -1202;
-// viewFlags bit: auxiliary cuts are shown among the paths.
-constexpr uint16_t VIEW_AUXILIARY = 0x0010;
 
 // contourDialogChoice: the low three bits hold the action, the high byte the layer - 1.
 enum : uint16_t {

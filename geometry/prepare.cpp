@@ -17,10 +17,10 @@
 #include "document/layer.h"
 #include "document/material.h"
 #include "document/message_table.h"
+#include "document/orientation.h"
 #include "geometry/chain.h"
 #include "geometry/contour_check.h"
 #include "geometry/kerf.h"
-#include "geometry/orientation.h"
 #include "geometry/projection.h"
 #include "geometry/sync.h"
 

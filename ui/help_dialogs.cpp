@@ -1,6 +1,7 @@
 // The dialogs of the help window, the page editor's dialogs and the topic tree.
 #include "ui/help_dialogs.h"
 
+#include "document/program_events.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/pcx.h"
@@ -16,7 +17,6 @@
 #include "ui/file_dialog.h"
 #include "ui/help_system.h"
 #include "ui/help_topics.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 #include "ui/help_system.h"
 
 #include "document/message_table.h"
+#include "document/program_events.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
@@ -14,7 +15,6 @@
 #include "ui/help_editor.h"
 #include "ui/help_topics.h"
 #include "ui/message.h"
-#include "ui/program_events.h"
 #include "ui/program_options.h"
 #include "ui/status_line.h"
 

@@ -4,6 +4,7 @@
 #include "document/element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/layer_colour.h"
 #include "document/settings.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -12,7 +13,6 @@
 #include "platform/kit/window_manager.h"
 #include "platform/screen/screen.h"
 #include "ui/drawing_window_ui.h"
-#include "ui/layer_colour.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
 

@@ -19,8 +19,8 @@
 #pragma once
 
 #include "document/layer.h"
+#include "document/program_events.h"
 #include "platform/kit/window.h"
-#include "ui/program_events.h"
 
 #include <cstdint>
 

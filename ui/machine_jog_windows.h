@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
+#include "document/program_events.h"
 #include "platform/kit/window.h"
-#include "ui/program_events.h"
 
 class HW;
 class UIW_REAL;

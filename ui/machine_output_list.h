@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "document/program_events.h"
 #include "platform/kit/button.h"
 #include "platform/kit/vt_list.h"
 #include "ui/machine_jog_buttons.h"
-#include "ui/program_events.h"
 #include "ui/unit_fields.h"
 
 struct IoOutputDescriptor;

@@ -9,12 +9,12 @@
 // window once InstallMachineBroadcast has run (the display and the jog window do it).
 #pragma once
 
-#include "ui/program_events.h"
+#include "document/program_events.h"
 #include <cstdint>
 
+#include "document/program_events.h"
 #include "platform/kit/device.h"
 #include "ui/position_info.h"
-#include "ui/program_events.h"
 
 constexpr int16_t ID_POSBOX = 3512;
 constexpr DEVICE_TYPE kPosBoxDeviceType = 59;

@@ -1,13 +1,13 @@
 // The common part of the settings dialogs.
 #include "ui/settings_dialog_base.h"
 
+#include "document/program_events.h"
 #include "platform/kit/control.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/field.h"
 #include "platform/kit/kit_codes.h"
 #include "platform/kit/window_manager.h"
 #include "ui/help_system.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 namespace {

@@ -10,8 +10,8 @@
 // that begins with '$' and a character is drawn in the colour of that character's low four bits.
 #pragma once
 
+#include "document/program_events.h"
 #include "platform/kit/window_object.h"
-#include "ui/program_events.h"
 #include "ui/status_help_file.h"
 
 #include <optional>

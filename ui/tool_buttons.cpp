@@ -2,13 +2,13 @@
 #include "ui/tool_buttons.h"
 
 #include "document/undo.h"
-#include "document/undo_button.h"
 #include "platform/kit/bars.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/storage.h"
 #include "ui/pull_down_bar.h"
 #include "ui/status_line.h"
+#include "ui/undo_button.h"
 
 #include <vector>
 

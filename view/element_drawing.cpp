@@ -9,9 +9,9 @@
 
 #include "document/cut_element.h"
 #include "document/layer.h"
+#include "document/layer_colour.h"
 #include "geometry/projection.h"
 #include "platform/kit/display.h"
-#include "ui/layer_colour.h"
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 #include "view/view_palettes.h"

@@ -1,7 +1,7 @@
 #include "view/view_palettes.h"
 
+#include "document/layer_colour.h"
 #include "platform/kit/window_object.h"
-#include "ui/layer_colour.h"
 #include "ui/line_float.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The palettes the drawing view paints with, and its line between float points.
 //
 // Colour c of the view is a solid palette of entry c of the kit's 16-colour table. The layer
-// colours come from ui/layer_colour.h; for an exclusive-or drawing in a layer colour the
+// colours come from document/layer_colour.h; for an exclusive-or drawing in a layer colour the
 // foreground becomes (not colour) and 15, so that the layer colour shows on the white
 // background of the drawing.
 #pragma once

@@ -21,6 +21,7 @@
 #include "document/layer.h"
 #include "document/material.h"
 #include "document/profile.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "filters/pointlist/point_list_reader.h"
@@ -34,7 +35,6 @@
 #include "ui/file_dialog.h"
 #include "ui/message.h"
 #include "ui/program_controls.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 #include <cmath>

@@ -5,6 +5,8 @@
 #include "app/start_up.h"
 #include "app_fixture.h"
 #include "document/fixture.h"
+#include "document/layer_colour.h"
+#include "document/program_events.h"
 #include "platform/dos/file.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/event_manager.h"
@@ -12,9 +14,7 @@
 #include "platform/kit/vt_list.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
-#include "ui/layer_colour.h"
 #include "ui/message.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 
 #include <cerrno>

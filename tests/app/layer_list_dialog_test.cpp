@@ -16,6 +16,7 @@
 #include "app/start_up.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/program_events.h"
 #include "document/settings.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/display.h"
@@ -24,7 +25,6 @@
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
 #include "ui/mouse_device.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "ui/settings_dialog_base.h"
 

@@ -14,15 +14,19 @@
 #include "app/basic_settings_dialogs.h"
 #include "app/block_dialog.h"
 #include "app/main_window.h"
+#include "app/main_window_items.h"
 #include "app/start_up.h"
 #include "app_fixture.h"
+#include "document/cut_element.h"
 #include "document/document_ui.h"
+#include "document/document_view.h"
 #include "document/drawing_file.h"
 #include "document/element_list.h"
 #include "document/material.h"
 #include "document/profile.h"
+#include "document/program_events.h"
 #include "document/selection.h"
-#include "document/view_state.h"
+#include "document/undo.h"
 #include "editor/cut_way_windows.h"
 #include "editor/drawing_editor.h"
 #include "editor/info_dialogs.h"
@@ -36,6 +40,7 @@
 #include "machine/jog.h"
 #include "machine/run/cut_run.h"
 #include "machine/step_generator.h"
+#include "platform/kit/event_manager.h"
 #include "platform/kit/frame.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/loader.h"
@@ -52,6 +57,7 @@
 #include "ui/status_line.h"
 #include "view/drawing_window.h"
 #include "view/position_markers.h"
+#include "view/view_state.h"
 
 // Of editor/gwin_commands.h and editor/transform_dialogs.h, whose command names the main
 // window's header also defines.
@@ -127,8 +133,17 @@ std::vector<Installed> HookTable() {
         {"contour check: repaint", contourCheckUi.repaintAll != nullptr},
         {"contour check: picked pair", contourCheckUi.forgetPickedPair != nullptr},
         {"check all contours", checkAllContours != nullptr},
+        {"view: current object", documentView.currentObject != nullptr},
+        {"view: set current object", documentView.setCurrentObject != nullptr},
+        {"view: point marks", documentView.pointMarksShown != nullptr},
+        {"view: shown paths", documentView.shownPaths != nullptr},
+        {"view: selection changed", documentView.selectionChanged != nullptr},
+        {"undo items: text", stepBufferItems.setText != nullptr},
+        {"undo items: selectable", stepBufferItems.setSelectable != nullptr},
+        {"undo items: show", stepBufferItems.show != nullptr},
         {"material errors", materialReportError != nullptr},
         {"element list notification", postNotification != nullptr},
+        {"input devices while elements are made", serviceInputDevices != nullptr},
         {"settings write failure", ProFile::writeFailureHandler != nullptr},
         {"break key", kitBreakHandler != nullptr},
         {"document: text message", documentUi.messageText != nullptr},
@@ -268,3 +283,75 @@ TEST_F(ProgramHooksTest, ShutdownTakesTheScreenHooksBack) {
 }
 
 } // namespace
+
+// The step buffers show their state on the main window's undo and redo items through the
+// program's hooks: the menu item carries the buffer's menu text and its keys, and both items
+// can be chosen only while the buffer holds a step.
+TEST(ProgramStepBufferItems, CarryTheBuffersMenuTextAndState) {
+    WorkingDirectory dir;
+    StepBufferItems saved = stepBufferItems;
+    InstallLayerHooks();
+    undoBuffer.Clear();
+    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo /ALT-BS");
+    EXPECT_FALSE(FindMainWindowItem(650)->selectable);
+    EXPECT_FALSE(FindMainWindowItem(669)->selectable);
+    undoBuffer.Add("Verschieben", 1);
+    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo #1 : Verschieben /ALT-BS");
+    EXPECT_TRUE(FindMainWindowItem(650)->selectable);
+    EXPECT_TRUE(FindMainWindowItem(669)->selectable);
+    EXPECT_FALSE(FindMainWindowItem(651)->selectable); // the redo buffer is untouched
+    undoBuffer.Clear();
+    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo /ALT-BS");
+    EXPECT_FALSE(FindMainWindowItem(669)->selectable);
+    undoBuffer.CloseAndDelete();
+    stepBufferItems = saved;
+}
+
+// The program's notification of the element list goes into the kit's event queue: EV_REFRESH
+// when the first object enters the empty drawing, and only then.
+TEST(ProgramElementListNotification, GoesIntoTheKitsQueue) {
+    void (*saved)(int16_t) = postNotification;
+    UI_EVENT_MANAGER *savedManager = kitEventManager;
+    InstallLayerHooks();
+    UI_EVENT_MANAGER manager;
+    kitEventManager = &manager;
+    elementList.Clear();
+    auto *e = new CutElement(0, 0, 1);
+    elementList.Add(e);
+    elementList.Add(new CutElement(1, 1, 1));
+    ASSERT_EQ(manager.QueueCount(), 1);
+    UI_EVENT event;
+    ASSERT_EQ(manager.Get(event, Q_NO_BLOCK | Q_NO_POLL), KIT_GET_OK);
+    EXPECT_EQ(event.type, EV_REFRESH);
+    elementList.Clear();
+    kitEventManager = savedManager;
+    postNotification = saved;
+}
+
+// The document's view hooks reach the drawing window's own state.
+TEST(ProgramDocumentView, ReachesTheDrawingWindowsState) {
+    DocumentView saved = documentView;
+    CutObject *savedCurrent = currentObject;
+    uint16_t savedFlags = viewFlags;
+    InstallLayerHooks();
+    CutElement e(0, 0, 1);
+    SetViewCurrentObject(&e);
+    EXPECT_EQ(currentObject, &e);
+    EXPECT_EQ(ViewCurrentObject(), &e);
+    ForgetViewCurrentObject(&e);
+    EXPECT_EQ(currentObject, nullptr);
+    pointMarksShown = true;
+    EXPECT_TRUE(ViewPointMarksShown());
+    pointMarksShown = false;
+    EXPECT_FALSE(ViewPointMarksShown());
+    viewFlags = VIEW_CONTOUR | VIEW_AUX_CUTS;
+    EXPECT_EQ(ViewShownPaths(), SHOWN_KERF_PATHS | SHOWN_AUXILIARY_CUTS);
+    viewFlags = VIEW_PROJECTED | VIEW_POINTS;
+    EXPECT_EQ(ViewShownPaths(), SHOWN_PROJECTED_PATHS);
+    int updates = statusTextUpdates;
+    ViewSelectionChanged();
+    EXPECT_EQ(statusTextUpdates, updates + 1);
+    viewFlags = savedFlags;
+    currentObject = savedCurrent;
+    documentView = saved;
+}

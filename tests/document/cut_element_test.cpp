@@ -12,7 +12,6 @@
 #include "document/element_list.h"
 #include "document/group.h"
 #include "document/layer.h"
-#include "editor/duplicate_options.h"
 #include "fixture.h"
 #include "platform/dos/file.h"
 #include "temp_dir.h"
@@ -92,8 +91,6 @@ protected:
     void SetUp() override {
         elementList.Clear();
         layerList.Clear();
-        duplicateOptions = 0;
-        duplicateNumbering = 1;
     }
     void TearDown() override {
         elementList.Clear();
@@ -293,7 +290,6 @@ TEST_F(CutElementTest, DuplicateNumberingAndLeads) {
         {"cut number 1 gets no lead-in", 1, 1, -999, 0},
     };
     for (const Case &c : cases) {
-        duplicateNumbering = c.numbering;
         CutElement e(0, 0, 2);
         e.AddPoint(1, 0);
         e.cutNumber = c.cutNumber;
@@ -303,7 +299,9 @@ TEST_F(CutElementTest, DuplicateNumberingAndLeads) {
         e.leadIn.First()->flags = 0x0100;
         e.leadOut.Add(new gpoint(2, 0));
         e.cornerLoopAngle = 30;
-        CutElement *copy = static_cast<CutElement *>(e.Duplicate(0, 5));
+        DuplicateOptions options;
+        options.numberDown = c.numbering != 0;
+        CutElement *copy = static_cast<CutElement *>(e.Duplicate(0, 5, options));
         EXPECT_EQ(copy->cutNumber, c.copyNumber) << c.name;
         EXPECT_EQ(copy->leadIn.Count(), c.leadIn) << c.name;
         if (c.leadIn) {
@@ -326,8 +324,7 @@ TEST_F(CutElementTest, DuplicateOntoANewLayerTakesTheSourceLayersParameters) {
     EbenenCfg *source = layerList.Find(2);
     source->planeDistance = 42;
     source->material.SetField(0, "Styro");
-    duplicateOptions = DUP_TO_LAYER | 8;
-    CutElement *copy = static_cast<CutElement *>(e.Duplicate(0, 0));
+    CutElement *copy = static_cast<CutElement *>(e.Duplicate(0, 0, {DUP_TO_LAYER | 8}));
     ASSERT_NE(layerList.Find(8), nullptr);
     EXPECT_EQ(layerList.Find(8)->planeDistance, 42);
     EXPECT_EQ(layerList.Find(8)->material.FieldText(0), "Styro");

@@ -48,7 +48,7 @@ protected:
         elementList.Clear();
         layerList.Clear();
         importList->Destroy();
-        postNotification = [](int16_t) {};
+        postNotification = nullptr;
     }
     MessageLog messages;
 };

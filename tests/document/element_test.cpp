@@ -11,7 +11,6 @@
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/orientation.h"
-#include "editor/duplicate_options.h"
 
 namespace {
 
@@ -61,8 +60,6 @@ protected:
     void SetUp() override {
         elementList.Clear();
         layerList.Clear();
-        duplicateOptions = 0;
-        duplicateNumbering = 1;
         layerList.ResetCells();
     }
     void TearDown() override { layerList.ResetCells(); }
@@ -342,8 +339,7 @@ TEST_F(ElementTest, DuplicateCopiesTheContourOntoItsLayer) {
     e->cornerLoopOptions = 1;
     e->cutNumber = 7;
     e->kerfPath.Add(new gpoint(5, 5));
-    duplicateOptions = DUP_LAYER_OFFSET | 10;
-    CutElement *copy = static_cast<CutElement *>(e->Duplicate(10, 0));
+    CutElement *copy = static_cast<CutElement *>(e->Duplicate(10, 0, {DUP_LAYER_OFFSET | 10}));
     EXPECT_TRUE(Near(Points(copy->contour), {{10, 0}, {11, 0}, {11, 1}}));
     EXPECT_EQ(copy->layer, 5);
     ASSERT_NE(layerList.Find(5), nullptr);

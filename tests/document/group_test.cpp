@@ -215,7 +215,7 @@ TEST_F(GroupTest, TransformsAndDuplication) {
     g->MirrorY(0, 0);
     EXPECT_EQ(g->box.top, 0);
     EXPECT_EQ(g->box.bottom, -4);
-    Gruppe *copy = static_cast<Gruppe *>(g->Duplicate(0, 10));
+    Gruppe *copy = static_cast<Gruppe *>(g->Duplicate(0, 10, DuplicateOptions()));
     EXPECT_EQ(copy->Count(), 2);
     EXPECT_EQ(copy->box.top, 10);
     EXPECT_NE(copy->id, g->id);

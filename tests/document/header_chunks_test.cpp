@@ -266,7 +266,7 @@ TEST_F(HeaderChunksTest, DrawingInfoMarksOnlyRealChanges) {
 #include "document/cut_element.h"
 #include "document/element_list.h"
 #include "document/layer.h"
-#include "ui/layer_colour.h"
+#include "document/layer_colour.h"
 
 namespace {
 

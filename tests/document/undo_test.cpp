@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_items.h"
 #include "document/block.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
@@ -18,12 +17,10 @@
 #include "document/layer.h"
 #include "document/message_table.h"
 #include "document/selection.h"
-#include "document/undo_button.h"
 #include "platform/dos/file.h"
-#include "platform/kit/event_manager.h"
 #include "support/message_log.h"
+#include "support/view_stand_in.h"
 #include "temp_dir.h"
-#include "view/view_state.h"
 
 namespace {
 
@@ -189,7 +186,6 @@ protected:
         layerList.Clear();
         selection.Clear(0);
         messages.Reset();
-        currentObject = nullptr;
     }
     void TearDown() override {
         DosInjectWriteFault(-1, 0);
@@ -201,6 +197,7 @@ protected:
         undoBuffer.CloseAndDelete();
         redoBuffer.CloseAndDelete();
     }
+    ViewStandIn view;
     TempDir dir;
     MessageLog messages;
 };
@@ -275,7 +272,7 @@ TEST_F(UndoTest, EveryStepTypeUndoesAndRedoes) {
         {"copy", 10, 206, 1,
          [](Drawing &d) {
              undoBuffer.Add(MessageText(206), 10);
-             CutObject *copy = d.group->Duplicate(0, 20);
+             CutObject *copy = d.group->Duplicate(0, 20, DuplicateOptions());
              elementList.Add(copy);
              undoBuffer.WriteLong(d.group->id);
              undoBuffer.WriteLong(copy->id);
@@ -464,16 +461,16 @@ TEST_F(UndoTest, MenuTextsThroughThreeStepsAndThreeUndos) {
     selection.Move(1, 0, 0);
     std::string move = MessageText(200);
     EXPECT_EQ(std::string(undoBuffer.MenuText()), "undo #3 : " + move);
-    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo #3 : " + move + " /ALT-BS");
-    EXPECT_TRUE(FindMainWindowItem(669)->selectable);
+    EXPECT_EQ((view.items[650].text), "undo #3 : " + move + " /ALT-BS");
+    EXPECT_TRUE(view.items[669].selectable);
     undoBuffer.StepBack();
     undoBuffer.StepBack();
-    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo #1 : " + move + " /ALT-BS");
-    EXPECT_EQ(std::string(FindMainWindowItem(651)->text), "redo #2 : " + move + " /^BS");
+    EXPECT_EQ((view.items[650].text), "undo #1 : " + move + " /ALT-BS");
+    EXPECT_EQ((view.items[651].text), "redo #2 : " + move + " /^BS");
     undoBuffer.StepBack();
-    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo /ALT-BS");
-    EXPECT_FALSE(FindMainWindowItem(650)->selectable);
-    EXPECT_FALSE(FindMainWindowItem(669)->selectable);
+    EXPECT_EQ((view.items[650].text), "undo /ALT-BS");
+    EXPECT_FALSE(view.items[650].selectable);
+    EXPECT_FALSE(view.items[669].selectable);
     EXPECT_EQ(redoBuffer.StepCount(), 3);
     EXPECT_EQ(d.square->box.left, 0);
 }
@@ -489,7 +486,7 @@ TEST_F(UndoTest, DropOnEmptyAndOneStepBuffers) {
     EXPECT_EQ(undoBuffer.Count(), 0);
     EXPECT_EQ(undoBuffer.StepCount(), 0);
     EXPECT_EQ(undoBuffer.Tell(), start);
-    EXPECT_EQ(std::string(FindMainWindowItem(650)->text), "undo /ALT-BS");
+    EXPECT_EQ((view.items[650].text), "undo /ALT-BS");
 }
 
 TEST_F(UndoTest, NewStepKeepsTheRedoStepAndItsPlaceIsReused) {
@@ -646,63 +643,22 @@ TEST_F(UndoTest, TransformsRunTheContourCheckWhenContoursAreShown) {
     checkAllContours = [] { checks++; };
     Drawing d = BuildDrawing();
     selection.Add(d.square);
-    viewFlags = 0;
+    view.paths = 0;
     selection.MirrorX();
     EXPECT_EQ(checks, 0);
-    viewFlags = VIEW_PROJECTED;
+    view.paths = SHOWN_PROJECTED_PATHS;
     selection.MirrorY();
     selection.Rotate(0, 0, 0, 1);
     EXPECT_EQ(checks, 2);
     selection.Move(1, 1, 0); // the move does not check
     EXPECT_EQ(checks, 2);
-    viewFlags = 0;
+    view.paths = SHOWN_AUXILIARY_CUTS; // auxiliary cuts alone are no paths
+    selection.MirrorX();
+    EXPECT_EQ(checks, 2);
+    view.paths = SHOWN_KERF_PATHS;
+    selection.MirrorX();
+    EXPECT_EQ(checks, 3);
     checkAllContours = check;
-}
-
-} // namespace
-
-namespace {
-
-// A stand-in for the status line: what the document last showed on it.
-struct StatusLineStandIn {
-    StatusLineStandIn() : saved(documentUi) {
-        text.clear();
-        help = -1;
-        documentUi.hasStatusLine = [] { return true; };
-        documentUi.showStatusText = [](const char *shown) { text = shown ? shown : ""; };
-        documentUi.showStatusHelp = [](uint16_t context) {
-            text.clear();
-            help = context;
-        };
-    }
-    ~StatusLineStandIn() { documentUi = saved; }
-    DocumentUi saved;
-    inline static std::string text;
-    inline static int help = -1;
-};
-
-TEST_F(UndoTest, ButtonsShowTheirMenuTextInTheStatusLine) {
-    StatusLineStandIn line;
-    UI_EVENT_MANAGER manager;
-    UI_EVENT_MANAGER *savedManager = kitEventManager;
-    kitEventManager = &manager;
-    J8_UNDO_REDO_BUTTON undo(undoBuffer, 77);
-    J8_UNDO_REDO_BUTTON redo(redoBuffer, 78);
-    undo.Event(KIT_POINTER_OVER);
-    // An empty buffer shows the button's help.
-    EXPECT_EQ(line.text, "");
-    EXPECT_NE(line.help, -1);
-    Drawing d = BuildDrawing();
-    selection.Add(d.square);
-    selection.Move(1, 0, 0);
-    undo.Event(KIT_POINTER_OVER);
-    EXPECT_EQ(line.text, std::string("undo #1 : ") + MessageText(200));
-    int before = manager.QueueCount();
-    undo.Event(KIT_CLICK_END);
-    ASSERT_EQ(manager.QueueCount(), before + 1);
-    redo.Event(KIT_CLICK_END); // empty: the event carries no text
-    EXPECT_EQ(manager.QueueCount(), before + 2);
-    kitEventManager = savedManager;
 }
 
 } // namespace
@@ -715,14 +671,14 @@ TEST_F(UndoTest, DroppingObjectsClearsTheirPointMarksWhenShown) {
     d.line->contour.First()->flags |= PF_SELECTED;
     selection.Add(d.square);
     selection.Add(d.line);
-    int updates = statusTextUpdates;
-    pointMarksShown = true;
+    int updates = view.selectionChanges;
+    view.pointMarks = true;
     selection.Remove(d.square);
     EXPECT_FALSE(d.square->contour.First()->flags & PF_SELECTED);
-    pointMarksShown = false;
+    view.pointMarks = false;
     selection.Clear(1);
     EXPECT_TRUE(d.line->contour.First()->flags & PF_SELECTED); // marks not shown: kept
-    EXPECT_EQ(statusTextUpdates, updates + 2);
+    EXPECT_EQ(view.selectionChanges, updates + 2);
 }
 
 } // namespace

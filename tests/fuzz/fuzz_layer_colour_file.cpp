@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/layer_colour_dialog.h"
+#include "document/layer_colour.h"
 #include "fuzz_folder.h"
-#include "ui/layer_colour.h"
 #include "ui/message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

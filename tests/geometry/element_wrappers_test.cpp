@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "document/cut_element.h"
+#include "document/orientation.h"
 #include "geometry/chain.h"
 #include "geometry/contour_offset.h"
-#include "geometry/orientation.h"
 #include "geometry/sync.h"
 #include "shapes.h"
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document/orientation.h"
 #include "geometry/chain.h"
 #include "geometry/kerf.h"
-#include "geometry/orientation.h"
 #include "geometry/sync.h"
 #include "shapes.h"
 

@@ -1,5 +1,5 @@
 // Tests of the contour orientation.
-#include "geometry/orientation.h"
+#include "document/orientation.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,5 +1,5 @@
 // Layer colours: table lookup in 8 bits, the palette records and the inverse buffer.
-#include "ui/layer_colour.h"
+#include "document/layer_colour.h"
 
 #include <gtest/gtest.h>
 

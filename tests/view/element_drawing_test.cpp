@@ -7,10 +7,10 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/layer_colour.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/window_manager.h"
 #include "ui/layer_bar.h"
-#include "ui/layer_colour.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"
 

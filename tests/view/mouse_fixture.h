@@ -14,6 +14,7 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/layer_colour.h"
 #include "document/selection.h"
 #include "document/settings.h"
 #include "platform/gfx/draw.h"
@@ -21,7 +22,6 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/window_manager.h"
 #include "ui/layer_bar.h"
-#include "ui/layer_colour.h"
 #include "ui/mouse_device.h"
 #include "view/view_flags.h"
 #include "view_fixture.h"

@@ -6,6 +6,7 @@
 #include "document/globals.h"
 #include "document/layer.h"
 #include "document/message_table.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
@@ -15,7 +16,6 @@
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "view/view_flags.h"
 

@@ -9,6 +9,7 @@
 #include "document/element_list.h"
 #include "document/layer.h"
 #include "document/message_table.h"
+#include "document/program_events.h"
 #include "document/selection.h"
 #include "document/temp_dir.h"
 #include "document/undo.h"
@@ -20,7 +21,6 @@
 #include "platform/kit/language.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
-#include "ui/program_events.h"
 #include "ui/run_modal.h"
 #include "view/drawing_window.h"
 

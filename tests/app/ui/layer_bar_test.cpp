@@ -4,6 +4,7 @@
 #include "document/cut_object.h"
 #include "document/element_list.h"
 #include "document/layer.h"
+#include "document/layer_colour.h"
 #include "platform/gfx/draw.h"
 #include "platform/kit/control.h"
 #include "platform/kit/display.h"
@@ -15,7 +16,6 @@
 #include "support/screen_snapshot.h"
 #include "ui/compiled_fonts.h"
 #include "ui/layer_bar.h"
-#include "ui/layer_colour.h"
 #include "ui/run_modal.h"
 #include "ui/status_line.h"
 

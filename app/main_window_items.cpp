@@ -1,5 +1,7 @@
 // Stand-ins for the main window's undo and redo items.
-#include "document/main_window_items.h"
+#include "app/main_window_items.h"
+
+#include <cstdio>
 
 namespace {
 MainWindowItem items[4];
@@ -25,4 +27,13 @@ void (*showMainWindowItem)(int number, const MainWindowItem &item) = nullptr;
 void MainWindowItemChanged(int number) {
     if (const MainWindowItem *item = FindMainWindowItem(number); item && showMainWindowItem)
         showMainWindowItem(number, *item);
+}
+
+void SetMainWindowItemText(int number, const char *text) {
+    if (MainWindowItem *item = FindMainWindowItem(number))
+        std::snprintf(item->text, sizeof item->text, "%s", text ? text : "");
+}
+
+void SetMainWindowItemSelectable(int number, bool selectable) {
+    if (MainWindowItem *item = FindMainWindowItem(number)) item->selectable = selectable;
 }

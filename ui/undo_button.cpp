@@ -1,5 +1,5 @@
 // The undo and redo buttons' status texts.
-#include "document/undo_button.h"
+#include "ui/undo_button.h"
 
 #include "document/document_ui.h"
 #include "document/program_events.h"
