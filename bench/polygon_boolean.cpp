@@ -14,15 +14,18 @@
 // union and difference alike, at every size, and no refusal.
 //
 // Reached on the loaded virtual machine of the last run (medians of three repetitions): no
-// refusal in any family; airfoils 0.25 to 0.50; combs 0.01 to 0.52; stars 0.15 to 0.67, above
-// 0.5 at 128 to 512 vertices, where the sweep of edge boxes along x still hands the long edges
-// about n squared candidate pairs (each now turned away by a test on the edges' lines kept beside
-// the boxes, without a look at the vertices); noisy circles in general position 0.35 to 0.94,
-// the union at or below 0.5 from 8,192 vertices on, held by the validity test of both inputs,
-// the sorts of the sweep and the linked vertex lists of the working copies; noisy circles as
-// drawn 0.70 to 3.2: a draw whose features come within the tolerance is combined a second time
-// after its near features are merged, which costs 2.3 to 3.2 times Clipper's time for the
-// differences from 4,096 vertices on.
+// refusal in any family; airfoils 0.27 to 0.53; combs 0.007 to 0.52; stars 0.22 to 0.65, above
+// 0.5 for the union at 128 to 512 vertices and for the difference at 128 to 4,096, where the
+// sweep of edge boxes along x hands the long edges about n squared candidate pairs and keeps
+// about a third of all edges in its active list (pruning the pairs by the edges' extents along
+// the diagonals, a scan without branches, and active lists split into rows of y were each
+// measured and none was faster at these sizes); noisy circles in general position 0.28 to
+// 0.93, the union at or below 0.5 from 8,192 vertices on, the time spread over the validity
+// test of both inputs, the linked vertex lists of the working copies and their allocation, the
+// walks and the sorts; noisy circles as drawn 0.72 to 2.6: a draw whose features come within
+// the tolerance is combined a second time after its near features are merged (at 16,384
+// vertices most draws need a second round of merging), which costs 2.1 to 2.6 times Clipper's
+// time for the differences from 4,096 vertices on.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

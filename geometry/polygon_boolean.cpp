@@ -22,6 +22,7 @@
 #include "geometry/polygon_boolean.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/polygon_grid.h"
@@ -516,10 +517,24 @@ bool ValidWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> 
     return valid;
 }
 
+// The edge lists of the contours of both working copies, as ValidWorkingSets leaves them but
+// without the test.
+void ListWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> &edges,
+                     size_t &listed) {
+    listed = 0;
+    for (PolygonSet *set : {wa, wb}) {
+        ForEachContour(set, [&](PLine *c) {
+            if (edges.size() <= listed) edges.resize(listed + 1);
+            CollectContourEdges(*c, edges[listed++]);
+        });
+    }
+}
+
 // Intersection, labelling, collection and holes of two valid, non-empty working copies, whose
-// edge lists the validity test left in edges. The copies are used up but not freed.
+// edge lists the validity test left in edges. The copies are used up but not freed. The result
+// is checked where features came near each other, and always when check is set.
 int CombineWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges> &edges,
-                       size_t listed, PolygonSet **result, int op) {
+                       size_t listed, PolygonSet **result, int op, bool check = false) {
     // A walk that is sound visits every vertex of the two copies at most once: those the
     // validity test listed and those the intersection inserts.
     size_t limit = 0;
@@ -542,7 +557,7 @@ int CombineWorkingSets(PolygonSet *wa, PolygonSet *wb, std::vector<ContourEdges>
     // Where every crossing lies apart from every vertex and every other crossing, the labels
     // cannot contradict each other and the walks put together simple contours: the check of the
     // result is needed only where features came near each other.
-    if (*result != nullptr && !apart) {
+    if (*result != nullptr && (!apart || check)) {
         bool valid = true;
         PolygonSet *p = *result;
         do {
@@ -598,7 +613,10 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
     int rc = CombineWorkingSets(wa, wb, edges, listed, result, op);
     // Valid input that the tolerance could not tell apart somewhere: the near features are
     // merged on copies, round after round, and the operation is tried again on a copy of the
-    // merged sets after each.
+    // merged sets after each. The merge may make a contour touch itself where it passed within
+    // the tolerance of itself, so the validity test of the inputs is not made again: the result
+    // of merged copies is checked instead, as that of any input whose features come near each
+    // other. The last round combines the merged sets themselves, which no later round needs.
     PolygonSet *snappedA = nullptr;
     PolygonSet *snappedB = nullptr;
     bool copied = rc != POLY_OK && CopyPreparedPolygonSet(a, &snappedA) &&
@@ -610,10 +628,15 @@ int PolygonBoolean(const PolygonSet *a, const PolygonSet *b, PolygonSet **result
         if ((changes == 0 && round > 1) || snappedA == nullptr || snappedB == nullptr) break;
         PolygonSetFree(&wa);
         PolygonSetFree(&wb);
-        if (!CopyPreparedPolygonSet(snappedA, &wa) || !CopyPreparedPolygonSet(snappedB, &wb) ||
-            !ValidWorkingSets(wa, wb, edges, listed))
+        if (round == kSnapRounds) {
+            std::swap(wa, snappedA);
+            std::swap(wb, snappedB);
+        } else if (!CopyPreparedPolygonSet(snappedA, &wa) ||
+                   !CopyPreparedPolygonSet(snappedB, &wb)) {
             continue;
-        int again = CombineWorkingSets(wa, wb, edges, listed, result, op);
+        }
+        ListWorkingSets(wa, wb, edges, listed);
+        int again = CombineWorkingSets(wa, wb, edges, listed, result, op, true);
         if (again == POLY_OK) rc = again;
     }
     PolygonSetFree(&snappedA);
