@@ -29,6 +29,9 @@
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
+#include <algorithm>
+#include <iterator>
+
 uint8_t cutWayMenuState = 0;
 
 // The cut-order window, kept by the main window (app/main_window.h, whose command names this
@@ -431,6 +434,14 @@ bool IsToolDoubleClick() {
 }
 
 bool ToolCommand(GWIN &w, int16_t code, void *data) {
+    // Only a tool's command carries the button or menu item that sent it; any other request's
+    // data is another kind of object (a ruler registering itself, a value) and is left alone.
+    constexpr int16_t kTools[] = {TOOL_OBJECT_INFO,   TOOL_ELEMENT_INFO,  TOOL_RENUMBER,
+                                  TOOL_CUT_DIRECTION, TOOL_GOTO_POSITION, TOOL_KERF,
+                                  TOOL_PICK_PAIR,     TOOL_KERF_POINT,    TOOL_POINT,
+                                  TOOL_CUT_WAY,       TOOL_DRAW,          TOOL_LEAVE,
+                                  TOOL_DRAW_AT_CLICK};
+    if (std::find(std::begin(kTools), std::end(kTools), code) == std::end(kTools)) return false;
     // A menu item presses the tool's button, which then sends the command as a click does.
     if (IsMenuItem(static_cast<UI_WINDOW_OBJECT *>(data)) && PressToolButton(programWindow, code))
         return true;
