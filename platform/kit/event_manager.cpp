@@ -80,8 +80,10 @@ int UI_EVENT_MANAGER::Get(UI_EVENT &event, uint16_t flags) {
         Screen *screen = CurrentScreen();
         if (!screen) return KIT_GET_NO_INPUT;
         screen->Flush();
-        const int64_t until =
-            serviceAfterMs >= 0 ? screen->TheClock().NowMs() + serviceAfterMs : int64_t{-1};
+        // A screen that can deliver nothing more is waited on to its end, service or not.
+        const int64_t until = serviceAfterMs >= 0 && screen->InputMayCome()
+                                  ? screen->TheClock().NowMs() + serviceAfterMs
+                                  : int64_t{-1};
         if (!screen->Wait(until)) return KIT_GET_NO_INPUT;
         flags &= uint16_t(~Q_NO_POLL); // what the wait brought must be polled
     }

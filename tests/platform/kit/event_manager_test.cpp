@@ -172,6 +172,13 @@ TEST(EventManager, ABlockingWaitCallsTheWaitServiceAsOftenAsItAsks) {
     ASSERT_EQ(manager.Get(e), KIT_GET_OK);
     EXPECT_EQ(e.rawCode, 0x1E62);
     EXPECT_LE(calls, 3);
+
+    // A script that has ended ends the wait as before, though the service asks to be called.
+    UI_EVENT_MANAGER::waitService = []() -> int64_t { return 100; };
+    bool exhausted = false;
+    screen.exhausted = [&] { exhausted = true; };
+    EXPECT_EQ(manager.Get(e), KIT_GET_NO_INPUT);
+    EXPECT_TRUE(exhausted);
     UI_EVENT_MANAGER::waitService = nullptr;
     SetCurrentScreen(nullptr);
 }
