@@ -14,6 +14,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "machine/cut_launcher.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/j8_hw.h"
@@ -112,6 +113,9 @@ void JobStopHandler(int signal) {
     const bool stoppedBefore = machineStopped;
     FatalMachineStop();
     if (jobStopObserverForTest) jobStopObserverForTest(signal);
+    // The external cut program holds the machine during a cut: it is told to stop as by Esc
+    // (heat off, resume point, interrupted) rather than left to find the program silent.
+    if (pid_t cutProgram = RunningCutProgram()) kill(cutProgram, SIGTERM);
     kill(getpid(), SIGSTOP);
     // Continued: a later end stops the machine again, whatever the operator switched on since.
     if (!stoppedBefore) machineStopped = 0;

@@ -9,9 +9,10 @@
 // real-time signals and the rest), std::terminate and the Ctrl-Break exit end it too. Every one
 // of these ends first switches the heat and the drives off (FatalMachineStop), by a short path
 // that allocates nothing. The job-control stops (SIGTSTP, SIGTTIN, SIGTTOU) switch the heat and
-// the drives off by the same FatalMachineStop and then stop the process; after SIGCONT the
-// program goes on with the heat off and the move under way ended as by Esc. SIGSTOP cannot be
-// caught: the external cut program's silence bound covers a program stopped by it during a cut.
+// the drives off by the same FatalMachineStop, tell a running external cut program to stop (as
+// Esc does) and then stop the process; after SIGCONT the program goes on with the heat off and
+// the move under way ended as by Esc. SIGSTOP cannot be caught: the external cut program's
+// silence bound covers a program stopped by it during a cut.
 #pragma once
 
 #include <cstdint>
