@@ -24,6 +24,7 @@
 #include "geometry/machine_setup.h"
 #include "geometry/prepare.h"
 #include "machine/broadcast.h"
+#include "machine/cut_callback.h"
 #include "machine/cut_link.h"
 #include "machine/cut_path.h"
 #include "machine/hw.h"
@@ -296,6 +297,13 @@ void InstallLayerHooks() {
     };
     serviceInputDevices = [] {
         if (kitEventManager) kitEventManager->Poll();
+    };
+    // A question asked while the external cut program waits for a callback's answer (an
+    // output function's message) keeps it told that the program still lives.
+    UI_EVENT_MANAGER::waitService = []() -> int64_t {
+        if (!CallbackKeepAliveOpen()) return -1;
+        CallbackKeepAlive();
+        return kKeepAliveIntervalMs / 4;
     };
     SetChunkPayload("\nLAN", GWIN::LoadView, GWIN::SaveView);
     SetChunkPayload("\nMIF", ReadMifSection, WriteMifSection);

@@ -565,6 +565,8 @@ int J8CutMain(int argc, char **argv) {
         KeepSimulatedStateAtEnd(kept);
         std::atexit(SaveSimulatedStateAtEnd);
         fatalExitObserverForTest = [](int) { SaveSimulatedStateAtEnd(); };
+        // A stopped program shows the machine as it left it too.
+        jobStopObserverForTest = [](int) { SaveSimulatedStateAtEnd(); };
     }
     std::atexit(AtExitMachine);
     // From the machine object on, every signal that ends the program stops the machine first:

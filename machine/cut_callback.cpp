@@ -115,6 +115,10 @@ void KeepAliveChannel(int socketFd, uint16_t function) {
     keepAliveSentMs = MonotonicMs();
 }
 
+bool CallbackKeepAliveOpen() {
+    return keepAliveFd >= 0;
+}
+
 void CallbackKeepAlive() {
     if (keepAliveFd < 0) return;
     int64_t now = MonotonicMs();

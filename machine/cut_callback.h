@@ -74,3 +74,5 @@ int CallCutProgramCallback(int socketFd, uint16_t function, int64_t silenceMs = 
 // callback (the output functions' relay times) call it. Without a channel it does nothing.
 void KeepAliveChannel(int socketFd, uint16_t function);
 void CallbackKeepAlive();
+// Whether a keep-alive channel is open (a request that takes them is being served).
+bool CallbackKeepAliveOpen();

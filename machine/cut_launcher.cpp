@@ -115,6 +115,14 @@ void ProcessCutLauncher::UnmapBlock() {
     memory_.Close();
 }
 
+namespace {
+volatile sig_atomic_t runningCutProgram = 0;
+} // namespace
+
+pid_t RunningCutProgram() {
+    return static_cast<pid_t>(runningCutProgram);
+}
+
 uint16_t ServeCallbackRequest(const uint8_t *request, size_t size, CutBlockMemory &memory,
                               CutSharedBlock &block, const std::function<void()> &serve) {
     uint16_t function = 0;
@@ -239,6 +247,7 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
     }
 
     child_ = pid;
+    runningCutProgram = pid;
     stopSent_ = false;
     stopWanted_ = false;
     calledBack_ = false;
@@ -261,6 +270,7 @@ int ProcessCutLauncher::StartAndWait(const std::string &path, const std::vector<
         int ready = poll(&channel, 1, kPollMs);
         if (ready > 0 && (channel.revents & POLLIN)) ServeOne(block, serve);
     }
+    runningCutProgram = 0;
     child_ = 0;
     // Drain nothing: the child waited for every answer, so no request is left behind.
     CutSharedBlock last = block;

@@ -95,3 +95,7 @@ uint16_t ServeCallbackRequest(const uint8_t *request, size_t size, CutBlockMemor
 // working directory first, then beside the running program; the built-in default "CUT.EXE" is
 // our cutexec there.
 std::string ResolveCutProgramPath(const std::string &path);
+
+// The process id of the external cut program while a launcher runs it, else 0. A signal
+// handler may read it (it is one word, written only around the child's run).
+pid_t RunningCutProgram();

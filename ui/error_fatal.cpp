@@ -5,13 +5,16 @@
 // caught again and ends the program at once.
 #include "ui/error_fatal.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "machine/cut_launcher.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
 #include "machine/j8_hw.h"
@@ -22,6 +25,7 @@ volatile int16_t faultKind = 0;
 volatile int16_t inFatalMessage = 0;
 volatile uint16_t faultRegisters[FR_COUNT] = {};
 void (*fatalExitObserverForTest)(int exitCode) = nullptr;
+void (*jobStopObserverForTest)(int signal) = nullptr;
 
 const char *const mathErrorNames[8] = {"",          "DOMAIN", "SING",  "OVERFLOW",
                                        "UNDERFLOW", "TLOSS",  "PLOSS", "STACKFAULT"};
@@ -40,6 +44,13 @@ constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS};
 constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGUSR1,
                                   SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// The job-control stops (Ctrl+Z, a background read or write of the terminal) would stop the
+// process with the wire hot: they stop the machine first, then the process; after SIGCONT the
+// program goes on with the heat off, the move under way ended as by Esc. SIGSTOP cannot be
+// caught: a program stopped by it keeps the machine as it was; the external cut program takes
+// the machine back after its silence bound during a cut.
+constexpr int kJobStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+struct sigaction savedStopActions[std::size(kJobStopSignals)];
 bool IsFaultSignal(int signal) {
     for (int s : kFaultSignals)
         if (s == signal) return true;
@@ -97,6 +108,20 @@ void FaultHandler(int signal, siginfo_t *, void *context) {
     siglongjmp(guardFrame, 1);
 }
 
+void JobStopHandler(int signal) {
+    const int savedErrno = errno;
+    const bool stoppedBefore = machineStopped;
+    FatalMachineStop();
+    if (jobStopObserverForTest) jobStopObserverForTest(signal);
+    // The external cut program holds the machine during a cut: it is told to stop as by Esc
+    // (heat off, resume point, interrupted) rather than left to find the program silent.
+    if (pid_t cutProgram = RunningCutProgram()) kill(cutProgram, SIGTERM);
+    kill(getpid(), SIGSTOP);
+    // Continued: a later end stops the machine again, whatever the operator switched on since.
+    if (!stoppedBefore) machineStopped = 0;
+    errno = savedErrno;
+}
+
 } // namespace
 
 void FatalMachineStop() {
@@ -115,6 +140,7 @@ void FatalMachineStop() {
             io->RunOutputFunction(OUT_HEAT_OFF);
         }
         hw->DisableDrives();
+        hw->heatValueOn = 0;
     }
     RunStateClear(RUN_HEAT_ON);
 }
@@ -142,6 +168,12 @@ void InstallFaultHandlers() {
     // A handler does not block the other signals: a second one while the machine is being
     // stopped finds the stop done and ends the program as well.
     ForEachHandledSignal([&](int s) { sigaction(s, &action, &savedActions[s]); });
+    struct sigaction stop {};
+    stop.sa_handler = JobStopHandler;
+    stop.sa_flags = SA_ONSTACK | SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    for (size_t i = 0; i < std::size(kJobStopSignals); ++i)
+        sigaction(kJobStopSignals[i], &stop, &savedStopActions[i]);
     savedTerminate = std::set_terminate(TerminateHandler);
     handlersInstalled = true;
 }
@@ -149,6 +181,8 @@ void InstallFaultHandlers() {
 void RemoveFaultHandlers() {
     if (!handlersInstalled) return;
     ForEachHandledSignal([](int s) { sigaction(s, &savedActions[s], nullptr); });
+    for (size_t i = 0; i < std::size(kJobStopSignals); ++i)
+        sigaction(kJobStopSignals[i], &savedStopActions[i], nullptr);
     std::set_terminate(savedTerminate);
     handlersInstalled = false;
 }

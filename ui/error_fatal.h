@@ -8,7 +8,11 @@
 // process (SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGPIPE, SIGALRM, SIGTERM, SIGXFSZ, the user and
 // real-time signals and the rest), std::terminate and the Ctrl-Break exit end it too. Every one
 // of these ends first switches the heat and the drives off (FatalMachineStop), by a short path
-// that allocates nothing.
+// that allocates nothing. The job-control stops (SIGTSTP, SIGTTIN, SIGTTOU) switch the heat and
+// the drives off by the same FatalMachineStop, tell a running external cut program to stop (as
+// Esc does) and then stop the process; after SIGCONT the program goes on with the heat off and
+// the move under way ended as by Esc. SIGSTOP cannot be caught: the external cut program's
+// silence bound covers a program stopped by it during a cut.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +64,9 @@ void ResetFatalMachineStop();
 // Called right before every fatal end with its exit code, after the machine was stopped; a
 // supervisor (a test, a log) may look at the state there. Null by default.
 extern void (*fatalExitObserverForTest)(int exitCode);
+// Called in a job-control stop's handler after the machine was stopped, before the process
+// stops. Null by default.
+extern void (*jobStopObserverForTest)(int signal);
 // Stops the machine, tells the observer and ends the process at once with the code.
 [[noreturn]] void FatalEnd(int exitCode);
 

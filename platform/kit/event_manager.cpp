@@ -62,8 +62,11 @@ void UI_EVENT_MANAGER::Poll() {
     }
 }
 
+int64_t (*UI_EVENT_MANAGER::waitService)() = nullptr;
+
 int UI_EVENT_MANAGER::Get(UI_EVENT &event, uint16_t flags) {
     for (;;) {
+        const int64_t serviceAfterMs = waitService ? waitService() : -1;
         if (!(flags & Q_NO_POLL)) Poll();
         if (count > 0) {
             event = queue[size_t(head)];
@@ -77,7 +80,11 @@ int UI_EVENT_MANAGER::Get(UI_EVENT &event, uint16_t flags) {
         Screen *screen = CurrentScreen();
         if (!screen) return KIT_GET_NO_INPUT;
         screen->Flush();
-        if (!screen->Wait(-1)) return KIT_GET_NO_INPUT;
+        // A screen that can deliver nothing more is waited on to its end, service or not.
+        const int64_t until = serviceAfterMs >= 0 && screen->InputMayCome()
+                                  ? screen->TheClock().NowMs() + serviceAfterMs
+                                  : int64_t{-1};
+        if (!screen->Wait(until)) return KIT_GET_NO_INPUT;
         flags &= uint16_t(~Q_NO_POLL); // what the wait brought must be polled
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/kit/device.h"
 #include "platform/kit/event.h"
 
+#include <cstdint>
 #include <vector>
 
 class UI_EVENT_MANAGER {
@@ -33,6 +34,12 @@ public:
     EVENT_TYPE Event(const UI_EVENT &event, DEVICE_TYPE deviceType = E_DEVICE);
     // Polls the screen and the devices once.
     void Poll();
+
+    // Called on every Get and while a blocking Get waits: the number of milliseconds after
+    // which it wants to be called again although no input came (-1: not before input comes).
+    // The program serves its time-bound duties there while a question waits for the operator
+    // (the keep-alives of the external cut program's callback). Null: nothing.
+    static int64_t (*waitService)();
 
     int QueueCount() const { return count; }
     int QueueSize() const { return int(queue.size()); }

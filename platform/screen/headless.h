@@ -41,6 +41,7 @@ public:
     void Flush() override;
     void Pump() override;
     bool Wait(int64_t untilMs) override;
+    bool InputMayCome() const override { return next < steps.size(); }
     Clock &TheClock() override { return clock; }
     void Beep(int frequencyHz, int durationMs) override;
 

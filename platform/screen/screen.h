@@ -54,6 +54,8 @@ public:
     // Waits until input may be there or the clock reaches untilMs (-1: no limit). Returns false
     // when no input can ever come any more.
     virtual bool Wait(int64_t untilMs) = 0;
+    // Whether input can still come at all (a scripted screen whose script has ended: no).
+    virtual bool InputMayCome() const { return true; }
     virtual Clock &TheClock() = 0;
     // The PC speaker.
     virtual void Beep(int frequencyHz, int durationMs) = 0;

@@ -144,6 +144,7 @@ std::vector<Installed> HookTable() {
         {"material errors", materialReportError != nullptr},
         {"element list notification", postNotification != nullptr},
         {"input devices while elements are made", serviceInputDevices != nullptr},
+        {"event waits: callback keep-alives", UI_EVENT_MANAGER::waitService != nullptr},
         {"settings write failure", ProFile::writeFailureHandler != nullptr},
         {"break key", kitBreakHandler != nullptr},
         {"document: text message", documentUi.messageText != nullptr},

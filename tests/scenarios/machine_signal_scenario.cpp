@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <string>
+#include <sys/types.h>
 
 #include "platform/pc/sim_machine.h"
 #include "platform/pc/tick_clock.h"
+#include "support/process_state.h"
 
 namespace {
 
@@ -43,6 +45,14 @@ Script &StartMove(Script &script, const MoveKind &move) {
     return script.Key(keys::kEnter).Wait(500).Down(kJogRightX, kJogRightY);
 }
 
+// The wire switched on, the move started and the signal sent one second into it.
+Script HotMoveWithSignal(const MoveKind &move, int signal) {
+    Script script;
+    script.Wait(300).Click(kHeatFieldX, kHeatFieldY).Wait(300).Snapshot("hot.png");
+    StartMove(script, move).Wait(1000).Line("signal " + std::to_string(signal));
+    return script;
+}
+
 } // namespace
 
 TEST_F(Scenario, EveryEndingSignalDuringAMoveLeavesTheHeatAndTheDrivesOff) {
@@ -54,13 +64,8 @@ TEST_F(Scenario, EveryEndingSignalDuringAMoveLeavesTheHeatAndTheDrivesOff) {
             SCOPED_TRACE(std::string(move.name) + ", " + ending.name);
             std::filesystem::remove(Path("machine.state"));
             Write("D8IVU.POS", position);
-            Script script;
-            script.Wait(300).Click(kHeatFieldX, kHeatFieldY).Wait(300).Snapshot("hot.png");
-            StartMove(script, move)
-                .Wait(1000)
-                .Line("signal " + std::to_string(ending.signal))
-                .Wait(1000)
-                .Key(keys::kAltF4);
+            Script script = HotMoveWithSignal(move, ending.signal);
+            script.Wait(1000).Key(keys::kAltF4);
             RunResult run = Run(script, {"J8CUT_SIM_STATE=" + Path("machine.state").string()});
             EXPECT_EQ(run.signal, 0) << "the signal ended the program on its own";
             EXPECT_EQ(run.exitCode, 128 + ending.signal) << run.output;
@@ -99,4 +104,80 @@ TEST_F(Scenario, ASignalDuringTheStartQuestionsEndsThroughTheMachineStop) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.output;
     EXPECT_TRUE(Shown("unsicher", "asked.png"));
+}
+
+namespace {
+
+struct MachineSeen {
+    bool loaded = false;
+    bool heat = true;
+    bool drives[4] = {true, true, true, true};
+};
+
+MachineSeen LoadMachine(const std::filesystem::path &state) {
+    MachineSeen seen;
+    VirtualTickClock clock;
+    SimMachine machine(&clock);
+    std::string error;
+    if (!machine.LoadState(state.string(), error)) return seen;
+    seen.loaded = true;
+    seen.heat = machine.HeatOn();
+    for (int axis = 0; axis < 4; ++axis)
+        seen.drives[axis] = machine.DrivesEnabled(axis);
+    return seen;
+}
+
+} // namespace
+
+// The job-control stops (Ctrl+Z in the terminal, a background read or write of it) during a
+// move with the wire hot: while the program is stopped the heat and the drives are off; it goes
+// on after SIGCONT with the heat still off and ends normally.
+TEST_F(Scenario, AJobControlStopDuringAMoveLeavesTheHeatAndTheDrivesOff) {
+    const Ending kStops[] = {{"SIGTSTP", SIGTSTP}, {"SIGTTIN", SIGTTIN}, {"SIGTTOU", SIGTTOU}};
+    const std::string position = Read("D8IVU.POS");
+    for (const MoveKind &move : kMoves) {
+        for (const Ending &stop : kStops) {
+            SCOPED_TRACE(std::string(move.name) + ", " + stop.name);
+            std::filesystem::remove(Path("machine.state"));
+            Write("D8IVU.POS", position);
+            Script script = HotMoveWithSignal(move, stop.signal);
+            script.Wait(500)
+                .Snapshot("continued.png")
+                .Up(kJogRightX, kJogRightY)
+                .Key(keys::kEnter)
+                .Wait(500)
+                .Key(keys::kAltF4)
+                .Wait(500)
+                .Key(keys::kAltF4);
+            int stops = 0;
+            MachineSeen whileStopped;
+            duringRun = [&](pid_t pid) {
+                if (!ProcessStopped(pid)) return;
+                if (stops++ == 0) whileStopped = LoadMachine(Path("machine.state"));
+                kill(pid, SIGCONT);
+            };
+            RunResult run = Run(script, {"J8CUT_SIM_STATE=" + Path("machine.state").string()});
+            duringRun = nullptr;
+            EXPECT_EQ(run.signal, 0) << "the stop ended the program";
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(Shown("4.0", "hot.png"));
+            // Continued, the heat field shows the heat off as it is, no longer the red of a hot
+            // wire.
+            const Rgb hotField = Snapshot("hot.png").At(kHeatFieldX + 20, kHeatFieldY);
+            EXPECT_NE(Snapshot("continued.png").At(kHeatFieldX + 20, kHeatFieldY), hotField);
+            // The move ended as Esc ends it.
+            if (!move.jog) {
+                EXPECT_TRUE(Shown("Die Bewegung wurde angehalten.", "continued.png"));
+            }
+            EXPECT_GE(stops, 1) << "the program never stopped";
+            ASSERT_TRUE(whileStopped.loaded) << "no machine state while stopped";
+            EXPECT_FALSE(whileStopped.heat);
+            for (int axis = 0; axis < 4; ++axis)
+                EXPECT_FALSE(whileStopped.drives[axis]) << "axis " << axis;
+
+            MachineSeen atEnd = LoadMachine(Path("machine.state"));
+            ASSERT_TRUE(atEnd.loaded);
+            EXPECT_FALSE(atEnd.heat) << "the heat came back after the stop";
+        }
+    }
 }

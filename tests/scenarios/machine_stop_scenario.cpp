@@ -296,9 +296,11 @@ pid_t CutProgramOf(pid_t program) {
 }
 
 // Watches a cut from outside: once the wire is hot, the program is stopped (SIGSTOP, as a hung
-// program), then `hang` runs (sends what the test sends); the watch ends when the machine shows
-// the heat off (and `done` agrees), and the program goes on (SIGCONT).
+// program, or the signal `stop` names), then `hang` runs (sends what the test sends); the watch
+// ends when the machine shows the heat off (and `done` agrees), and the program goes on
+// (SIGCONT).
 struct HungCut {
+    int stop = SIGSTOP;
     std::function<void(pid_t cutProgram)> hang;
     std::function<bool()> done = [] { return true; };
     int limitMs = 30000;
@@ -308,7 +310,7 @@ struct HungCut {
         bool heat = false;
         if (phase == 0) {
             if (!StateHeat(CutStateFile(program), heat) || !heat) return;
-            kill(program, SIGSTOP);
+            kill(program, stop);
             hotWhenHung = true;
             cutProgram = CutProgramOf(program);
             if (hang) hang(cutProgram);
@@ -368,6 +370,21 @@ TEST_F(HungCutStop, AStopOfTheCutProgramWhileTheProgramHangsSwitchesTheHeatOffAt
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_NE(watch.cutProgram, 0);
     ASSERT_GE(watch.offAfterMs, 0) << "the cut program waited for the hung program";
+    EXPECT_LT(watch.offAfterMs, 3000);
+    EXPECT_TRUE(Shown("Der Schnitt wurde unterbrochen.", "question.png"));
+}
+
+// Ctrl+Z (SIGTSTP) stops the program in the middle of a hot cut: before it stops it tells the
+// cut program, which switches the heat off at once, not after the silence bound, and ends as
+// interrupted, which the program asks about once it goes on.
+TEST_F(HungCutStop, AJobControlStopOfTheProgramDuringTheCutSwitchesTheHeatOffAtOnce) {
+    HungCut watch;
+    watch.stop = SIGTSTP;
+    watch.done = [this] { return Exists("cut.$$1"); };
+    watch.limitMs = 8000;
+    RunResult run = RunWatched(watch, "question.png", keys::kEsc); // Abbrechen
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_GE(watch.offAfterMs, 0) << "the wire stayed hot behind the stopped program";
     EXPECT_LT(watch.offAfterMs, 3000);
     EXPECT_TRUE(Shown("Der Schnitt wurde unterbrochen.", "question.png"));
 }

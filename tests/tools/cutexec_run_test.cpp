@@ -4,6 +4,8 @@
 // told to stop in the middle of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,9 +24,13 @@
 #include "machine/cut_link.h"
 #include "machine/cut_run_inputs.h"
 #include "machine/hw.h"
+#include "platform/kit/event_manager.h"
 #include "platform/pc/pci_config.h"
 #include "platform/pc/ppdev_bus.h"
 #include "platform/pc/sim_machine.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/screen.h"
+#include "support/process_state.h"
 #include "tools/cutexec/cut_executor.h"
 #include "ui/message.h"
 
@@ -75,6 +81,29 @@ protected:
         link.SetIo(io);
         link.RunCutProgram();
         codes = link.ExitCodes();
+    }
+    // A cut with the wire hot: to (200, 100), five seconds' wait, on to (300, 150).
+    void StartCutWithAPause() {
+        StartProgram();
+        program.WriteHeatRecord(2.0f, 10);
+        Move(200, 100, 200, 100, 600.0f);
+        program.WriteWaitRecord(5000);
+        Move(300, 150, 300, 150, 600.0f);
+    }
+    // A short cut with the wire hot, the silence bound cut down to one second.
+    void StartShortHotCutWithShortBound() {
+        ASSERT_EQ(setenv("J8CUT_CALLBACK_BOUND_MS", "1000", 1), 0);
+        StartProgram();
+        program.WriteHeatRecord(2.0f, 10);
+        Move(40, 30, 40, 30, 600.0f);
+    }
+    // That cut ran to its end, and the heat is off.
+    void ExpectTheShortCutRanToItsEnd() {
+        unsetenv("J8CUT_CALLBACK_BOUND_MS");
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_EQ(Messages(), "");
+        EXPECT_EQ(sim.Position(0), 40);
+        EXPECT_FALSE(sim.HeatOn());
     }
     std::string Messages() const {
         std::string all;
@@ -162,11 +191,7 @@ TEST_F(CutexecRunTest, KilledMidRunLeavesTheHeatOffAndSaysSo) {
 }
 
 TEST_F(CutexecRunTest, StoppedBySignalSwitchesOffAndContinuesWhereItStopped) {
-    StartProgram();
-    program.WriteHeatRecord(2.0f, 10);
-    Move(200, 100, 200, 100, 600.0f);
-    program.WriteWaitRecord(5000);
-    Move(300, 150, 300, 150, 600.0f);
+    StartCutWithAPause();
     bool stopped = false;
     bool heatOffAfterStop = false;
     int32_t xaAtStop = 0;
@@ -190,6 +215,52 @@ TEST_F(CutexecRunTest, StoppedBySignalSwitchesOffAndContinuesWhereItStopped) {
     EXPECT_EQ(sim.Position(1), 150);
     EXPECT_FALSE(sim.HeatOn());
 }
+
+// The job-control stops in the middle of a cut (Ctrl+Z in the terminal, a background read or
+// write of it) do not stop the external program with the wire hot: it switches the heat off,
+// leaves its resume point and ends as interrupted, and the cut goes on from there when the
+// operator continues it.
+class CutexecJobStopTest : public CutexecRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CutexecJobStopTest, EndsTheCutAsInterruptedWithTheHeatOff) {
+    const int stop = GetParam();
+    StartCutWithAPause();
+    bool sent = false;
+    bool heatOffAfterStop = false;
+    launcher.SetCallbackObserver([&] {
+        if (!sent && sim.Position(0) >= 200) {
+            sent = kill(launcher.ChildPid(), stop) == 0;
+        } else if (sent && !sim.HeatOn()) {
+            heatOffAfterStop = true;
+        }
+    });
+    // A child that stopped would hold the run for ever: it is seen and continued.
+    std::atomic<bool> running{true};
+    std::atomic<bool> childStopped{false};
+    std::thread watch([&] {
+        while (running.load()) {
+            pid_t child = launcher.ChildPid();
+            if (child > 0 && ProcessStopped(child)) {
+                childStopped.store(true);
+                kill(child, SIGCONT);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    messageSystem->Script({ANSWER_CONTINUE});
+    Run(block);
+    running.store(false);
+    watch.join();
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(childStopped.load()) << "the external program stopped";
+    EXPECT_TRUE(heatOffAfterStop) << "the stop did not switch the heat off";
+    EXPECT_EQ(codes, (std::vector<int>{100, 0}));
+    EXPECT_EQ(block.runMode, RUN_MODE_CONTINUE);
+    EXPECT_EQ(hw->position[0], 300);
+    EXPECT_FALSE(sim.HeatOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CutexecJobStopTest, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU));
 
 TEST_F(CutexecRunTest, StopRecordEndsWith200AndGoesOnAfterIt) {
     StartProgram();
@@ -424,10 +495,7 @@ TEST_F(CutexecRunTest, AStopWhileTheProgramHangsEndsTheWaitAtOnce) {
 // times) is not taken for a hang as long as the program sends keep-alives: the run goes on to
 // its end.
 TEST_F(CutexecRunTest, KeepAlivesCarryALongCallbackPastTheSilenceBound) {
-    ASSERT_EQ(setenv("J8CUT_CALLBACK_BOUND_MS", "1000", 1), 0);
-    StartProgram();
-    program.WriteHeatRecord(2.0f, 10);
-    Move(40, 30, 40, 30, 600.0f);
+    StartShortHotCutWithShortBound();
     struct Slow : CutLinkIo {
         void CheckInputs() override {
             if (done || !RunStateHas(RUN_HEAT_ON)) return;
@@ -442,12 +510,65 @@ TEST_F(CutexecRunTest, KeepAlivesCarryALongCallbackPastTheSilenceBound) {
     } slow;
     io = &slow;
     Run(block);
-    unsetenv("J8CUT_CALLBACK_BOUND_MS");
+    ExpectTheShortCutRanToItsEnd();
     ASSERT_TRUE(slow.done);
-    EXPECT_EQ(codes, std::vector<int>{0});
-    EXPECT_EQ(Messages(), "");
-    EXPECT_EQ(sim.Position(0), 40);
-    EXPECT_FALSE(sim.HeatOn());
+}
+
+// A question the program asks inside a callback (a message of an output function) stays open
+// longer than the silence bound while the operator reads it: the program's event wait sends
+// keep-alives, so the external program does not take the machine back, and the run goes on to
+// its end once the operator answers.
+class AnswerLater : public Screen {
+public:
+    explicit AnswerLater(std::chrono::steady_clock::time_point at) : at(at) {}
+    const char *Name() const override { return "answer later"; }
+    void Flush() override {}
+    void Pump() override {
+        if (!answered && std::chrono::steady_clock::now() >= at && kitEventManager) {
+            answered = true;
+            kitEventManager->Put(UI_EVENT(EVENT_TYPE(10001)));
+        }
+    }
+    bool Wait(int64_t untilMs) override {
+        auto until = at;
+        if (untilMs >= 0)
+            until = std::min(until, std::chrono::steady_clock::now() +
+                                        std::chrono::milliseconds(untilMs - clock.NowMs()));
+        std::this_thread::sleep_until(until);
+        return true;
+    }
+    Clock &TheClock() override { return clock; }
+    void Beep(int, int) override {}
+    std::chrono::steady_clock::time_point at;
+    bool answered = false;
+    RealClock clock;
+};
+
+TEST_F(CutexecRunTest, AQuestionInACallbackOutlastsTheSilenceBound) {
+    StartShortHotCutWithShortBound();
+    struct Asking : CutLinkIo {
+        void CheckInputs() override {
+            if (asked || !RunStateHas(RUN_HEAT_ON)) return;
+            asked = true;
+            AnswerLater screen(std::chrono::steady_clock::now() + std::chrono::milliseconds(2500));
+            Screen *saved = CurrentScreen();
+            SetCurrentScreen(&screen);
+            UI_EVENT_MANAGER events;
+            UI_EVENT_MANAGER *savedEvents = kitEventManager;
+            kitEventManager = &events;
+            UI_EVENT answer;
+            got = events.Get(answer, Q_BLOCK) == KIT_GET_OK ? answer.type : 0;
+            kitEventManager = savedEvents;
+            SetCurrentScreen(saved);
+        }
+        bool asked = false;
+        EVENT_TYPE got = 0;
+    } asking;
+    io = &asking;
+    Run(block);
+    ExpectTheShortCutRanToItsEnd();
+    ASSERT_TRUE(asking.asked);
+    EXPECT_EQ(asking.got, 10001);
 }
 
 // A resume point whose values are out of range is refused with its reason, even when its magic,

@@ -53,9 +53,13 @@ void InstallSignals() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    // Every signal that would end the run without a word is taken as a stop.
+    // Every signal that would end the run without a word is taken as a stop, and so are the
+    // job-control stops (Ctrl+Z, a background read or write of the terminal): stopped as they
+    // would stop us, the wire would stay hot; the run ends as interrupted instead, the heat
+    // off and the resume point written. SIGSTOP cannot be caught: a run stopped by it holds
+    // the machine as it was until SIGCONT, when a pending stop ends it.
     for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
-                  SIGVTALRM, SIGPROF, SIGPWR})
+                  SIGVTALRM, SIGPROF, SIGPWR, SIGTSTP, SIGTTIN, SIGTTOU})
         sigaction(s, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }

@@ -139,6 +139,50 @@ TEST(EventManager, ScriptedHeadlessRunPutsEventsPollsDevicesAndWritesAPng) {
     std::filesystem::remove_all(dir);
 }
 
+// A blocking Get that waits long for input calls the wait service as often as it asks, and
+// still hands out the input that ends the wait; without one it waits in one go.
+TEST(EventManager, ABlockingWaitCallsTheWaitServiceAsOftenAsItAsks) {
+    HeadlessScreen screen;
+    SetCurrentScreen(&screen);
+    UI_EVENT_MANAGER manager;
+    manager.Add(new UID_KEYBOARD);
+    static int calls;
+    calls = 0;
+    UI_EVENT_MANAGER::waitService = []() -> int64_t {
+        ++calls;
+        return 100;
+    };
+    std::string error;
+    ASSERT_TRUE(screen.AddScript("wait 2000\nkey 0x1E61\n", &error)) << error;
+    const int64_t start = screen.clock.NowMs();
+    UI_EVENT e;
+    ASSERT_EQ(manager.Get(e), KIT_GET_OK);
+    EXPECT_EQ(e.rawCode, 0x1E61);
+    EXPECT_EQ(screen.clock.NowMs() - start, 2000);
+    // Once at the start and once after every 100 ms of the 2 s.
+    EXPECT_GE(calls, 20);
+
+    // A service that asks for nothing more leaves the wait as it was.
+    calls = 0;
+    UI_EVENT_MANAGER::waitService = []() -> int64_t {
+        ++calls;
+        return -1;
+    };
+    ASSERT_TRUE(screen.AddScript("wait 2000\nkey 0x1E62\n", &error)) << error;
+    ASSERT_EQ(manager.Get(e), KIT_GET_OK);
+    EXPECT_EQ(e.rawCode, 0x1E62);
+    EXPECT_LE(calls, 3);
+
+    // A script that has ended ends the wait as before, though the service asks to be called.
+    UI_EVENT_MANAGER::waitService = []() -> int64_t { return 100; };
+    bool exhausted = false;
+    screen.exhausted = [&] { exhausted = true; };
+    EXPECT_EQ(manager.Get(e), KIT_GET_NO_INPUT);
+    EXPECT_TRUE(exhausted);
+    UI_EVENT_MANAGER::waitService = nullptr;
+    SetCurrentScreen(nullptr);
+}
+
 TEST(Keyboard, CtrlCFollowsTheBreakEvent) {
     HeadlessScreen screen;
     SetCurrentScreen(&screen);

@@ -1,0 +1,16 @@
+// What the system shows of another process of the tests (a program run as a child).
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/types.h>
+
+// Whether the process is stopped (job control or a tracer), as /proc shows it.
+inline bool ProcessStopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() &&
+           (text[close + 2] == 'T' || text[close + 2] == 't');
+}
