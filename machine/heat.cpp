@@ -53,6 +53,15 @@ void HW::HeatOn(float value, int report) {
     if (sharedData.runTimeEstimate) return;
     // Values outside 0 to 6 would wrap in the controller's byte; they are held at the ends.
     value = std::clamp(value, 0.0f, 6.0f);
+    // A stop that comes while the heat is being switched on (Esc, or a job-control stop whose
+    // handler switched the wire off and then stopped the program in the middle of this) must
+    // not be undone by the rest of the sequence once the program goes on.
+    const bool stopBefore = RunStateHas(RUN_STOP);
+    auto stoppedMeanwhile = [&] {
+        if (stopBefore || !RunStateHas(RUN_STOP)) return false;
+        HeatOff();
+        return true;
+    };
     bool heatUpWait = false;
     if (!RunStateHas(RUN_SIMULATION)) {
         EndMotion(*this, 1);
@@ -73,9 +82,11 @@ void HW::HeatOn(float value, int report) {
         }
         heatUpWait = !wasOn;
     }
+    if (stoppedMeanwhile()) return;
     if (!RunStateHas(RUN_HEAT_ON) && ioManager) ioManager->RunOutputFunction(OUT_HEAT_ON);
     RunStateSet(RUN_HEAT_ON);
     heatValueOn = lastHeatValue = value;
+    if (stoppedMeanwhile()) return;
     BroadcastPositionChange();
     if (heatUpWait && heatUpTime) WaitTenths(heatUpTime);
 

@@ -163,6 +163,31 @@ TEST_F(HeatTest, TheHeatUpWaitInsideACallbackSendsKeepAlives) {
     EXPECT_TRUE(RunStateHas(RUN_HEAT_ON));
 }
 
+// A stop that comes while the heat is being switched on (here during the tensioner's wait of
+// the card electronics, as a job-control stop whose handler switched the wire off would) is not
+// undone by the rest of the sequence: the wire stays cold. A stop already requested before
+// (the operator's "Weiter" after a question) does not hold the heat back.
+TEST_F(HeatTest, AStopDuringTheSwitchOnLeavesTheWireCold) {
+    Start(HeatConfig());
+    sharedData.electronicsVariant = 1;
+    machineObject->tensionerDelay = 10; // 1 s
+    clock.Schedule(clock.Now() + kTicksPerSecond / 2, [] {
+        RunStateSet(RUN_STOP);
+        RunStateClear(RUN_HEAT_ON);
+    });
+    machineObject->HeatOn(4.0f, 0);
+    EXPECT_FALSE(sim.HeatOn());
+    EXPECT_FALSE(RunStateHas(RUN_HEAT_ON));
+    EXPECT_EQ(io.Current().relays & 1, 0) << "the heat-on output stayed off";
+    EXPECT_EQ(machineObject->heatValueOn, 0.0f);
+
+    RunStateSet(RUN_STOP);
+    machineObject->tensionerDelay = 0;
+    machineObject->HeatOn(4.0f, 0);
+    EXPECT_TRUE(sim.HeatOn());
+    RunStateClear(RUN_STOP);
+}
+
 class ExitTest : public IoMachineTest {
 protected:
     void ExpectCold() {
