@@ -430,6 +430,11 @@ bool IsToolDoubleClick() {
     return result;
 }
 
+void ForgetToolClick() {
+    haveLastClick = false;
+    lastToolClickMs = 0;
+}
+
 bool ToolCommand(GWIN &w, int16_t code, void *data) {
     // A menu item presses the tool's button, which then sends the command as a click does.
     if (IsMenuItem(static_cast<UI_WINDOW_OBJECT *>(data)) && PressToolButton(programWindow, code))
