@@ -1102,4 +1102,5 @@ TEST_F(Controls, ANumberLongerThanItsFieldShowsNoOtherNumber) {
     }
     windows->Close(dialog);
     dialog = nullptr;
+    std::filesystem::remove(trace);
 }
