@@ -433,6 +433,11 @@ bool IsToolDoubleClick() {
     return result;
 }
 
+void ForgetToolClick() {
+    haveLastClick = false;
+    lastToolClickMs = 0;
+}
+
 bool ToolCommand(GWIN &w, int16_t code, void *data) {
     // Only a tool's command carries the button or menu item that sent it; any other request's
     // data is another kind of object (a ruler registering itself, a value) and is left alone.

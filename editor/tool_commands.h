@@ -42,6 +42,8 @@ bool ToolCommand(GWIN &window, int16_t code, void *data);
 // True when Ctrl is held or the press follows the previous tool press within twice the
 // double-click time; every call remembers the time of this press.
 bool IsToolDoubleClick();
+// The next tool press is a first press (the clock the last one was timed on is gone).
+void ForgetToolClick();
 
 // Bit 0: the view-contour item was checked, bit 1: the auxiliary-cuts item was checked when the
 // cut-way tool was entered.

@@ -66,6 +66,8 @@ std::string TopicTitle(const char *text) {
 HELP_WINDOW::HELP_WINDOW(ZIL_STORAGE *storage) : UIW_WINDOW("HELP_WINDOW", storage) {
     woStatus |= WOS_SAVE_UNDER;
     woAdvancedFlags |= WOAF_NO_DESTROY; // closing only takes it off the screen
+    // The position field of a new window shows no link target yet.
+    lastLinkTopic = 0;
     UI_REGION pageRegion{4, 26, 547, 365};
     if (UI_WINDOW_OBJECT *place = Get(CONTROL_PAGE)) {
         pageRegion = place->relative;

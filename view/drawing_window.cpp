@@ -168,8 +168,10 @@ GWIN::~GWIN() {
         delete[] image;
         image = nullptr;
     }
-    if (drawingWindow == this) {
-        drawingWindow = nullptr;
+    // The handlers serve whichever window is the drawing window; they go when none is left,
+    // also when the main window let go of this one before the kit destroys its children.
+    if (drawingWindow == this) drawingWindow = nullptr;
+    if (!drawingWindow) {
         if (drawingWindowEvent == DrawingWindowEvent) drawingWindowEvent = nullptr;
         if (markerViewSource == DrawingWindowMarkerView) markerViewSource = nullptr;
     }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <png.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +38,9 @@ bool WriteRows(png_structp png, png_infop info, FILE *f, const GfxSurface &surfa
 } // namespace
 
 bool WriteSurfacePng(const std::string &path, const GfxSurface &surface, std::string *error) {
-    std::string tmp = path + ".tmp";
+    // Each writer has a file of its own until the rename: two processes that write the same
+    // picture at once do not take each other's file away.
+    std::string tmp = path + "." + std::to_string(getpid()) + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
         SetError(error, "cannot create " + tmp);

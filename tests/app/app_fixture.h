@@ -13,6 +13,7 @@
 #include "app/config_file.h"
 #include "app/recent_files.h"
 #include "document/profile.h"
+#include "support/saved_value.h"
 #include "ui/message.h"
 
 class WorkingDirectory {
@@ -48,9 +49,11 @@ inline ino_t Inode(const std::string &file) {
     return st.st_ino;
 }
 
-// Settings tests start from the values at start, an empty recent list and fresh messages.
+// Settings tests start from the values at start, an empty recent list and fresh messages, and
+// leave the values at start behind them.
 class SettingsTest : public ::testing::Test {
 protected:
+    SavedValue<std::time_t (*)()> savedClock{ProFile::clock};
     void SetUp() override {
         ResetConfigValues();
         recentFiles = new FileListe;
@@ -61,6 +64,7 @@ protected:
         delete recentFiles;
         recentFiles = nullptr;
         messageSystem->Reset();
+        ResetConfigValues();
     }
     WorkingDirectory dir;
 };

@@ -28,6 +28,8 @@ protected:
         basicSettingsChanged = nullptr;
         settingsPassword.Clear();
         settingsPassword.SetDefault("");
+        // The locks and options a test set stay its own.
+        ResetConfigValues();
         SettingsDialogTest::TearDown();
     }
 

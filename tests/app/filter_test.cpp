@@ -91,6 +91,8 @@ protected:
         elementList.Clear();
         layerList.Clear();
         importList->Destroy();
+        undoBuffer.Clear();
+        redoBuffer.Clear();
         undoBuffer.CloseAndDelete();
         redoBuffer.CloseAndDelete();
         delete recentFiles;

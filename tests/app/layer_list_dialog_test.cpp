@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/start_up.h"
@@ -117,7 +118,7 @@ TEST_F(LayerListTest, HeadingsAndWidthsComeFromTheLanguageTable) {
 
 TEST_F(LayerListTest, HeadingsAndCellsAreDrawnWithTheirTextsPlacedByTheColumns) {
     Layers({1, 2});
-    std::string trace = ::testing::TempDir() + "layer_list_cells.txt";
+    std::string trace = ::testing::TempDir() + std::to_string(::getpid()) + "_layer_list_cells.txt";
     std::string error;
     ASSERT_TRUE(kit->screen.OpenTextTrace(trace, &error)) << error;
     auto *dialog = Show(new EBENEN_WIN_DIALOG);

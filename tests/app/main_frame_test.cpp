@@ -93,6 +93,8 @@ protected:
         delete window;
         elementList.Clear();
         layerList.Clear();
+        undoBuffer.Clear();
+        redoBuffer.Clear();
         undoBuffer.CloseAndDelete();
         redoBuffer.CloseAndDelete();
         delete recentFiles;

@@ -13,6 +13,7 @@
 #include "document/material.h"
 #include "document/settings.h"
 #include "editor/info_dialogs.h"
+#include "machine/jog.h"
 #include "machine/motion.h"
 #include "machine/run/cut_run.h"
 #include "platform/dos/directory.h"
@@ -20,6 +21,7 @@
 #include "platform/pc/input_pump.h"
 #include "tests/app/ui/machine_ui_fixture.h"
 #include "ui/critical_error_prompt.h"
+#include "ui/grid_dialog.h"
 #include "ui/machine_jog_windows.h"
 #include "ui/pull_down_bar.h"
 #include "ui/run_modal.h"
@@ -448,6 +450,19 @@ TEST_F(MainWindowTest, ADriveNotReadyAsksAndSkipsTheRest) {
     Command(CMD_SAVE_CONFIG_FILES);
     EXPECT_EQ(messageSystem->Transcript().size(), 1u); // the first file asks; the rest is skipped
     DosResetDrives();
+}
+
+// The main window lets go of its drawing window before the kit destroys its children; the
+// drawing window's handlers go with it all the same.
+TEST_F(MainWindowTest, TheDrawingWindowsHandlersGoWithTheMainWindow) {
+    ASSERT_NE(drawingWindow, nullptr);
+    ASSERT_NE(drawingWindowEvent, nullptr);
+    ASSERT_NE(markerViewSource, nullptr);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(drawingWindow, nullptr);
+    EXPECT_EQ(drawingWindowEvent, nullptr);
+    EXPECT_EQ(markerViewSource, nullptr);
 }
 
 } // namespace

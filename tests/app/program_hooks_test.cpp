@@ -45,6 +45,7 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/loader.h"
 #include "platform/kit/window_manager.h"
+#include "support/saved_value.h"
 #include "ui/cut_parameter_dialogs.h"
 #include "ui/drawing_window_ui.h"
 #include "ui/error_fatal.h"
@@ -290,6 +291,7 @@ TEST_F(ProgramHooksTest, ShutdownTakesTheScreenHooksBack) {
 // can be chosen only while the buffer holds a step.
 TEST(ProgramStepBufferItems, CarryTheBuffersMenuTextAndState) {
     WorkingDirectory dir;
+    SavedValue<int16_t> savedModified(documentModified);
     StepBufferItems saved = stepBufferItems;
     InstallLayerHooks();
     undoBuffer.Clear();

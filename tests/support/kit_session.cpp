@@ -2,6 +2,7 @@
 #include "support/kit_session.h"
 
 #include "app/loader_tables.h"
+#include "editor/tool_commands.h"
 #include "platform/kit/display.h"
 #include "platform/kit/event_manager.h"
 #include "platform/kit/keyboard.h"
@@ -33,6 +34,8 @@ KitSession::~KitSession() {
     SetCurrentScreen(nullptr);
     kitResourceStorage = nullptr;
     delete storage;
+    // A tool pressed in this session was timed on its screen's clock, which goes with it.
+    ForgetToolClick();
 }
 
 void KitSession::Script(const std::string &text) {

@@ -3,7 +3,9 @@
 // as the kit's resource storage. A script that runs out fails the test instead of waiting.
 #pragma once
 
+#include "document/globals.h"
 #include "platform/screen/headless.h"
+#include "support/saved_value.h"
 #include "support/screen_snapshot.h"
 
 #include <string>
@@ -23,6 +25,8 @@ public:
     // Adds input steps for the headless screen; a bad script fails the test.
     void Script(const std::string &text);
 
+    // The program's windows mark the drawing as changed; the mark goes back with the session.
+    SavedValue<int16_t> savedModified{documentModified};
     HeadlessScreen screen;
     SnapshotOnFailure snapshot;
     ZIL_STORAGE *storage = nullptr; // null when the build has no resource file (a failure)

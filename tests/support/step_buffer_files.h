@@ -1,9 +1,11 @@
 // The undo and redo buffers on files in a fresh temporary folder, empty at the start and
-// emptied and deleted at the end.
+// emptied and deleted at the end, the drawing's changed mark as it was.
 #pragma once
 
 #include "../document/temp_dir.h"
+#include "document/globals.h"
 #include "document/undo.h"
+#include "support/saved_value.h"
 
 class StepBufferFiles {
 public:
@@ -23,5 +25,7 @@ public:
     StepBufferFiles &operator=(const StepBufferFiles &) = delete;
 
 private:
+    // The steps mark the drawing as changed; the mark goes back with the buffers.
+    SavedValue<int16_t> savedModified{documentModified};
     TempDir dir;
 };

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/screen/headless.h"
@@ -146,7 +148,8 @@ TEST_F(CutWayTest, StartMarksShareOneTextUpToSevenPixelsApart) {
     b->partnerId = a->id;
     b->flags |= OF_B_SIDE;
     Draw(); // start A from the block
-    const std::string trace = ::testing::TempDir() + "cut_way_trace.txt";
+    const std::string trace =
+        ::testing::TempDir() + std::to_string(::getpid()) + "_cut_way_trace.txt";
     std::string error;
     ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
     size_t line = 0;
@@ -164,6 +167,7 @@ TEST_F(CutWayTest, StartMarksShareOneTextUpToSevenPixelsApart) {
         EXPECT_TRUE(Has(texts, c.shown)) << c.apart;
         EXPECT_EQ(Has(texts, "SB"), std::string(c.shown) == "SA") << c.apart;
     }
+    std::remove(trace.c_str());
 }
 
 TEST_F(CutWayTest, AFirstBContourStartsThePairFromItsASide) {
@@ -205,7 +209,8 @@ TEST_F(CutWayTest, AnUnusedEndShowsNoMarkAndNoLeadOut) {
     CutElement *a = Prepared(10, 10);
     AddPath(a->leadOut, {{10, 10}, {40, 40}});
     layer->referencePoints[2] = gpoint(-1, -1);
-    const std::string trace = ::testing::TempDir() + "cut_way_end_trace.txt";
+    const std::string trace =
+        ::testing::TempDir() + std::to_string(::getpid()) + "_cut_way_end_trace.txt";
     std::string error;
     ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
     size_t line = 0;
@@ -215,4 +220,5 @@ TEST_F(CutWayTest, AnUnusedEndShowsNoMarkAndNoLeadOut) {
     EXPECT_TRUE(Has(texts, "S"));
     EXPECT_FALSE(Has(texts, "E"));
     EXPECT_EQ(GfxGetPixel(PixelX(25), PixelY(25)), 15) << "no lead-out drawn";
+    std::remove(trace.c_str());
 }

@@ -182,6 +182,18 @@ TEST_F(ViewFixture, DestructionKeepsTheEndMarkerStateAndDetaches) {
     basicOptions = savedOptions;
 }
 
+// The main window lets go of its drawing window before the kit destroys its children: the grid
+// dialog's refresh and the machine's marks stop going to a window that is gone all the same.
+TEST_F(ViewFixture, TheHandlersGoWithTheWindowAlsoWhenItsOwnerLetGoOfItFirst) {
+    ASSERT_NE(drawingWindowEvent, nullptr);
+    ASSERT_NE(markerViewSource, nullptr);
+    drawingWindow = nullptr;
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(drawingWindowEvent, nullptr);
+    EXPECT_EQ(markerViewSource, nullptr);
+}
+
 // The attaching of a drawing.
 class SetDocumentTest : public ViewFixture {
 protected:

@@ -4,6 +4,7 @@
 
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/selection.h"
@@ -13,6 +14,7 @@
 #include "platform/kit/event_manager.h"
 #include "platform/kit/window_manager.h"
 #include "support/kit_session.h"
+#include "support/saved_value.h"
 #include "ui/run_modal.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,8 @@ std::vector<PointSnap> Points(const Element *e) {
 
 class ReduceCommand : public ::testing::Test {
 protected:
+    // The step buffers mark the drawing as changed; what a test changed stays its own.
+    SavedValue<int16_t> savedModified{documentModified};
     void SetUp() override {
         undoBuffer.Open(dir.File("undo.tmp").c_str());
         redoBuffer.Open(dir.File("redo.tmp").c_str());

@@ -11,6 +11,7 @@
 #include "app/loader_tables.h"
 #include "document/cut_element.h"
 #include "document/element_list.h"
+#include "document/globals.h"
 #include "document/group.h"
 #include "document/layer.h"
 #include "document/message_table.h"
@@ -25,6 +26,7 @@
 #include "platform/kit/storage.h"
 #include "platform/kit/window_manager.h"
 #include "platform/screen/headless.h"
+#include "support/saved_value.h"
 #include "support/screen_snapshot.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
@@ -36,6 +38,8 @@ constexpr const char *ENTER = "key 0x1C0D\n";
 constexpr const char *ESC = "key 0x011B\n";
 
 struct CutParameterDialogs : ::testing::Test {
+    // The dialogs mark the drawing as changed; the mark goes back after the test.
+    SavedValue<int16_t> savedModified{documentModified};
     TempDir dir;
     HeadlessScreen screen;
     SnapshotOnFailure snapshot;

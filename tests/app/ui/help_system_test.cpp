@@ -593,6 +593,18 @@ TEST_F(HelpSystemTest, LinkTargetsAreReportedOnceInAuthoringMode) {
     EXPECT_EQ(PositionText(), "");
 }
 
+// A new help window starts with an empty position field: the first link it is shown over is
+// reported there, also the one the window before it reported last.
+TEST_F(HelpSystemTest, ANewHelpWindowReportsTheLinkTheOldOneReportedLast) {
+    helpEditMode = 1;
+    Help()->helpWindow->Event(UI_EVENT(EV_HELP_LINK, RAW_CODE(140)));
+    EXPECT_EQ(PositionText(), " Index =  140");
+    delete kitHelpSystem;
+    kitHelpSystem = nullptr;
+    Help()->helpWindow->Event(UI_EVENT(EV_HELP_LINK, RAW_CODE(140)));
+    EXPECT_EQ(PositionText(), " Index =  140");
+}
+
 TEST(HelpTree, ClosedChaptersHideTheirLevelsUntilAnotherOpensThem) {
     const char *texts[] = {"1%Oben",      "2!Zu",    "3unter zu",    "4tiefer", "5ganz tief",
                            "Ohne Ziffer", "2%Offen", "3unter offen", "0Null"};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/loader_tables.h"
+#include "document/globals.h"
 #include "document/settings_temp_dir.h"
 #include "machine/hw.h"
 #include "machine/io_manager.h"
@@ -24,12 +25,15 @@
 #include "platform/pc/sim_io.h"
 #include "platform/pc/sim_machine.h"
 #include "platform/screen/headless.h"
+#include "support/saved_value.h"
 #include "support/screen_snapshot.h"
 #include "ui/message.h"
 #include "ui/mouse_device.h"
 
 class MachineUiTest : public ::testing::Test {
 protected:
+    // The dialogs mark the drawing as changed; the mark goes back after the test.
+    SavedValue<int16_t> savedModified{documentModified};
     static constexpr uint16_t kCardBase = 0xE000;
 
     void SetUp() override {

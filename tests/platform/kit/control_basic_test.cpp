@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -1066,7 +1067,8 @@ std::vector<std::string> TracedTexts(const std::string &file) {
 // caret, scrolled as far as the caret needs; where the text is cut a mark stands, so that no
 // fragment reads as another number.
 TEST_F(Controls, ANumberLongerThanItsFieldShowsNoOtherNumber) {
-    const std::string trace = ::testing::TempDir() + "field_trace.txt";
+    const std::string trace =
+        ::testing::TempDir() + std::to_string(::getpid()) + "_field_trace.txt";
     std::filesystem::remove(trace);
     std::string error;
     ASSERT_TRUE(screen.OpenTextTrace(trace, &error)) << error;
@@ -1100,4 +1102,5 @@ TEST_F(Controls, ANumberLongerThanItsFieldShowsNoOtherNumber) {
     }
     windows->Close(dialog);
     dialog = nullptr;
+    std::filesystem::remove(trace);
 }

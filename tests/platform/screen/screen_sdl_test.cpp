@@ -163,7 +163,8 @@ TEST(SdlScreen, OpensAWindowShowsTheSurfaceAndTakesKeysAndQuickClicks) {
 TEST(SdlScreen, ABeepWithoutASoundCardKeepsTheConsoleQuiet) {
     VirtualDisplay display;
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
-    std::filesystem::path log = std::filesystem::temp_directory_path() / "j8_sdl_beep.txt";
+    std::filesystem::path log = std::filesystem::temp_directory_path() /
+                                ("j8_sdl_beep_" + std::to_string(getpid()) + ".txt");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

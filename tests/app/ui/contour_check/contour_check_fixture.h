@@ -9,10 +9,12 @@
 
 #include "../../../geometry/machine_fixture.h"
 #include "document/cut_element.h"
+#include "document/globals.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "geometry/contour_check.h"
 #include "geometry/prepare.h"
+#include "support/saved_value.h"
 #include "ui/layer_bar.h"
 #include "ui/message.h"
 #include "ui/status_line.h"
@@ -30,6 +32,8 @@ const std::vector<XY> kSquare = {{0, 0, PF_SYNC}, {10, 0}, {10, 10}, {0, 10}};
 
 class ContourCheckTest : public MachineFixture {
 protected:
+    // The step buffers mark the drawing as changed; what a test changed stays its own.
+    SavedValue<int16_t> savedModified{documentModified};
     void SetUp() override {
         MachineFixture::SetUp();
         undoBuffer.Open("undo.tmp");
