@@ -433,7 +433,7 @@ bool IsToolDoubleClick() {
     return result;
 }
 
-void ForgetToolClick() {
+void ForgetToolClickForTest() {
     haveLastClick = false;
     lastToolClickMs = 0;
 }

@@ -43,7 +43,7 @@ bool ToolCommand(GWIN &window, int16_t code, void *data);
 // double-click time; every call remembers the time of this press.
 bool IsToolDoubleClick();
 // The next tool press is a first press (the clock the last one was timed on is gone).
-void ForgetToolClick();
+void ForgetToolClickForTest();
 
 // Bit 0: the view-contour item was checked, bit 1: the auxiliary-cuts item was checked when the
 // cut-way tool was entered.

@@ -35,7 +35,7 @@ KitSession::~KitSession() {
     kitResourceStorage = nullptr;
     delete storage;
     // A tool pressed in this session was timed on its screen's clock, which goes with it.
-    ForgetToolClick();
+    ForgetToolClickForTest();
 }
 
 void KitSession::Script(const std::string &text) {
