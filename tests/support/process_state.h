@@ -6,11 +6,12 @@
 #include <string>
 #include <sys/types.h>
 
-// Whether the process is stopped (job control or a tracer), as /proc shows it.
+// Whether the process is stopped by a signal (job control), as /proc shows it. A tracing stop
+// ('t') is not one: the leak checker of a sanitizer build stops a process's threads that way at
+// its exit.
 inline bool ProcessStopped(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() &&
-           (text[close + 2] == 'T' || text[close + 2] == 't');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
