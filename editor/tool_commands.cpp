@@ -29,9 +29,6 @@
 #include "view/drawing_window.h"
 #include "view/view_flags.h"
 
-#include <algorithm>
-#include <iterator>
-
 uint8_t cutWayMenuState = 0;
 
 // The cut-order window, kept by the main window (app/main_window.h, whose command names this
@@ -439,57 +436,57 @@ void ForgetToolClickForTest() {
 }
 
 bool ToolCommand(GWIN &w, int16_t code, void *data) {
-    // Only a tool's command carries the button or menu item that sent it; any other request's
-    // data is another kind of object (a ruler registering itself, a value) and is left alone.
-    constexpr int16_t kTools[] = {TOOL_OBJECT_INFO,   TOOL_ELEMENT_INFO,  TOOL_RENUMBER,
-                                  TOOL_CUT_DIRECTION, TOOL_GOTO_POSITION, TOOL_KERF,
-                                  TOOL_PICK_PAIR,     TOOL_KERF_POINT,    TOOL_POINT,
-                                  TOOL_CUT_WAY,       TOOL_DRAW,          TOOL_LEAVE,
-                                  TOOL_DRAW_AT_CLICK};
-    if (std::find(std::begin(kTools), std::end(kTools), code) == std::end(kTools)) return false;
+    // Which tool the code names; any other request is no tool's, and its data (a ruler
+    // registering itself, a value) is no button and is left alone.
+    using Run = void (*)(Tools &, GWIN &, int16_t);
+    Run run = nullptr;
+    switch (code) {
+    case TOOL_OBJECT_INFO:
+        run = [](Tools &t, GWIN &, int16_t) { t.ObjectTool(); };
+        break;
+    case TOOL_ELEMENT_INFO:
+        run = [](Tools &t, GWIN &, int16_t) { t.ElementInfo(); };
+        break;
+    case TOOL_RENUMBER:
+        run = [](Tools &t, GWIN &, int16_t) { t.Renumber(); };
+        break;
+    case TOOL_CUT_DIRECTION:
+        run = [](Tools &t, GWIN &, int16_t) { t.CutDirection(); };
+        break;
+    case TOOL_GOTO_POSITION:
+        run = [](Tools &t, GWIN &window, int16_t) {
+            window.toolWord = t.Pressed() ? uint32_t(TW_GOTO_POSITION) : 0u;
+        };
+        break;
+    case TOOL_KERF:
+        run = [](Tools &t, GWIN &, int16_t) { t.Kerf(); };
+        break;
+    case TOOL_PICK_PAIR:
+        run = [](Tools &t, GWIN &, int16_t) { t.PickPair(); };
+        break;
+    case TOOL_KERF_POINT:
+        run = [](Tools &t, GWIN &, int16_t) { t.KerfPoint(); };
+        break;
+    case TOOL_POINT:
+        run = [](Tools &t, GWIN &, int16_t) { t.PointTool(); };
+        break;
+    case TOOL_CUT_WAY:
+        run = [](Tools &t, GWIN &, int16_t) { t.CutWay(); };
+        break;
+    case TOOL_DRAW:
+    case TOOL_LEAVE:
+        run = [](Tools &t, GWIN &, int16_t tool) { t.DrawTools(tool); };
+        break;
+    case TOOL_DRAW_AT_CLICK:
+        run = [](Tools &t, GWIN &, int16_t) { t.DrawAtClick(); };
+        break;
+    default:
+        return false;
+    }
     // A menu item presses the tool's button, which then sends the command as a click does.
     if (IsMenuItem(static_cast<UI_WINDOW_OBJECT *>(data)) && PressToolButton(programWindow, code))
         return true;
     Tools t(w, data);
-    switch (code) {
-    case TOOL_OBJECT_INFO:
-        t.ObjectTool();
-        return true;
-    case TOOL_ELEMENT_INFO:
-        t.ElementInfo();
-        return true;
-    case TOOL_RENUMBER:
-        t.Renumber();
-        return true;
-    case TOOL_CUT_DIRECTION:
-        t.CutDirection();
-        return true;
-    case TOOL_GOTO_POSITION:
-        w.toolWord = t.Pressed() ? uint32_t(TW_GOTO_POSITION) : 0u;
-        return true;
-    case TOOL_KERF:
-        t.Kerf();
-        return true;
-    case TOOL_PICK_PAIR:
-        t.PickPair();
-        return true;
-    case TOOL_KERF_POINT:
-        t.KerfPoint();
-        return true;
-    case TOOL_POINT:
-        t.PointTool();
-        return true;
-    case TOOL_CUT_WAY:
-        t.CutWay();
-        return true;
-    case TOOL_DRAW:
-    case TOOL_LEAVE:
-        t.DrawTools(code);
-        return true;
-    case TOOL_DRAW_AT_CLICK:
-        t.DrawAtClick();
-        return true;
-    default:
-        return false;
-    }
+    run(t, w, code);
+    return true;
 }
